@@ -1,0 +1,463 @@
+#include "emulator/catalog.h"
+
+#include "emulator/sqlite.h"
+#include "emulator/sqllexer.h"
+
+namespace emu {
+
+QString nowStamp()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+static QDateTime stamp(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+void Catalog::createSchema(sqlite3 *db, const QString &s)
+{
+    execSql(
+        db,
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1.cat_lib(name TEXT PRIMARY KEY, text TEXT NOT NULL DEFAULT '',"
+            " type TEXT NOT NULL DEFAULT 'PROD', created TEXT);"
+            "CREATE TABLE IF NOT EXISTS %1.cat_obj(lib TEXT, name TEXT, type TEXT, attr TEXT NOT NULL DEFAULT '',"
+            " text TEXT NOT NULL DEFAULT '', owner TEXT NOT NULL DEFAULT 'QSECOFR', created TEXT, changed TEXT,"
+            " info TEXT, PRIMARY KEY(lib, name, type));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_file(lib TEXT, name TEXT, kind TEXT, fmt TEXT, sqlref TEXT,"
+            " blib TEXT, bfile TEXT, bmbr TEXT, uniq INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, name));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_fld(lib TEXT, file TEXT, pos INTEGER, name TEXT, sqltype TEXT,"
+            " len INTEGER, scale INTEGER, nulls INTEGER, text TEXT NOT NULL DEFAULT '', chd1 TEXT NOT NULL DEFAULT '',"
+            " chd2 TEXT NOT NULL DEFAULT '', chd3 TEXT NOT NULL DEFAULT '', hasdft INTEGER NOT NULL DEFAULT 0,"
+            " dft TEXT, ccsid INTEGER, PRIMARY KEY(lib, file, pos));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_key(lib TEXT, file TEXT, pos INTEGER, name TEXT,"
+            " descend INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, file, pos));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_mbr(lib TEXT, file TEXT, name TEXT, text TEXT NOT NULL DEFAULT '',"
+            " srctype TEXT NOT NULL DEFAULT '', created TEXT, changed TEXT, tbl TEXT, PRIMARY KEY(lib, file, name));")
+            .arg(s));
+}
+
+QString Catalog::schemaOf(const QString &library)
+{
+    return library == u"QTEMP" ? QStringLiteral("temp") : QStringLiteral("main");
+}
+
+QString Catalog::memberTableName(const QString &library, const QString &file, const QString &member)
+{
+    return library + u'/' + file + u'/' + member;
+}
+
+QString Catalog::t(const QString &library, const char *table) const
+{
+    return schemaOf(library) + u'.' + QLatin1String(table);
+}
+
+bool Catalog::libraryExists(const QString &library) const
+{
+    if (library == u"QTEMP")
+        return true;
+    return scalar(m_db, QStringLiteral("SELECT 1 FROM main.cat_lib WHERE name = ?"), library).isValid();
+}
+
+void Catalog::createLibrary(const QString &library, const QString &text, const QString &type)
+{
+    const QString now = nowStamp();
+    execBound(m_db, QStringLiteral("INSERT INTO main.cat_lib(name, text, type, created) VALUES (?, ?, ?, ?)"), library,
+              text, type, now);
+    execBound(m_db,
+              QStringLiteral("INSERT OR REPLACE INTO main.cat_obj(lib, name, type, attr, text, created, changed)"
+                             " VALUES ('QSYS', ?, '*LIB', ?, ?, ?, ?)"),
+              library, type, text, now, now);
+}
+
+void Catalog::deleteLibrary(const QString &library)
+{
+    for (const FileInfo &f : files(library))
+        deleteFile(library, f.name);
+    execBound(m_db, QStringLiteral("DELETE FROM main.cat_obj WHERE lib = ?"), library);
+    execBound(m_db, QStringLiteral("DELETE FROM main.cat_obj WHERE lib = 'QSYS' AND name = ? AND type = '*LIB'"),
+              library);
+    execBound(m_db, QStringLiteral("DELETE FROM main.cat_lib WHERE name = ?"), library);
+}
+
+QStringList Catalog::libraries() const
+{
+    QStringList out;
+    Stmt s(m_db, QStringLiteral("SELECT name FROM main.cat_lib ORDER BY name"));
+    while (s.step())
+        out << s.text(0);
+    return out;
+}
+
+QString Catalog::libraryText(const QString &library) const
+{
+    return scalar(m_db, QStringLiteral("SELECT text FROM main.cat_lib WHERE name = ?"), library).toString();
+}
+
+static const char *fileColumns =
+    "f.lib, f.name, f.kind, COALESCE(o.text, ''), f.fmt, f.sqlref, f.blib, f.bfile, f.bmbr, f.uniq, o.created";
+
+static FileInfo readFile(const Stmt &s)
+{
+    FileInfo f;
+    f.library = s.text(0);
+    f.name = s.text(1);
+    f.kind = s.text(2).at(0);
+    f.text = s.text(3);
+    f.format = s.text(4);
+    f.sqlRef = s.text(5);
+    f.baseLibrary = s.text(6);
+    f.baseFile = s.text(7);
+    f.baseMember = s.text(8);
+    f.uniqueKeys = s.integer(9) != 0;
+    f.created = stamp(s.text(10));
+    return f;
+}
+
+std::optional<FileInfo> Catalog::file(const QString &library, const QString &name) const
+{
+    Stmt s(m_db, QStringLiteral("SELECT %1 FROM %2 f LEFT JOIN %3 o ON o.lib = f.lib AND o.name = f.name"
+                                " AND o.type = '*FILE' WHERE f.lib = ? AND f.name = ?")
+                     .arg(QLatin1String(fileColumns), t(library, "cat_file"), t(library, "cat_obj")));
+    s.bindAll(library, name);
+    if (!s.step())
+        return std::nullopt;
+    FileInfo f = readFile(s);
+    for (const FieldDef &fd : fields(library, name))
+        f.recordLength += fd.bytes();
+    return f;
+}
+
+QList<FileInfo> Catalog::files(const QString &library) const
+{
+    QList<FileInfo> out;
+    Stmt s(m_db, QStringLiteral("SELECT %1 FROM %2 f LEFT JOIN %3 o ON o.lib = f.lib AND o.name = f.name"
+                                " AND o.type = '*FILE' WHERE f.lib = ? ORDER BY f.name")
+                     .arg(QLatin1String(fileColumns), t(library, "cat_file"), t(library, "cat_obj")));
+    s.bindAll(library);
+    while (s.step())
+        out << readFile(s);
+    return out;
+}
+
+QList<FieldDef> Catalog::fields(const QString &library, const QString &file) const
+{
+    QList<FieldDef> out;
+    Stmt s(m_db, QStringLiteral("SELECT name, sqltype, len, scale, nulls, text, chd1, chd2, chd3, hasdft, dft, ccsid"
+                                " FROM %1 WHERE lib = ? AND file = ? ORDER BY pos")
+                     .arg(t(library, "cat_fld")));
+    s.bindAll(library, file);
+    while (s.step()) {
+        FieldDef f;
+        f.name = s.text(0);
+        f.sqlType = s.text(1);
+        f.length = int(s.integer(2));
+        f.scale = int(s.integer(3));
+        f.nullable = s.integer(4) != 0;
+        f.text = s.text(5);
+        f.heading1 = s.text(6);
+        f.heading2 = s.text(7);
+        f.heading3 = s.text(8);
+        f.hasDefault = s.integer(9) != 0;
+        f.defaultSql = s.text(10);
+        f.ccsid = int(s.integer(11));
+        out << f;
+    }
+    return out;
+}
+
+QList<KeyField> Catalog::keys(const QString &library, const QString &file) const
+{
+    QList<KeyField> out;
+    Stmt s(m_db, QStringLiteral("SELECT name, descend FROM %1 WHERE lib = ? AND file = ? ORDER BY pos")
+                     .arg(t(library, "cat_key")));
+    s.bindAll(library, file);
+    while (s.step())
+        out << KeyField{s.text(0), s.integer(1) != 0};
+    return out;
+}
+
+static MemberInfo readMember(const Stmt &s, const QString &schema)
+{
+    MemberInfo m;
+    m.name = s.text(0);
+    m.text = s.text(1);
+    m.sourceType = s.text(2);
+    m.created = stamp(s.text(3));
+    m.changed = stamp(s.text(4));
+    m.table = schema + u'.' + quoteIdent(s.text(5));
+    return m;
+}
+
+QList<MemberInfo> Catalog::members(const QString &library, const QString &file) const
+{
+    QList<MemberInfo> out;
+    Stmt s(m_db, QStringLiteral("SELECT name, text, srctype, created, changed, tbl FROM %1"
+                                " WHERE lib = ? AND file = ? ORDER BY created, name")
+                     .arg(t(library, "cat_mbr")));
+    s.bindAll(library, file);
+    while (s.step())
+        out << readMember(s, schemaOf(library));
+    return out;
+}
+
+std::optional<MemberInfo> Catalog::member(const QString &library, const QString &file, const QString &member) const
+{
+    Stmt s(m_db, QStringLiteral("SELECT name, text, srctype, created, changed, tbl FROM %1"
+                                " WHERE lib = ? AND file = ? AND name = ?")
+                     .arg(t(library, "cat_mbr")));
+    s.bindAll(library, file, member);
+    if (!s.step())
+        return std::nullopt;
+    return readMember(s, schemaOf(library));
+}
+
+QList<FileInfo> Catalog::dependents(const QString &library, const QString &file) const
+{
+    QList<FileInfo> out;
+    for (const char *schema : {"main", "temp"}) {
+        Stmt s(m_db, QStringLiteral("SELECT %1 FROM %2.cat_file f LEFT JOIN %2.cat_obj o ON o.lib = f.lib"
+                                    " AND o.name = f.name AND o.type = '*FILE' WHERE f.blib = ? AND f.bfile = ?"
+                                    " ORDER BY f.lib, f.name")
+                         .arg(QLatin1String(fileColumns), QLatin1String(schema)));
+        s.bindAll(library, file);
+        while (s.step())
+            out << readFile(s);
+    }
+    return out;
+}
+
+static void insertFields(sqlite3 *db, const QString &table, const QString &library, const QString &file,
+                         const QList<FieldDef> &fields)
+{
+    Stmt s(db, QStringLiteral("INSERT INTO %1(lib, file, pos, name, sqltype, len, scale, nulls, text, chd1, chd2,"
+                              " chd3, hasdft, dft, ccsid) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                   .arg(table));
+    int pos = 0;
+    for (const FieldDef &f : fields) {
+        s.reset();
+        s.bindAll(library, file, ++pos, f.name, f.sqlType, f.length, f.scale, int(f.nullable), f.text, f.heading1,
+                  f.heading2, f.heading3, int(f.hasDefault), f.defaultSql, f.ccsid);
+        s.step();
+    }
+}
+
+static QString objectAttribute(QChar kind)
+{
+    if (kind == FileKind::Logical || kind == FileKind::View)
+        return QStringLiteral("LF");
+    if (kind == FileKind::Ddm)
+        return QStringLiteral("DDMF");
+    return QStringLiteral("PF");
+}
+
+void Catalog::createFile(const FileSpec &spec)
+{
+    const QString now = nowStamp();
+    const QString fmt = spec.format.isEmpty() ? spec.name : spec.format;
+    execBound(m_db,
+              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, uniq) VALUES (?, ?, ?, ?, ?)")
+                  .arg(t(spec.library, "cat_file")),
+              spec.library, spec.name, QString(spec.kind), fmt, int(spec.uniqueKeys));
+    execBound(m_db,
+              QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, type, attr, text, created, changed)"
+                             " VALUES (?, ?, '*FILE', ?, ?, ?, ?)")
+                  .arg(t(spec.library, "cat_obj")),
+              spec.library, spec.name, objectAttribute(spec.kind), spec.text, now, now);
+    insertFields(m_db, t(spec.library, "cat_fld"), spec.library, spec.name, spec.fields);
+    int pos = 0;
+    for (const KeyField &k : spec.keys)
+        execBound(m_db,
+                  QStringLiteral("INSERT INTO %1(lib, file, pos, name, descend) VALUES (?, ?, ?, ?, ?)")
+                      .arg(t(spec.library, "cat_key")),
+                  spec.library, spec.name, ++pos, k.name, int(k.descending));
+    if (spec.addMember)
+        createMemberTable(spec.library, spec.name, spec.name, spec.fields, &spec);
+    if (spec.addMember) {
+        execBound(m_db,
+                  QStringLiteral("INSERT INTO %1(lib, file, name, text, srctype, created, changed, tbl)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(t(spec.library, "cat_mbr")),
+                  spec.library, spec.name, spec.name, spec.memberText, QString(), now, now,
+                  memberTableName(spec.library, spec.name, spec.name));
+    }
+}
+
+void Catalog::createMemberTable(const QString &library, const QString &file, const QString &member,
+                                const QList<FieldDef> &fields, const FileSpec *spec)
+{
+    const QString schema = schemaOf(library);
+    const QString tbl = memberTableName(library, file, member);
+    QStringList cols;
+    QStringList sets;
+    for (const FieldDef &f : fields) {
+        cols << f.sqliteDecl();
+        sets << quoteIdent(f.name) + u'=' + f.checkCall(QStringLiteral("NEW.") + quoteIdent(f.name));
+    }
+    execSql(m_db, QStringLiteral("CREATE TABLE %1.%2(%3)").arg(schema, quoteIdent(tbl), cols.join(u',')));
+    if (!sets.isEmpty()) {
+        for (const char *event : {"INSERT", "UPDATE"}) {
+            execSql(m_db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN UPDATE %4 SET %5"
+                                         " WHERE rowid = NEW.rowid; END")
+                              .arg(schema, quoteIdent(tbl + u'#' + QLatin1String(event)), QLatin1String(event),
+                                   quoteIdent(tbl), sets.join(u',')));
+        }
+    }
+    // Keys and unique constraints become indexes: unique ones enforce SQL0803.
+    QList<std::pair<QStringList, bool>> indexes;
+    if (!spec) {
+        const auto keyFields = keys(library, file);
+        std::optional<FileInfo> info = this->file(library, file);
+        QStringList names;
+        for (const auto &k : keyFields)
+            names << k.name;
+        if (!names.isEmpty())
+            indexes.append({names, info && info->uniqueKeys});
+    } else {
+        QStringList names;
+        for (const auto &k : spec->keys)
+            names << k.name;
+        if (!names.isEmpty())
+            indexes.append({names, spec->uniqueKeys});
+        for (const QStringList &u : spec->uniqueConstraints)
+            indexes.append({u, true});
+    }
+    int n = 0;
+    for (const auto &[names, unique] : indexes) {
+        QStringList quoted;
+        for (const QString &c : names)
+            quoted << quoteIdent(c);
+        execSql(m_db, QStringLiteral("CREATE %1INDEX %2.%3 ON %4(%5)")
+                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema,
+                               quoteIdent(tbl + QStringLiteral("#K") + QString::number(++n)), quoteIdent(tbl),
+                               quoted.join(u',')));
+    }
+}
+
+void Catalog::registerView(const QString &library, const QString &name, const QString &sqlRef,
+                           const QList<FieldDef> &fields, const QString &text)
+{
+    const QString now = nowStamp();
+    execBound(m_db,
+              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, sqlref) VALUES (?, ?, 'V', ?, ?)")
+                  .arg(t(library, "cat_file")),
+              library, name, name, sqlRef);
+    execBound(m_db,
+              QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, type, attr, text, created, changed)"
+                             " VALUES (?, ?, '*FILE', 'LF', ?, ?, ?)")
+                  .arg(t(library, "cat_obj")),
+              library, name, text, now, now);
+    insertFields(m_db, t(library, "cat_fld"), library, name, fields);
+}
+
+void Catalog::registerAlias(const QString &library, const QString &name, const QString &baseLibrary,
+                            const QString &baseFile, const QString &baseMember)
+{
+    const QString now = nowStamp();
+    execBound(m_db,
+              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, blib, bfile, bmbr)"
+                             " VALUES (?, ?, 'A', ?, ?, ?, ?)")
+                  .arg(t(library, "cat_file")),
+              library, name, name, baseLibrary, baseFile, baseMember);
+    execBound(m_db,
+              QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, type, attr, text, created, changed)"
+                             " VALUES (?, ?, '*FILE', 'PF', '', ?, ?)")
+                  .arg(t(library, "cat_obj")),
+              library, name, now, now);
+}
+
+void Catalog::addMember(const QString &library, const QString &file, const QString &member, const QString &text,
+                        const QString &sourceType)
+{
+    createMemberTable(library, file, member, fields(library, file), nullptr);
+    const QString now = nowStamp();
+    execBound(m_db,
+              QStringLiteral("INSERT INTO %1(lib, file, name, text, srctype, created, changed, tbl)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(t(library, "cat_mbr")),
+              library, file, member, text, sourceType, now, now, memberTableName(library, file, member));
+}
+
+void Catalog::removeMember(const QString &library, const QString &file, const QString &member)
+{
+    execSql(m_db, QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+                      .arg(schemaOf(library), quoteIdent(memberTableName(library, file, member))));
+    execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_mbr")),
+              library, file, member);
+}
+
+void Catalog::deleteFile(const QString &library, const QString &name)
+{
+    const std::optional<FileInfo> info = file(library, name);
+    if (!info)
+        return;
+    for (const MemberInfo &m : members(library, name))
+        removeMember(library, name, m.name);
+    if (info->kind == FileKind::View && !info->sqlRef.isEmpty())
+        execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(info->sqlRef));
+    for (const char *table : {"cat_file", "cat_fld", "cat_key"}) {
+        const QString col =
+            QLatin1String(table) == QLatin1String("cat_file") ? QStringLiteral("name") : QStringLiteral("file");
+        execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND %2 = ?").arg(t(library, table), col), library,
+                  name);
+    }
+    execBound(m_db,
+              QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ? AND type = '*FILE'").arg(t(library, "cat_obj")),
+              library, name);
+}
+
+void Catalog::setFileText(const QString &library, const QString &name, const QString &text)
+{
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET text = ?, changed = ? WHERE lib = ? AND name = ? AND type = '*FILE'")
+                  .arg(t(library, "cat_obj")),
+              text, nowStamp(), library, name);
+}
+
+void Catalog::setFieldText(const QString &library, const QString &file, const QString &field, const QString &text)
+{
+    execBound(
+        m_db,
+        QStringLiteral("UPDATE %1 SET text = ? WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_fld")),
+        text, library, file, field);
+}
+
+void Catalog::setFieldHeading(const QString &library, const QString &file, const QString &field, const QString &heading)
+{
+    FieldDef f;
+    f.setHeadingText(heading);
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET chd1 = ?, chd2 = ?, chd3 = ? WHERE lib = ? AND file = ? AND name = ?")
+                  .arg(t(library, "cat_fld")),
+              f.heading1, f.heading2, f.heading3, library, file, field);
+}
+
+void Catalog::touchMember(const QString &library, const QString &file, const QString &member)
+{
+    execBound(
+        m_db,
+        QStringLiteral("UPDATE %1 SET changed = ? WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_mbr")),
+        nowStamp(), library, file, member);
+}
+
+void Catalog::addObject(const QString &library, const QString &name, const QString &type, const QString &attribute,
+                        const QString &text)
+{
+    const QString now = nowStamp();
+    execBound(m_db,
+              QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, type, attr, text, created, changed)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?)")
+                  .arg(t(library, "cat_obj")),
+              library, name, type, attribute, text, now, now);
+}
+
+bool Catalog::objectExists(const QString &library, const QString &name, const QString &type) const
+{
+    return scalar(m_db,
+                  QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ? AND type = ?").arg(t(library, "cat_obj")),
+                  library, name, type)
+        .isValid();
+}
+
+} // namespace emu

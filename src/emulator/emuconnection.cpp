@@ -1,0 +1,62 @@
+#include "emulator/emuconnection.h"
+
+#include "emulator/hoststore.h"
+#include "emulator/job.h"
+#include "emulator/sqlengine.h"
+
+namespace emu {
+
+EmuConnection::EmuConnection(const QString &dataDir) : m_dataDir(dataDir) {}
+
+EmuConnection::~EmuConnection()
+{
+    close();
+}
+
+void EmuConnection::open()
+{
+    if (m_job)
+        return;
+    QString system = param(QStringLiteral("Database")).trimmed().toUpper();
+    const QStringList systems = HostStore::systems(m_dataDir);
+    if (system.isEmpty() || system == u"*DEFAULT")
+        system = systems.contains(HostStore::DemoSystem) ? HostStore::DemoSystem : systems.value(0);
+    const QString path = HostStore::storePath(m_dataDir, system);
+    HostStore::validate(path, system);
+    auto job = std::make_shared<Job>(path, system, HostStore::DefaultUser);
+    const QString naming = param(QStringLiteral("Naming")).toLower();
+    job->setSystemNaming(naming == u"system" || naming == u"sys");
+    m_engine = std::make_unique<SqlEngine>(job);
+    m_job = std::move(job);
+}
+
+void EmuConnection::close()
+{
+    // Open cursors keep the job alive until they are gone; QTEMP ends with the last of them.
+    m_engine.reset();
+    m_job.reset();
+}
+
+SqlEngine &EmuConnection::engine()
+{
+    if (!m_job)
+        open();
+    return *m_engine;
+}
+
+qint64 EmuConnection::executeDirect(const QString &statement, const db::Params &params)
+{
+    return engine().execute(statement, params);
+}
+
+void EmuConnection::prepare(const QString &statement)
+{
+    engine().prepare(statement);
+}
+
+std::unique_ptr<db::Cursor> EmuConnection::openCursor(const QString &statement, const db::Params &params)
+{
+    return engine().query(statement, params, boolParam(QStringLiteral("Trim Char"), true));
+}
+
+} // namespace emu

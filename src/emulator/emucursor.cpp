@@ -1,0 +1,180 @@
+#include "emulator/emucursor.h"
+
+#include "emulator/hosterror.h"
+#include "emulator/job.h"
+#include "emulator/sqlfunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace emu {
+
+db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow)
+{
+    const char *name = sqlite3_column_name(stmt, col);
+    const char *table = sqlite3_column_table_name(stmt, col);
+    const char *origin = sqlite3_column_origin_name(stmt, col);
+    db::ColumnInfo info;
+    if (table && origin) {
+        const QStringList parts = QString::fromUtf8(table).split(u'/');
+        if (parts.size() >= 2) {
+            const QString originName = QString::fromUtf8(origin);
+            for (const FieldDef &f : job.catalog().fields(parts[0], parts[1])) {
+                if (f.name.compare(originName, Qt::CaseInsensitive) == 0) {
+                    info = f.columnInfo();
+                    break;
+                }
+            }
+        }
+    }
+    if (info.typeName.isEmpty()) {
+        // An expression: its kind shows in the value of the first row.
+        switch (hasRow ? sqlite3_column_type(stmt, col) : SQLITE_NULL) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(stmt, col);
+            const bool big = v > 2147483647LL || v < -2147483648LL;
+            info.typeName = big ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+            info.length = big ? 19 : 10;
+            info.nativeSize = big ? 8 : 4;
+            info.nullable = false;
+            break;
+        }
+        case SQLITE_FLOAT:
+            info.typeName = QStringLiteral("DOUBLE");
+            info.length = 17;
+            info.nativeSize = 8;
+            info.nullable = false;
+            break;
+        default: {
+            info.typeName = QStringLiteral("VARCHAR");
+            info.length = std::max(1, hasRow ? sqlite3_column_bytes(stmt, col) : 1);
+            info.nativeSize = info.length + 2;
+            info.nullable = true;
+        }
+        }
+    }
+    info.name = QString::fromUtf8(name ? name : "");
+    // The host names a derived column without AS by its position ("00001").
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_#$@][A-Za-z0-9_#$@]*$"));
+    static const QRegularExpression generated(QStringLiteral("^(column\\d+|rowid)$"));
+    if (!origin && (!identifier.match(info.name).hasMatch() || generated.match(info.name).hasMatch()))
+        info.name = QStringLiteral("%1").arg(col + 1, 5, 10, QLatin1Char('0'));
+    return info;
+}
+
+static QString rawText(sqlite3_stmt *stmt, int col)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)) : QString();
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar)
+{
+    const int type = sqlite3_column_type(stmt, col);
+    if (type == SQLITE_NULL)
+        return {};
+    const QString &t = info.typeName;
+    if (t == u"CHAR") {
+        QString s = rawText(stmt, col);
+        if (trimChar) {
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1) == u' ')
+                --n;
+            s.truncate(n);
+        } else if (s.size() < info.length) {
+            s = s.leftJustified(info.length, u' ');
+        }
+        return s;
+    }
+    if (t == u"DECIMAL" || t == u"NUMERIC") {
+        QString src;
+        if (type == SQLITE_INTEGER)
+            src = QString::number(sqlite3_column_int64(stmt, col));
+        else if (type == SQLITE_FLOAT)
+            src = QString::number(sqlite3_column_double(stmt, col), 'f', std::clamp(info.scale, 0, 15));
+        else
+            src = rawText(stmt, col);
+        const QString d = decimalText(src, info.scale);
+        return d.isEmpty() ? QVariant(src) : QVariant(d);
+    }
+    if (t == u"SMALLINT" || t == u"INTEGER" || t == u"BIGINT") {
+        if (type == SQLITE_INTEGER)
+            return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, col));
+        return QVariant::fromValue<qint64>(qint64(sqlite3_column_double(stmt, col)));
+    }
+    if (t == u"REAL" || t == u"DOUBLE")
+        return sqlite3_column_double(stmt, col);
+    if (t == u"DATE") {
+        const QString s = rawText(stmt, col);
+        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QVariant(d) : QVariant(s);
+    }
+    if (t == u"TIME") {
+        const QString s = rawText(stmt, col);
+        const QTime tm = QTime::fromString(s, QStringLiteral("HH.mm.ss"));
+        return tm.isValid() ? QVariant(tm) : QVariant(s);
+    }
+    if (t == u"TIMESTAMP")
+        return rawText(stmt, col); // kept as text: QDateTime would drop the microseconds
+    switch (type) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, col));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, col);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col));
+    default:
+        return rawText(stmt, col);
+    }
+}
+
+EmuCursor::EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, bool trimChar)
+    : m_job(std::move(job)), m_stmt(stmt), m_hasRow(hasRow), m_trimChar(trimChar)
+{
+    const int n = sqlite3_column_count(stmt);
+    for (int c = 0; c < n; ++c)
+        m_columns << describeColumn(*m_job, stmt, c, hasRow);
+}
+
+EmuCursor::~EmuCursor()
+{
+    close();
+}
+
+QList<db::Row> EmuCursor::fetch(int n)
+{
+    QList<db::Row> rows;
+    if (!m_stmt || n <= 0)
+        return rows;
+    std::lock_guard lock(m_job->mutex());
+    rows.reserve(std::min(n, 1024));
+    const int cols = int(m_columns.size());
+    while (m_hasRow && rows.size() < n) {
+        db::Row row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            row.append(columnValue(m_stmt, c, m_columns[c], m_trimChar));
+        rows.append(std::move(row));
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            continue;
+        m_hasRow = false;
+        if (rc != SQLITE_DONE)
+            throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
+    }
+    return rows;
+}
+
+void EmuCursor::close()
+{
+    if (!m_stmt)
+        return;
+    std::lock_guard lock(m_job->mutex());
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_hasRow = false;
+}
+
+} // namespace emu

@@ -1,0 +1,173 @@
+#include "emulator/fielddef.h"
+
+#include "emulator/sqllexer.h"
+
+namespace emu {
+
+bool FieldDef::isKnownType(const QString &t)
+{
+    static const QStringList known = {
+        QStringLiteral("CHAR"),     QStringLiteral("VARCHAR"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
+        QStringLiteral("SMALLINT"), QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("REAL"),
+        QStringLiteral("DOUBLE"),   QStringLiteral("DATE"),    QStringLiteral("TIME"),    QStringLiteral("TIMESTAMP")};
+    return known.contains(t);
+}
+
+QChar FieldDef::typeLetter() const
+{
+    if (isCharacter())
+        return u'A';
+    if (sqlType == u"DECIMAL")
+        return u'P';
+    if (sqlType == u"NUMERIC")
+        return u'S';
+    if (sqlType == u"SMALLINT" || sqlType == u"INTEGER" || sqlType == u"BIGINT")
+        return u'B';
+    if (sqlType == u"REAL" || sqlType == u"DOUBLE")
+        return u'F';
+    if (sqlType == u"DATE")
+        return u'L';
+    if (sqlType == u"TIME")
+        return u'T';
+    if (sqlType == u"TIMESTAMP")
+        return u'Z';
+    return u'A';
+}
+
+int FieldDef::bytes() const
+{
+    if (sqlType == u"CHAR")
+        return length;
+    if (sqlType == u"VARCHAR")
+        return length + 2;
+    if (sqlType == u"DECIMAL")
+        return length / 2 + 1;
+    if (sqlType == u"NUMERIC")
+        return length;
+    if (sqlType == u"SMALLINT")
+        return 2;
+    if (sqlType == u"INTEGER")
+        return 4;
+    if (sqlType == u"BIGINT")
+        return 8;
+    if (sqlType == u"REAL")
+        return 4;
+    if (sqlType == u"DOUBLE")
+        return 8;
+    if (sqlType == u"DATE")
+        return 10;
+    if (sqlType == u"TIME")
+        return 8;
+    if (sqlType == u"TIMESTAMP")
+        return 26;
+    return length;
+}
+
+int FieldDef::digits() const
+{
+    if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
+        return length;
+    if (sqlType == u"SMALLINT")
+        return 4;
+    if (sqlType == u"INTEGER")
+        return 9;
+    if (sqlType == u"BIGINT")
+        return 18;
+    if (sqlType == u"REAL")
+        return 7;
+    if (sqlType == u"DOUBLE")
+        return 17;
+    return 0;
+}
+
+QString FieldDef::headingText() const
+{
+    return (heading1.leftJustified(20, u' ', true) + heading2.leftJustified(20, u' ', true)
+            + heading3.leftJustified(20, u' ', true))
+        .trimmed();
+}
+
+void FieldDef::setHeadingText(const QString &text)
+{
+    heading1 = text.mid(0, 20).trimmed();
+    heading2 = text.mid(20, 20).trimmed();
+    heading3 = text.mid(40, 20).trimmed();
+}
+
+QString FieldDef::sqliteDecl() const
+{
+    QString decl = quoteIdent(name) + u' ';
+    if (sqlType == u"CHAR")
+        decl += QStringLiteral("TEXT COLLATE RTRIM");
+    else if (sqlType == u"VARCHAR" || sqlType == u"DATE" || sqlType == u"TIME" || sqlType == u"TIMESTAMP")
+        decl += QStringLiteral("TEXT");
+    else if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
+        decl += QStringLiteral("NUMERIC");
+    else if (sqlType == u"REAL" || sqlType == u"DOUBLE")
+        decl += QStringLiteral("REAL");
+    else
+        decl += QStringLiteral("INTEGER");
+    if (!nullable)
+        decl += QStringLiteral(" NOT NULL");
+    if (hasDefault && !defaultSql.isEmpty())
+        decl += QStringLiteral(" DEFAULT ") + defaultSql;
+    return decl;
+}
+
+QString FieldDef::checkCall(const QString &ref) const
+{
+    const QString col = quoteString(name);
+    if (sqlType == u"CHAR")
+        return QStringLiteral("orv_chk_char(%1,%2,%3)").arg(ref).arg(length).arg(col);
+    if (sqlType == u"VARCHAR")
+        return QStringLiteral("orv_chk_varchar(%1,%2,%3)").arg(ref).arg(length).arg(col);
+    if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
+        return QStringLiteral("orv_chk_dec(%1,%2,%3,%4)").arg(ref).arg(length).arg(scale).arg(col);
+    if (sqlType == u"SMALLINT" || sqlType == u"INTEGER" || sqlType == u"BIGINT")
+        return QStringLiteral("orv_chk_int(%1,%2,%3)").arg(ref).arg(bytes()).arg(col);
+    if (sqlType == u"REAL" || sqlType == u"DOUBLE")
+        return QStringLiteral("orv_chk_float(%1,%2)").arg(ref, col);
+    if (sqlType == u"DATE")
+        return QStringLiteral("orv_chk_date(%1,%2)").arg(ref, col);
+    if (sqlType == u"TIME")
+        return QStringLiteral("orv_chk_time(%1,%2)").arg(ref, col);
+    return QStringLiteral("orv_chk_timestamp(%1,%2)").arg(ref, col);
+}
+
+QString FieldDef::ddlType() const
+{
+    if (sqlType == u"CHAR" || sqlType == u"VARCHAR")
+        return QStringLiteral("%1(%2)").arg(sqlType).arg(length);
+    if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
+        return QStringLiteral("%1(%2, %3)").arg(sqlType).arg(length).arg(scale);
+    return sqlType;
+}
+
+db::ColumnInfo FieldDef::columnInfo() const
+{
+    db::ColumnInfo c;
+    c.name = name;
+    c.typeName = sqlType;
+    c.length = (sqlType == u"CHAR" || sqlType == u"VARCHAR" || sqlType == u"DECIMAL" || sqlType == u"NUMERIC") ? length
+               : digits() ? digits()
+                          : bytes();
+    c.scale = decimals();
+    c.nullable = nullable;
+    c.nativeSize = bytes();
+    return c;
+}
+
+FieldDef FieldDef::fromColumn(const db::ColumnInfo &column)
+{
+    FieldDef f;
+    f.name = column.name;
+    f.sqlType = isKnownType(column.typeName) ? column.typeName : QStringLiteral("VARCHAR");
+    f.length = column.length;
+    f.scale = column.scale;
+    f.nullable = column.nullable;
+    if (f.isCharacter() && f.length <= 0)
+        f.length = 1;
+    return f;
+}
+
+} // namespace emu

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "db/columninfo.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace emu {
+
+// One field of a record format, held in SQL terms; the host's DDS view of it (type letter,
+// byte length, digits) is derived so that both always agree.
+struct FieldDef {
+    QString name;
+    QString sqlType; // CHAR VARCHAR DECIMAL NUMERIC SMALLINT INTEGER BIGINT REAL DOUBLE DATE TIME TIMESTAMP
+    int length = 0;  // characters, or precision for DECIMAL/NUMERIC
+    int scale = 0;
+    bool nullable = true;
+    QString text;                         // field text (50)
+    QString heading1, heading2, heading3; // column headings (20 each)
+    bool hasDefault = false;
+    QString defaultSql; // default as SQL text ('ABC', 0, CURRENT_DATE), empty for none/NULL
+    int ccsid = 37;
+
+    QChar typeLetter() const;
+    int bytes() const;  // buffer length as DSPFFD reports it (VARCHAR includes its 2-byte prefix)
+    int digits() const; // numeric digits, 0 for others
+    int decimals() const { return sqlType == u"DECIMAL" || sqlType == u"NUMERIC" ? scale : 0; }
+    bool varLength() const { return sqlType == u"VARCHAR"; }
+    bool isCharacter() const { return sqlType == u"CHAR" || sqlType == u"VARCHAR"; }
+    QString headingText() const;              // the three headings as one 60-character text, trimmed
+    void setHeadingText(const QString &text); // splits into 20-character segments
+
+    QString sqliteDecl() const;                  // column declaration in the member table
+    QString checkCall(const QString &ref) const; // expression that validates and normalises a value
+    QString ddlType() const;                     // CHAR(10), DECIMAL(9, 2), ...
+    db::ColumnInfo columnInfo() const;
+
+    // A field for a DB2 type name with length/scale; false when the type is unknown.
+    static bool isKnownType(const QString &sqlType);
+    static FieldDef fromColumn(const db::ColumnInfo &column);
+};
+
+} // namespace emu

@@ -1,0 +1,185 @@
+#include "emulator/hosterror.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace emu {
+
+namespace {
+
+struct SqlCode {
+    const char *state;
+    int code;
+};
+
+const QHash<QString, SqlCode> &sqlCodes()
+{
+    static const QHash<QString, SqlCode> codes = {
+        {QStringLiteral("SQL0100"), {"02000", 100}},   {QStringLiteral("SQL0104"), {"42601", -104}},
+        {QStringLiteral("SQL0117"), {"42802", -117}},  {QStringLiteral("SQL0181"), {"22007", -181}},
+        {QStringLiteral("SQL0199"), {"42601", -199}},  {QStringLiteral("SQL0203"), {"42702", -203}},
+        {QStringLiteral("SQL0204"), {"42704", -204}},  {QStringLiteral("SQL0206"), {"42703", -206}},
+        {QStringLiteral("SQL0404"), {"22001", -404}},  {QStringLiteral("SQL0406"), {"22003", -406}},
+        {QStringLiteral("SQL0407"), {"23502", -407}},  {QStringLiteral("SQL0420"), {"22018", -420}},
+        {QStringLiteral("SQL0440"), {"42884", -440}},  {QStringLiteral("SQL0443"), {"38501", -443}},
+        {QStringLiteral("SQL0601"), {"42710", -601}},  {QStringLiteral("SQL0802"), {"22012", -802}},
+        {QStringLiteral("SQL0803"), {"23505", -803}},  {QStringLiteral("SQL0901"), {"58004", -901}},
+        {QStringLiteral("SQL7008"), {"55019", -7008}}, {QStringLiteral("SQL0913"), {"57033", -913}},
+        {QStringLiteral("SQL0084"), {"42612", -84}},   {QStringLiteral("SQL0107"), {"42622", -107}},
+        {QStringLiteral("SQL0113"), {"28000", -113}},  {QStringLiteral("SQL0302"), {"22001", -302}},
+        {QStringLiteral("SQL0313"), {"07001", -313}},  {QStringLiteral("SQL0612"), {"42711", -612}},
+        {QStringLiteral("SQL0205"), {"42703", -205}},  {QStringLiteral("SQL0159"), {"42809", -159}},
+    };
+    return codes;
+}
+
+const QHash<QString, QString> &texts()
+{
+    static const QHash<QString, QString> t = {
+        {QStringLiteral("SQL0084"), QStringLiteral("SQL statement not allowed.")},
+        {QStringLiteral("SQL0100"), QStringLiteral("Row not found for %1.")},
+        {QStringLiteral("SQL0104"), QStringLiteral("Token %1 was not valid. Valid tokens: %2.")},
+        {QStringLiteral("SQL0107"), QStringLiteral("%1 too long.  Maximum %2 characters.")},
+        {QStringLiteral("SQL0113"), QStringLiteral("Name %1 not allowed.")},
+        {QStringLiteral("SQL0117"), QStringLiteral("Statement contains wrong number of values.")},
+        {QStringLiteral("SQL0181"), QStringLiteral("Value in date, time, or timestamp string not valid.")},
+        {QStringLiteral("SQL0199"), QStringLiteral("Keyword %1 not expected. Valid tokens: %2.")},
+        {QStringLiteral("SQL0203"), QStringLiteral("Name %1 ambiguous.")},
+        {QStringLiteral("SQL0204"), QStringLiteral("%1 in %2 type *%3 not found.")},
+        {QStringLiteral("SQL0206"), QStringLiteral("Column or global variable %1 not found.")},
+        {QStringLiteral("SQL0302"), QStringLiteral("Conversion error on host variable or parameter %1.")},
+        {QStringLiteral("SQL0313"), QStringLiteral("Number of host variables not valid.")},
+        {QStringLiteral("SQL0205"), QStringLiteral("Column %1 not in table %2 in %3.")},
+        {QStringLiteral("SQL0612"), QStringLiteral("%1 is a duplicate column name.")},
+        {QStringLiteral("SQL0159"), QStringLiteral("%1 in %2 not correct type.")},
+        {QStringLiteral("SQL0404"), QStringLiteral("Value for column or variable %1 too long.")},
+        {QStringLiteral("SQL0406"), QStringLiteral("Conversion error on assignment to column %1.")},
+        {QStringLiteral("SQL0407"), QStringLiteral("Null values not allowed in column or variable %1.")},
+        {QStringLiteral("SQL0420"), QStringLiteral("Character in CAST argument not valid.")},
+        {QStringLiteral("SQL0440"), QStringLiteral("Routine %1 in %2 not found with specified parameters.")},
+        {QStringLiteral("SQL0443"), QStringLiteral("Trigger program or external routine detected an error.")},
+        {QStringLiteral("SQL0601"), QStringLiteral("%1 in %2 type *%3 already exists.")},
+        {QStringLiteral("SQL0802"), QStringLiteral("Data conversion or data mapping error.")},
+        {QStringLiteral("SQL0803"), QStringLiteral("Duplicate key value specified.")},
+        {QStringLiteral("SQL0901"), QStringLiteral("SQL system error.")},
+        {QStringLiteral("SQL0913"), QStringLiteral("Row or object %1 in %2 type *%3 in use.")},
+        // CL messages
+        {QStringLiteral("CPD0030"), QStringLiteral("Command %1 in library %2 not found.")},
+        {QStringLiteral("CPF0001"), QStringLiteral("Error found on %1 command.")},
+        {QStringLiteral("CPF0006"), QStringLiteral("Errors occurred in command.")},
+        {QStringLiteral("CPF2105"), QStringLiteral("Object %1 in %2 type *%3 not found.")},
+        {QStringLiteral("CPF2110"), QStringLiteral("Library %1 not found.")},
+        {QStringLiteral("CPF2111"), QStringLiteral("Library %1 already exists.")},
+        {QStringLiteral("CPF2112"), QStringLiteral("Object %1 in %2 type *%3 already exists.")},
+        {QStringLiteral("CPF2123"), QStringLiteral("No objects of specified name or type exist in library %1.")},
+        {QStringLiteral("CPF2161"), QStringLiteral("Some objects in library %1 could not be deleted.")},
+        {QStringLiteral("CPF3012"), QStringLiteral("File %1 in library %2 not found.")},
+        {QStringLiteral("CPF5812"), QStringLiteral("Member %3 already exists in file %1 in library %2.")},
+        {QStringLiteral("CPF5813"), QStringLiteral("File %1 in library %2 already exists.")},
+        {QStringLiteral("CPF7302"), QStringLiteral("File %1 not created in library %2.")},
+        {QStringLiteral("CPF7306"), QStringLiteral("Member %1 not added to file %2 in %3.")},
+        {QStringLiteral("CPF9812"), QStringLiteral("File %1 in library %2 not found.")},
+        {QStringLiteral("CPF9815"), QStringLiteral("Member %3 file %1 in library %2 not found.")},
+        {QStringLiteral("CPF3C51"), QStringLiteral("Value for parameter %1 not valid.")},
+        {QStringLiteral("CPD0084"), QStringLiteral("Value '%1' for parameter %2 not a valid name.")},
+        {QStringLiteral("CPF2113"), QStringLiteral("Cannot allocate library %1.")},
+        {QStringLiteral("CPF2117"), QStringLiteral("%1 objects type *%2 deleted. %3 objects not deleted.")},
+        {QStringLiteral("CPF2182"), QStringLiteral("Not authorized to library %1.")},
+    };
+    return t;
+}
+
+} // namespace
+
+QString messageText(const QString &id, const QStringList &args)
+{
+    QString t = texts().value(id, id);
+    for (int i = 0; i < 9; ++i) {
+        const QString marker = u'%' + QString::number(i + 1);
+        if (!t.contains(marker))
+            continue;
+        t.replace(marker, i < args.size() ? args[i] : QString());
+    }
+    return t;
+}
+
+db::DatabaseError sqlError(const QString &id, const QStringList &args)
+{
+    const SqlCode c = sqlCodes().value(id, SqlCode{"58004", -901});
+    return db::DatabaseError(id + QStringLiteral(" - ") + messageText(id, args), id, QString::fromLatin1(c.state),
+                             c.code);
+}
+
+db::DatabaseError clCallError(const ClFailure &failure)
+{
+    QStringList lines;
+    for (const auto &d : failure.diagnostics)
+        lines << d.id + QStringLiteral(" - ") + d.text;
+    lines << failure.escape.id + QStringLiteral(" - ") + failure.escape.text;
+    return db::DatabaseError(lines.join(u'\n'), failure.escape.id, QStringLiteral("38501"), -443);
+}
+
+QString encodeFunctionError(const QString &id, const QStringList &args)
+{
+    return QStringLiteral("ORVHOST|") + id + u'|' + args.join(u'|');
+}
+
+db::DatabaseError fromSqlite(const SqliteError &error)
+{
+    const QString &m = error.message;
+    const int tag = m.indexOf(QLatin1String("ORVHOST|"));
+    if (tag >= 0) {
+        QStringList parts = m.mid(tag + 8).split(u'|');
+        const QString id = parts.takeFirst();
+        return sqlError(id, parts);
+    }
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    static const QRegularExpression nearToken(QStringLiteral("^near \"(.*)\": syntax error$"));
+    static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: [^.]*\\.(.+)$"));
+    static const QRegularExpression ambiguous(QStringLiteral("^ambiguous column name: (.+)$"));
+    static const QRegularExpression noFunction(QStringLiteral("^no such function: (.+)$"));
+    static const QRegularExpression wrongArgs(QStringLiteral("^wrong number of arguments to function (.+)\\(\\)$"));
+    QRegularExpressionMatch r;
+    if ((r = noColumn.match(m)).hasMatch()) {
+        QString col = r.captured(1);
+        const int dot = col.lastIndexOf(u'.');
+        return sqlError(QStringLiteral("SQL0206"), {dot >= 0 ? col.mid(dot + 1) : col});
+    }
+    if ((r = nearToken.match(m)).hasMatch())
+        return sqlError(QStringLiteral("SQL0104"),
+                        {r.captured(1), QStringLiteral("( + - ? : DAY INF NAN RID ROW RRN CASE CAST CHAR DATE DAYS")});
+    if (m.contains(QLatin1String("incomplete input")))
+        return sqlError(QStringLiteral("SQL0104"), {QStringLiteral("<END-OF-STATEMENT>"), QStringLiteral(") ,")});
+    if (m.startsWith(QLatin1String("UNIQUE constraint failed")) || m.startsWith(QLatin1String("PRIMARY KEY")))
+        return sqlError(QStringLiteral("SQL0803"));
+    if ((r = notNull.match(m)).hasMatch())
+        return sqlError(QStringLiteral("SQL0407"), {r.captured(1)});
+    if ((r = ambiguous.match(m)).hasMatch())
+        return sqlError(QStringLiteral("SQL0203"), {r.captured(1)});
+    if ((r = noFunction.match(m)).hasMatch())
+        return sqlError(QStringLiteral("SQL0204"),
+                        {r.captured(1).toUpper(), QStringLiteral("*LIBL"), QStringLiteral("N")});
+    if ((r = wrongArgs.match(m)).hasMatch())
+        return sqlError(QStringLiteral("SQL0440"), {r.captured(1).toUpper(), QStringLiteral("*LIBL")});
+    if (m.contains(QLatin1String("values for")) || m.contains(QLatin1String("values were supplied"))
+        || m.contains(QLatin1String("must have the same number of result columns")))
+        return sqlError(QStringLiteral("SQL0117"));
+    if (m.contains(QLatin1String("integer overflow")))
+        return sqlError(QStringLiteral("SQL0802"));
+    if (error.code == SQLITE_BUSY || error.code == SQLITE_LOCKED)
+        return sqlError(QStringLiteral("SQL0913"), {QString(), QString(), QStringLiteral("FILE")});
+    return db::DatabaseError(QStringLiteral("SQL0901 - SQL system error. ") + m, QStringLiteral("SQL0901"),
+                             QStringLiteral("58004"), -901);
+}
+
+ClError clMessage(const QString &id, const QStringList &args)
+{
+    return ClError{id, messageText(id, args)};
+}
+
+void throwCl(const QString &id, const QStringList &args, const QList<ClError> &diagnostics)
+{
+    throw ClFailure{diagnostics, clMessage(id, args)};
+}
+
+} // namespace emu

@@ -1,0 +1,160 @@
+#include "emulator/hoststore.h"
+
+#include "db/databaseerror.h"
+#include "emulator/catalog.h"
+#include "emulator/hosterror.h"
+#include "emulator/job.h"
+#include "emulator/seed.h"
+#include "emulator/sqlite.h"
+#include "emulator/sqllexer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace emu {
+
+static const char *formatTag = "orvesta-host-store";
+static const int formatVersion = 1;
+
+QString HostStore::storePath(const QString &dataDir, const QString &system)
+{
+    return QDir(dataDir).filePath(system.toUpper() + QStringLiteral(".orvhost"));
+}
+
+QStringList HostStore::systems(const QString &dataDir)
+{
+    QDir dir(dataDir);
+    QStringList names;
+    for (const QString &f : dir.entryList({QStringLiteral("*.orvhost")}, QDir::Files, QDir::Name))
+        names << QFileInfo(f).completeBaseName().toUpper();
+    if (names.isEmpty()) {
+        // Guard against two processes seeding the same fresh directory at once.
+        QLockFile lock(dir.filePath(QStringLiteral(".orvhost.lock")));
+        lock.setStaleLockTime(0);
+        if (lock.lock() && !QFile::exists(storePath(dataDir, DemoSystem)))
+            create(dataDir, DemoSystem, true);
+        names << DemoSystem;
+    }
+    return names;
+}
+
+void HostStore::validate(const QString &path, const QString &system)
+{
+    if (!QFile::exists(path))
+        throw db::DatabaseError(QStringLiteral("System %1 is not configured: %2 does not exist.").arg(system, path));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QString problem;
+    if (rc != SQLITE_OK) {
+        problem = QString::fromUtf8(sqlite3_errstr(rc));
+    } else {
+        try {
+            const QVariant tag = scalar(db, QStringLiteral("SELECT value FROM orv_meta WHERE key = 'format'"));
+            const QVariant version = scalar(db, QStringLiteral("SELECT value FROM orv_meta WHERE key = 'version'"));
+            if (tag.toString() != QLatin1String(formatTag))
+                problem = QStringLiteral("it is not a system store of this program");
+            else if (version.toInt() > formatVersion)
+                problem = QStringLiteral("it was written by a newer version (store format %1)").arg(version.toString());
+        } catch (const SqliteError &e) {
+            problem = e.code == SQLITE_NOTADB || e.code == SQLITE_CORRUPT
+                          ? QStringLiteral("the file is damaged or not a database")
+                          : QStringLiteral("it is not a system store of this program (%1)").arg(e.message);
+        }
+    }
+    sqlite3_close(db);
+    if (!problem.isEmpty())
+        throw db::DatabaseError(
+            QStringLiteral("The store of system %1 cannot be used: %2 (%3). The file was left unchanged.")
+                .arg(system, path, problem));
+}
+
+static void createSystemLibraries(sqlite3 *db, const QString &system)
+{
+    execSql(db, QStringLiteral("CREATE TABLE orv_meta(key TEXT PRIMARY KEY, value TEXT)"));
+    execBound(db, QStringLiteral("INSERT INTO orv_meta VALUES ('format', ?), ('version', ?), ('system', ?)"),
+              QString::fromLatin1(formatTag), formatVersion, system);
+    Catalog::createSchema(db, QStringLiteral("main"));
+    Catalog cat(db);
+    cat.createLibrary(QStringLiteral("QSYS"), QStringLiteral("System Library"), QStringLiteral("PROD"));
+    cat.createLibrary(QStringLiteral("QSYS2"), QStringLiteral("System Library for CPI's"), QStringLiteral("PROD"));
+    cat.createLibrary(QStringLiteral("SYSIBM"), QStringLiteral("System Library for SQL catalog"),
+                      QStringLiteral("PROD"));
+    cat.createLibrary(QStringLiteral("SYSIBMADM"), QStringLiteral("System Library for SQL services"),
+                      QStringLiteral("PROD"));
+    cat.createLibrary(QStringLiteral("QGPL"), QStringLiteral("General Purpose Library"), QStringLiteral("PROD"));
+    cat.createLibrary(QStringLiteral("QUSRSYS"), QStringLiteral("System Library for Users"), QStringLiteral("PROD"));
+    // The catalogue views are made per job (they include the job's QTEMP); the catalogue
+    // only records where they are.
+    const struct {
+        const char *lib, *name, *text;
+    } views[] = {
+        {"QSYS2", "SYSTABLES", "Tables and views"},
+        {"QSYS2", "SYSCOLUMNS", "Columns"},
+        {"QSYS", "QADBKFLD", "Database key field cross-reference"},
+        {"SYSIBM", "SYSDUMMY1", "Dummy one-row table"},
+        {"SYSIBMADM", "ENV_SYS_INFO", "System information"},
+    };
+    for (const auto &v : views) {
+        const QString lib = QString::fromLatin1(v.lib);
+        const QString name = QString::fromLatin1(v.name);
+        cat.registerView(lib, name, QStringLiteral("temp.") + quoteIdent(lib + u'/' + name), {},
+                         QString::fromLatin1(v.text));
+    }
+}
+
+void HostStore::create(const QString &dataDir, const QString &system, bool seed)
+{
+    QDir().mkpath(dataDir);
+    const QString path = storePath(dataDir, system);
+    const QString work = path + QStringLiteral(".new");
+    QFile::remove(work);
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(work.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            throw db::DatabaseError(
+                QStringLiteral("Cannot create the store of system %1 (%2): %3").arg(system, work, msg));
+        }
+        try {
+            execSql(db, QStringLiteral("PRAGMA journal_mode = WAL; BEGIN"));
+            createSystemLibraries(db, system);
+            execSql(db, QStringLiteral("COMMIT"));
+        } catch (const SqliteError &e) {
+            sqlite3_close(db);
+            QFile::remove(work);
+            throw db::DatabaseError(QStringLiteral("Cannot create the store of system %1: %2").arg(system, e.message));
+        }
+        sqlite3_close(db);
+    }
+    if (seed) {
+        try {
+            auto job = std::make_shared<Job>(work, system, DefaultUser);
+            seedDemo(job);
+        } catch (...) {
+            QFile::remove(work);
+            QFile::remove(work + QStringLiteral("-wal"));
+            QFile::remove(work + QStringLiteral("-shm"));
+            throw;
+        }
+    }
+    // Fold the write-ahead log into the file before it takes its final name.
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(work.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    QFile::remove(work + QStringLiteral("-wal"));
+    QFile::remove(work + QStringLiteral("-shm"));
+    if (!QFile::rename(work, path)) {
+        QFile::remove(work);
+        throw db::DatabaseError(
+            QStringLiteral("Cannot create the store of system %1: %2 could not be written.").arg(system, path));
+    }
+}
+
+} // namespace emu

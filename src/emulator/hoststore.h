@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace emu {
+
+// The embedded systems of a data directory: one SQLite store per system, "<NAME>.orvhost".
+class HostStore {
+public:
+    static inline const QString DemoSystem = QStringLiteral("DEMO400");
+    static inline const QString DefaultUser = QStringLiteral("ORVUSER");
+
+    static QString storePath(const QString &dataDir, const QString &system);
+    // The systems present, in name order. A data directory without any system gets the
+    // seeded demo system first.
+    static QStringList systems(const QString &dataDir);
+    // Creates a new system (empty but for the system libraries, or seeded with the demo
+    // library). The store appears only once it is complete.
+    static void create(const QString &dataDir, const QString &system, bool seed);
+    // Throws db::DatabaseError naming the file when it is not a usable store; never
+    // changes the file.
+    static void validate(const QString &path, const QString &system);
+};
+
+} // namespace emu

@@ -1,0 +1,559 @@
+// The DDL statements of the engine: CREATE TABLE/VIEW/ALIAS, DROP, LABEL ON, COMMENT ON.
+#include "emulator/emucursor.h"
+#include "emulator/hosterror.h"
+#include "emulator/job.h"
+#include "emulator/sqlengine.h"
+#include "emulator/sqltranslator.h"
+
+namespace emu {
+
+namespace {
+
+// Skips a parenthesised group starting at i; returns the index after it.
+int skipGroup(const QList<SqlToken> &t, int i)
+{
+    int depth = 0;
+    for (; t[i].kind != SqlToken::End; ++i) {
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")") && --depth == 0)
+            return i + 1;
+    }
+    return i;
+}
+
+int number(const SqlToken &t, SqlTranslator &tr, int i)
+{
+    bool ok = false;
+    const int n = t.text.toInt(&ok);
+    if (t.kind != SqlToken::Number || !ok)
+        tr.syntaxError(i);
+    return n;
+}
+
+// Reads a DB2 data type at i into f; returns the index after it.
+int readType(const QList<SqlToken> &t, int i, FieldDef &f, SqlTranslator &tr)
+{
+    const QString w = t[i].text;
+    auto paren = [&](int k, int &a, int &b, bool two) {
+        if (!t[k].isOp("("))
+            return k;
+        a = number(t[k + 1], tr, k + 1);
+        k += 2;
+        if (two && t[k].isOp(",")) {
+            b = number(t[k + 1], tr, k + 1);
+            k += 2;
+        }
+        if (!t[k].isOp(")"))
+            tr.syntaxError(k);
+        return k + 1;
+    };
+    int a = 1, b = 0;
+    int k = i + 1;
+    if (t[i].kind != SqlToken::Ident)
+        tr.syntaxError(i);
+    if (w == u"CHAR" || w == u"CHARACTER") {
+        k = paren(k, a, b, false);
+        f.sqlType = QStringLiteral("CHAR");
+        if (t[k].is("VARYING")) {
+            f.sqlType = QStringLiteral("VARCHAR");
+            ++k;
+            k = paren(k, a, b, false);
+        }
+        f.length = a;
+    } else if (w == u"VARCHAR") {
+        if (!t[k].isOp("("))
+            tr.syntaxError(k);
+        k = paren(k, a, b, false);
+        f.sqlType = QStringLiteral("VARCHAR");
+        f.length = a;
+    } else if (w == u"DEC" || w == u"DECIMAL" || w == u"NUMERIC" || w == u"NUM") {
+        a = 5;
+        k = paren(k, a, b, true);
+        f.sqlType = (w == u"NUMERIC" || w == u"NUM") ? QStringLiteral("NUMERIC") : QStringLiteral("DECIMAL");
+        if (a < 1 || a > 63 || b < 0 || b > a)
+            tr.syntaxError(i);
+        f.length = a;
+        f.scale = b;
+    } else if (w == u"SMALLINT" || w == u"INTEGER" || w == u"INT" || w == u"BIGINT") {
+        f.sqlType = w == u"INT" ? QStringLiteral("INTEGER") : w;
+    } else if (w == u"REAL") {
+        f.sqlType = QStringLiteral("REAL");
+    } else if (w == u"DOUBLE") {
+        f.sqlType = QStringLiteral("DOUBLE");
+        if (t[k].is("PRECISION"))
+            ++k;
+    } else if (w == u"FLOAT") {
+        a = 53;
+        k = paren(k, a, b, false);
+        f.sqlType = a <= 24 ? QStringLiteral("REAL") : QStringLiteral("DOUBLE");
+    } else if (w == u"DATE" || w == u"TIME") {
+        f.sqlType = w;
+    } else if (w == u"TIMESTAMP") {
+        f.sqlType = w;
+        k = paren(k, a, b, false);
+    } else {
+        tr.syntaxError(i);
+    }
+    if (f.isCharacter() && (f.length < 1 || f.length > 32766))
+        tr.syntaxError(i);
+    if (t[k].is("FOR") && t[k + 1].is("BIT") && t[k + 2].is("DATA"))
+        k += 3;
+    return k;
+}
+
+QString defaultFor(const FieldDef &f)
+{
+    if (f.isCharacter())
+        return QStringLiteral("''");
+    if (f.sqlType == u"DATE")
+        return QStringLiteral("CURRENT_DATE");
+    if (f.sqlType == u"TIME")
+        return QStringLiteral("CURRENT_TIME");
+    if (f.sqlType == u"TIMESTAMP")
+        return QStringLiteral("CURRENT_TIMESTAMP");
+    return QStringLiteral("0");
+}
+
+// A default value as written: literal, NULL or special register. Returns the index after it.
+int readDefault(const QList<SqlToken> &t, int i, FieldDef &f, Job &job, SqlTranslator &tr)
+{
+    const SqlToken &v = t[i];
+    if (v.kind == SqlToken::String) {
+        f.defaultSql = quoteString(v.text);
+        return i + 1;
+    }
+    if (v.kind == SqlToken::Number || ((v.isOp("-") || v.isOp("+")) && t[i + 1].kind == SqlToken::Number)) {
+        f.defaultSql = v.kind == SqlToken::Number ? v.text : v.text + t[i + 1].text;
+        return v.kind == SqlToken::Number ? i + 1 : i + 2;
+    }
+    if (v.is("NULL")) {
+        f.defaultSql.clear();
+        return i + 1;
+    }
+    if (v.is("USER")) {
+        f.defaultSql = quoteString(job.userId());
+        return i + 1;
+    }
+    if (v.is("CURRENT") && (t[i + 1].is("DATE") || t[i + 1].is("TIME") || t[i + 1].is("TIMESTAMP"))) {
+        f.defaultSql = QStringLiteral("CURRENT_") + t[i + 1].text;
+        return i + 2;
+    }
+    if (v.is("CURRENT_DATE") || v.is("CURRENT_TIME") || v.is("CURRENT_TIMESTAMP")) {
+        f.defaultSql = v.text;
+        return i + 1;
+    }
+    tr.syntaxError(i);
+}
+
+QStringList columnList(const QList<SqlToken> &t, int &i, SqlTranslator &tr)
+{
+    QStringList cols;
+    if (!t[i].isOp("("))
+        tr.syntaxError(i);
+    ++i;
+    while (true) {
+        if (!t[i].isName())
+            tr.syntaxError(i);
+        cols << t[i].text;
+        ++i;
+        if (t[i].is("ASC") || t[i].is("DESC"))
+            ++i;
+        if (t[i].isOp(")"))
+            break;
+        if (!t[i].isOp(","))
+            tr.syntaxError(i);
+        ++i;
+    }
+    ++i;
+    return cols;
+}
+
+} // namespace
+
+// Resolves the name of an object about to be created; fails when it exists.
+QString SqlEngine::checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, int i, int &next, QString &name)
+{
+    const QualifiedName q = tr.readName(i);
+    const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
+    if (!m_job->catalog().libraryExists(lib))
+        throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
+    if (q.name.size() > 128)
+        throw sqlError(QStringLiteral("SQL0107"), {q.name, QStringLiteral("128")});
+    if (m_job->catalog().file(lib, q.name))
+        throw sqlError(QStringLiteral("SQL0601"), {q.name, lib, QStringLiteral("FILE")});
+    Q_UNUSED(t);
+    next = q.next;
+    name = q.name;
+    return lib;
+}
+
+qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
+{
+    FileSpec spec;
+    spec.kind = FileKind::SqlTable;
+    spec.library = checkNewObject(tr, t, i, i, spec.name);
+    if (t[i].is("AS") || t[i].is("LIKE")) {
+        // CREATE TABLE ... AS (SELECT ...) WITH [NO] DATA, or LIKE another file.
+        QString selectText;
+        bool withData = false;
+        if (t[i].is("LIKE")) {
+            const ResolvedTable src = tr.resolve(tr.readName(i + 1));
+            spec.fields = m_job->catalog().fields(src.file.kind == FileKind::Alias ? src.library : src.file.library,
+                                                  src.file.kind == FileKind::Alias ? src.name : src.file.name);
+            i = tr.readName(i + 1).next;
+        } else {
+            if (!t[i + 1].isOp("("))
+                tr.syntaxError(i + 1);
+            const int end = skipGroup(t, i + 1);
+            selectText = tr.translate(i + 2, end - 1);
+            i = end;
+            if (!t[i].is("WITH"))
+                tr.syntaxError(i);
+            if (t[i + 1].is("NO") && t[i + 2].is("DATA"))
+                i += 3;
+            else if (t[i + 1].is("DATA")) {
+                withData = true;
+                i += 2;
+            } else
+                tr.syntaxError(i + 1);
+            Stmt s(m_job->db(), selectText);
+            const bool hasRow = s.step();
+            const int n = sqlite3_column_count(s.handle());
+            for (int c = 0; c < n; ++c)
+                spec.fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
+        }
+        if (t[i].kind != SqlToken::End)
+            tr.syntaxError(i);
+        if (prepareOnly)
+            return 0;
+        m_job->catalog().createFile(spec);
+        if (withData) {
+            const auto m = m_job->catalog().members(spec.library, spec.name);
+            execSql(m_job->db(), QStringLiteral("INSERT INTO %1 %2").arg(m.first().table, selectText));
+        }
+        return 0;
+    }
+    if (!t[i].isOp("("))
+        tr.syntaxError(i);
+    ++i;
+    QSet<QString> names;
+    while (true) {
+        if (t[i].is("CONSTRAINT")) {
+            i += 2;
+        }
+        if (t[i].is("PRIMARY") && t[i + 1].is("KEY")) {
+            i += 2;
+            const QStringList cols = columnList(t, i, tr);
+            spec.uniqueConstraints << cols;
+            for (FieldDef &f : spec.fields) {
+                if (cols.contains(f.name))
+                    f.nullable = false;
+            }
+        } else if (t[i].is("UNIQUE") && t[i + 1].isOp("(")) {
+            ++i;
+            spec.uniqueConstraints << columnList(t, i, tr);
+        } else if (t[i].is("FOREIGN") || t[i].is("CHECK")) {
+            // Referential and check constraints are not enforced here.
+            while (t[i].kind != SqlToken::End && !t[i].isOp(",")
+                   && !(t[i].isOp(")") && t[i + 1].kind == SqlToken::End)) {
+                if (t[i].isOp("("))
+                    i = skipGroup(t, i);
+                else
+                    ++i;
+            }
+        } else {
+            FieldDef f;
+            if (!t[i].isName())
+                tr.syntaxError(i);
+            f.name = t[i].text;
+            ++i;
+            if (t[i].is("FOR")) { // long name FOR COLUMN system-name: the system name is the field
+                i += t[i + 1].is("COLUMN") ? 2 : 1;
+                if (!t[i].isName())
+                    tr.syntaxError(i);
+                f.name = t[i].text;
+                ++i;
+            }
+            if (names.contains(f.name))
+                throw sqlError(QStringLiteral("SQL0612"), {f.name});
+            names.insert(f.name);
+            i = readType(t, i, f, tr);
+            while (true) {
+                if (t[i].is("NOT") && t[i + 1].is("NULL")) {
+                    f.nullable = false;
+                    i += 2;
+                } else if (t[i].is("NULL")) {
+                    ++i;
+                } else if (t[i].is("WITH") && t[i + 1].is("DEFAULT")) {
+                    f.hasDefault = true;
+                    i += 2;
+                    const SqlToken &n = t[i];
+                    if (n.kind == SqlToken::String || n.kind == SqlToken::Number || n.is("CURRENT") || n.is("USER")
+                        || n.is("NULL") || n.isOp("-"))
+                        i = readDefault(t, i, f, *m_job, tr);
+                    else
+                        f.defaultSql = defaultFor(f);
+                } else if (t[i].is("DEFAULT")) {
+                    f.hasDefault = true;
+                    i = readDefault(t, i + 1, f, *m_job, tr);
+                } else if (t[i].is("PRIMARY") && t[i + 1].is("KEY")) {
+                    f.nullable = false;
+                    spec.uniqueConstraints << QStringList{f.name};
+                    i += 2;
+                } else if (t[i].is("UNIQUE")) {
+                    spec.uniqueConstraints << QStringList{f.name};
+                    ++i;
+                } else if (t[i].is("CCSID") && t[i + 1].kind == SqlToken::Number) {
+                    f.ccsid = t[i + 1].text.toInt();
+                    i += 2;
+                } else if (t[i].is("ALLOCATE") && t[i + 1].isOp("(")) {
+                    i = skipGroup(t, i + 1);
+                } else if (t[i].is("CONSTRAINT") && t[i + 1].isName()) {
+                    i += 2;
+                } else {
+                    break;
+                }
+            }
+            if (!f.hasDefault && !f.nullable) {
+                // NOT NULL without a default: inserts must name the column.
+            }
+            if (f.hasDefault && f.defaultSql.isEmpty() && !f.nullable)
+                f.defaultSql = defaultFor(f);
+            if (!f.isCharacter() && f.sqlType != u"DATE" && f.sqlType != u"TIME" && f.sqlType != u"TIMESTAMP")
+                f.ccsid = 0;
+            spec.fields << f;
+        }
+        if (t[i].isOp(",")) {
+            ++i;
+            continue;
+        }
+        if (t[i].isOp(")"))
+            break;
+        tr.syntaxError(i);
+    }
+    ++i;
+    if (t[i].is("RCDFMT") && t[i + 1].isName()) {
+        spec.format = t[i + 1].text;
+        i += 2;
+    }
+    if (t[i].kind != SqlToken::End)
+        tr.syntaxError(i);
+    for (const QStringList &u : spec.uniqueConstraints) {
+        for (const QString &c : u) {
+            if (!names.contains(c))
+                throw sqlError(QStringLiteral("SQL0205"), {c, spec.name, spec.library});
+        }
+    }
+    if (spec.fields.isEmpty())
+        tr.syntaxError(i);
+    if (!prepareOnly)
+        m_job->catalog().createFile(spec);
+    return 0;
+}
+
+qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
+{
+    QString name;
+    const QString lib = checkNewObject(tr, t, i, i, name);
+    QString columns;
+    if (t[i].isOp("(")) {
+        QStringList cols = columnList(t, i, tr);
+        for (QString &c : cols)
+            c = quoteIdent(c);
+        columns = u'(' + cols.join(u',') + u')';
+    }
+    if (!t[i].is("AS"))
+        tr.syntaxError(i);
+    const QString select = tr.translate(i + 1, int(t.size()) - 1);
+    const QString schema = Catalog::schemaOf(lib);
+    const QString sqlRef = schema + u'.' + quoteIdent(lib + u'/' + name);
+    // Validate first, so that nothing is created for a bad view.
+    {
+        Stmt check(m_job->db(), select);
+    }
+    if (prepareOnly)
+        return 0;
+    execSql(m_job->db(), QStringLiteral("CREATE VIEW %1%2 AS %3").arg(sqlRef, columns, select));
+    Stmt s(m_job->db(), QStringLiteral("SELECT * FROM %1").arg(sqlRef));
+    const bool hasRow = s.step();
+    QList<FieldDef> fields;
+    const int n = sqlite3_column_count(s.handle());
+    for (int c = 0; c < n; ++c)
+        fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
+    m_job->catalog().registerView(lib, name, sqlRef, fields, QString());
+    return 0;
+}
+
+qint64 SqlEngine::createAlias(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
+{
+    QString name;
+    const QString lib = checkNewObject(tr, t, i, i, name);
+    if (!t[i].is("FOR"))
+        tr.syntaxError(i);
+    const QualifiedName target = tr.readName(i + 1);
+    i = target.next;
+    QString member;
+    if (t[i].isOp("(")) {
+        if (!t[i + 1].isName() || !t[i + 2].isOp(")"))
+            tr.syntaxError(i + 1);
+        member = t[i + 1].text;
+        i += 3;
+    }
+    if (t[i].kind != SqlToken::End)
+        tr.syntaxError(i);
+    const QString targetLib = target.library.isEmpty() ? tr.defaultLibrary() : target.library;
+    const auto base = m_job->catalog().file(targetLib, target.name);
+    if (base && base->kind == FileKind::Alias)
+        throw sqlError(QStringLiteral("SQL0159"), {target.name, targetLib});
+    if (base && !member.isEmpty() && !m_job->catalog().member(targetLib, target.name, member))
+        throw sqlError(QStringLiteral("SQL0204"), {member, targetLib + u'/' + target.name, QStringLiteral("MEM")});
+    if (!prepareOnly)
+        m_job->catalog().registerAlias(lib, name, targetLib, target.name, member);
+    return 0;
+}
+
+qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
+{
+    const QString what = t[1].text;
+    if (what == u"SCHEMA" || what == u"COLLECTION") {
+        const QString lib = t[2].text;
+        if (!t[2].isName() || t[3].kind != SqlToken::End)
+            tr.syntaxError(2);
+        if (!m_job->catalog().libraryExists(lib) || lib == u"QTEMP")
+            throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
+        if (!prepareOnly)
+            m_job->catalog().deleteLibrary(lib);
+        return 0;
+    }
+    if (what != u"TABLE" && what != u"VIEW" && what != u"ALIAS")
+        tr.syntaxError(1);
+    const QualifiedName q = tr.readName(2);
+    int i = q.next;
+    if (t[i].is("CASCADE") || t[i].is("RESTRICT"))
+        ++i;
+    if (t[i].kind != SqlToken::End)
+        tr.syntaxError(i);
+    const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
+    const auto info = m_job->catalog().file(lib, q.name);
+    const QChar kind = info ? info->kind : QChar();
+    const bool matches =
+        info
+        && ((what == u"ALIAS" && kind == FileKind::Alias) || (what == u"VIEW" && kind == FileKind::View)
+            || (what == u"TABLE" && kind != FileKind::Alias && kind != FileKind::View));
+    if (!matches)
+        throw sqlError(QStringLiteral("SQL0204"),
+                       {q.name, lib, what == u"ALIAS" ? QStringLiteral("ALIAS") : QStringLiteral("FILE")});
+    if (!prepareOnly)
+        m_job->catalog().deleteFile(lib, q.name);
+    return 0;
+}
+
+qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
+{
+    // LABEL ON TABLE|VIEW|ALIAS name IS '...'
+    // LABEL ON COLUMN [lib.]table.column [TEXT] IS '...'
+    // LABEL ON [lib.]table (column [TEXT] IS '...', ...)
+    const bool isComment = t[0].is("COMMENT");
+    if (!t[1].is("ON"))
+        tr.syntaxError(1);
+    int i = 2;
+    struct Entry {
+        QString column;
+        bool text;
+        QString value;
+    };
+    QList<Entry> entries;
+    QualifiedName table;
+    auto readIs = [&](int k, Entry &e) {
+        e.text = false;
+        if (t[k].is("TEXT")) {
+            e.text = true;
+            ++k;
+        }
+        if (!t[k].is("IS") || t[k + 1].kind != SqlToken::String)
+            tr.syntaxError(k);
+        e.value = t[k + 1].text;
+        return k + 2;
+    };
+    if (t[i].is("COLUMN")) {
+        ++i;
+        QStringList parts;
+        while (true) {
+            if (!t[i].isName())
+                tr.syntaxError(i);
+            parts << t[i].text;
+            ++i;
+            if (!(t[i].isOp(".") || t[i].isOp("/")))
+                break;
+            ++i;
+        }
+        if (parts.size() < 2 || parts.size() > 3)
+            tr.syntaxError(i);
+        Entry e;
+        e.column = parts.takeLast();
+        table.name = parts.takeLast();
+        table.library = parts.value(0);
+        i = readIs(i, e);
+        entries << e;
+    } else {
+        if (t[i].is("TABLE") || t[i].is("VIEW") || t[i].is("ALIAS"))
+            ++i;
+        table = tr.readName(i);
+        i = table.next;
+        if (t[i].isOp("(")) {
+            ++i;
+            while (true) {
+                Entry e;
+                if (!t[i].isName())
+                    tr.syntaxError(i);
+                e.column = t[i].text;
+                i = readIs(i + 1, e);
+                entries << e;
+                if (t[i].isOp(")"))
+                    break;
+                if (!t[i].isOp(","))
+                    tr.syntaxError(i);
+                ++i;
+            }
+            ++i;
+        } else {
+            Entry e;
+            i = readIs(i, e);
+            if (e.text)
+                tr.syntaxError(i);
+            entries << e;
+        }
+    }
+    if (t[i].kind != SqlToken::End)
+        tr.syntaxError(i);
+    const QString lib = table.library.isEmpty() ? tr.defaultLibrary() : table.library;
+    const auto info = m_job->catalog().file(lib, table.name);
+    if (!info)
+        throw sqlError(QStringLiteral("SQL0204"), {table.name, lib, QStringLiteral("FILE")});
+    const QList<FieldDef> fields = m_job->catalog().fields(lib, table.name);
+    for (const Entry &e : entries) {
+        const int limit = e.column.isEmpty() ? 50 : e.text ? 50 : 60;
+        if (!isComment && e.value.size() > limit)
+            throw sqlError(QStringLiteral("SQL0107"), {e.value.left(20), QString::number(limit)});
+        if (!e.column.isEmpty()) {
+            const bool exists =
+                std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == e.column; });
+            if (!exists)
+                throw sqlError(QStringLiteral("SQL0205"), {e.column, table.name, lib});
+        }
+    }
+    if (prepareOnly || isComment)
+        return 0; // long comments are accepted but not kept
+    for (const Entry &e : entries) {
+        if (e.column.isEmpty())
+            m_job->catalog().setFileText(lib, table.name, e.value);
+        else if (e.text)
+            m_job->catalog().setFieldText(lib, table.name, e.column, e.value);
+        else
+            m_job->catalog().setFieldHeading(lib, table.name, e.column, e.value);
+    }
+    return 0;
+}
+
+} // namespace emu

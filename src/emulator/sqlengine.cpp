@@ -1,0 +1,312 @@
+#include "emulator/sqlengine.h"
+
+#include "emulator/clinterpreter.h"
+#include "emulator/emucursor.h"
+#include "emulator/hosterror.h"
+#include "emulator/job.h"
+#include "emulator/sqltranslator.h"
+
+namespace emu {
+
+SqlEngine::SqlEngine(std::shared_ptr<Job> job) : m_job(std::move(job)) {}
+
+QList<SqlToken> SqlEngine::tokens(const QString &text) const
+{
+    QList<SqlToken> t;
+    try {
+        t = tokenizeSql(text);
+    } catch (const SqlLexError &e) {
+        throw sqlError(QStringLiteral("SQL0104"), {e.token, QStringLiteral("( + - ? : ' \"")});
+    }
+    // A trailing statement terminator is allowed.
+    while (t.size() > 1 && t[t.size() - 2].isOp(";"))
+        t.removeAt(t.size() - 2);
+    if (t.size() == 1)
+        throw sqlError(QStringLiteral("SQL0104"), {QStringLiteral("<END-OF-STATEMENT>"),
+                                                   QStringLiteral("SELECT INSERT UPDATE DELETE CREATE CALL")});
+    return t;
+}
+
+bool SqlEngine::returnsRows(const QString &text)
+{
+    try {
+        const QList<SqlToken> t = tokenizeSql(text);
+        int i = 0;
+        while (t[i].isOp("("))
+            ++i;
+        return t[i].is("SELECT") || t[i].is("WITH") || t[i].is("VALUES");
+    } catch (const SqlLexError &) {
+        return false;
+    }
+}
+
+qint64 SqlEngine::execute(const QString &text, const db::Params &params)
+{
+    std::lock_guard lock(m_job->mutex());
+    return run(tokens(text), params, false);
+}
+
+void SqlEngine::prepare(const QString &text)
+{
+    std::lock_guard lock(m_job->mutex());
+    run(tokens(text), {}, true);
+}
+
+static void bindParams(sqlite3_stmt *stmt, const db::Params &params)
+{
+    const int n = sqlite3_bind_parameter_count(stmt);
+    int positional = 0;
+    for (int k = 1; k <= n; ++k) {
+        const char *raw = sqlite3_bind_parameter_name(stmt, k);
+        QVariant value;
+        if (!raw || raw[0] == '?') {
+            if (positional >= params.positional().size())
+                throw sqlError(QStringLiteral("SQL0313"));
+            value = params.positional()[positional++];
+        } else {
+            const QString name = QString::fromUtf8(raw + 1);
+            bool found = false;
+            for (const auto &[key, v] : params.named()) {
+                QString bare = key.startsWith(u':') ? key.mid(1) : key;
+                if (bare.compare(name, Qt::CaseInsensitive) == 0) {
+                    value = v;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                throw sqlError(QStringLiteral("SQL0313"));
+        }
+        bindVariant(stmt, k, value);
+    }
+}
+
+sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params &params)
+{
+    SqlTranslator tr(*m_job, t);
+    // Common table expressions are names of their own, not files.
+    if (t[0].is("WITH")) {
+        int i = 1;
+        if (t[i].is("RECURSIVE"))
+            ++i;
+        while (t[i].isName()) {
+            tr.addCommonTableName(t[i].text);
+            ++i;
+            int depth = 0;
+            while (t[i].kind != SqlToken::End) {
+                if (t[i].isOp("("))
+                    ++depth;
+                else if (t[i].isOp(")") && --depth == 0) {
+                    ++i;
+                    if (t[i].isOp("(") || t[i].is("AS"))
+                        continue;
+                    break;
+                }
+                ++i;
+            }
+            if (!t[i].isOp(","))
+                break;
+            ++i;
+        }
+    }
+    const QString sql = tr.translate(0, int(t.size()) - 1);
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_job->db(), utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
+    try {
+        bindParams(stmt, params);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    return stmt;
+}
+
+std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Params &params, bool trimChar)
+{
+    std::lock_guard lock(m_job->mutex());
+    const QList<SqlToken> t = tokens(text);
+    if (!returnsRows(text)) {
+        run(t, params, false);
+        sqlite3_stmt *none = nullptr;
+        sqlite3_prepare_v2(m_job->db(), "SELECT 1 WHERE 0", -1, &none, nullptr);
+        return std::make_unique<EmuCursor>(m_job, none, false, trimChar);
+    }
+    sqlite3_stmt *stmt = prepareQuery(t, params);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const SqliteError e{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))};
+        sqlite3_finalize(stmt);
+        throw fromSqlite(e);
+    }
+    return std::make_unique<EmuCursor>(m_job, stmt, rc == SQLITE_ROW, trimChar);
+}
+
+qint64 SqlEngine::runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly)
+{
+    sqlite3_stmt *stmt = prepareQuery(t, params);
+    if (prepareOnly) {
+        sqlite3_finalize(stmt);
+        return 0;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const qint64 changes = sqlite3_changes64(m_job->db());
+    if (rc != SQLITE_DONE) {
+        const SqliteError e{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))};
+        sqlite3_finalize(stmt);
+        throw fromSqlite(e);
+    }
+    sqlite3_finalize(stmt);
+    if (changes == 0 && (t[0].is("UPDATE") || t[0].is("DELETE")))
+        throw sqlError(QStringLiteral("SQL0100"), {t[0].text});
+    return t[0].is("SELECT") || t[0].is("WITH") || t[0].is("VALUES") || t[0].isOp("(") ? 0 : changes;
+}
+
+qint64 SqlEngine::call(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly)
+{
+    SqlTranslator tr(*m_job, t);
+    const QualifiedName proc = tr.readName(1);
+    const bool qcmdexc =
+        proc.name == u"QCMDEXC" && (proc.library.isEmpty() || proc.library == u"QSYS" || proc.library == u"QSYS2");
+    if (!qcmdexc)
+        throw sqlError(
+            QStringLiteral("SQL0204"),
+            {proc.name, proc.library.isEmpty() ? QStringLiteral("*LIBL") : proc.library, QStringLiteral("N")});
+    int i = proc.next;
+    if (!t[i].isOp("("))
+        tr.syntaxError(i);
+    ++i;
+    int positional = 0;
+    auto argument = [&](int k) -> QVariant {
+        const SqlToken &a = t[k];
+        if (a.kind == SqlToken::String || a.kind == SqlToken::Number)
+            return a.text;
+        if (a.kind == SqlToken::Param) {
+            if (a.text == u"?")
+                return params.positional().value(positional++);
+            for (const auto &[key, v] : params.named()) {
+                if (key.compare(a.text.mid(1), Qt::CaseInsensitive) == 0
+                    || key.compare(a.text, Qt::CaseInsensitive) == 0)
+                    return v;
+            }
+        }
+        tr.syntaxError(k);
+    };
+    QString command = argument(i).toString();
+    ++i;
+    if (t[i].isOp(",")) {
+        const QVariant len = argument(i + 1);
+        bool ok = false;
+        const double n = len.toDouble(&ok);
+        if (!ok || n < 0)
+            throw sqlError(QStringLiteral("SQL0302"), {QStringLiteral("2")});
+        command = command.left(qsizetype(n));
+        i += 2;
+    } else if (proc.library == u"QSYS") {
+        // The QSYS program takes the length as its second parameter.
+        throw sqlError(QStringLiteral("SQL0440"), {QStringLiteral("QCMDEXC"), QStringLiteral("QSYS")});
+    }
+    if (!t[i].isOp(")") || t[i + 1].kind != SqlToken::End)
+        tr.syntaxError(i);
+    if (prepareOnly)
+        return 0;
+    try {
+        runCl(*m_job, command);
+    } catch (const ClFailure &f) {
+        throw clCallError(f);
+    }
+    return 0;
+}
+
+qint64 SqlEngine::run(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly)
+{
+    const SqlToken &k = t[0];
+    try {
+        if (k.is("SELECT") || k.is("WITH") || k.is("VALUES") || k.isOp("(")) {
+            if (prepareOnly) {
+                sqlite3_finalize(prepareQuery(t, params));
+                return 0;
+            }
+            return runDml(t, params, false);
+        }
+        if (k.is("INSERT") || k.is("UPDATE") || k.is("DELETE"))
+            return runDml(t, params, prepareOnly);
+        if (k.is("CALL"))
+            return call(t, params, prepareOnly);
+        if (k.is("COMMIT") || k.is("ROLLBACK"))
+            return 0; // autocommit: every statement is already committed
+        SqlTranslator tr(*m_job, t);
+        // DDL touches several catalogue rows: all of them or none.
+        Savepoint work(m_job->db());
+        const qint64 result = runDdl(tr, t, prepareOnly);
+        work.commit();
+        return result;
+    } catch (const SqliteError &e) {
+        throw fromSqlite(e);
+    }
+}
+
+qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
+{
+    const SqlToken &k = t[0];
+    {
+        if (k.is("CREATE")) {
+            int i = 1;
+            if (t[i].is("OR") && t[i + 1].is("REPLACE"))
+                i += 2;
+            if (t[i].is("TABLE"))
+                return createTable(tr, t, i + 1, prepareOnly);
+            if (t[i].is("VIEW"))
+                return createView(tr, t, i + 1, prepareOnly);
+            if (t[i].is("ALIAS"))
+                return createAlias(tr, t, i + 1, prepareOnly);
+            if (t[i].is("SCHEMA") || t[i].is("COLLECTION")) {
+                if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
+                    tr.syntaxError(i + 1);
+                const QString lib = t[i + 1].text;
+                if (m_job->catalog().libraryExists(lib))
+                    throw sqlError(QStringLiteral("SQL0601"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
+                if (!prepareOnly)
+                    m_job->catalog().createLibrary(lib, QString());
+                return 0;
+            }
+            tr.syntaxError(i);
+        }
+        if (k.is("DROP"))
+            return drop(tr, t, prepareOnly);
+        if (k.is("LABEL") || k.is("COMMENT"))
+            return label(tr, t, prepareOnly);
+        if (k.is("SET")) {
+            int i = 1;
+            if (t[i].is("CURRENT"))
+                ++i;
+            if (t[i].is("SCHEMA") || t[i].is("SQLID")) {
+                ++i;
+                if (t[i].isOp("="))
+                    ++i;
+                QString schema;
+                if (t[i].is("USER") || t[i].is("DEFAULT"))
+                    schema = m_job->userId();
+                else if (t[i].isName() || t[i].kind == SqlToken::String)
+                    schema = t[i].text;
+                else
+                    tr.syntaxError(i);
+                if (t[i + 1].kind != SqlToken::End)
+                    tr.syntaxError(i + 1);
+                if (!prepareOnly)
+                    m_job->setCurrentSchema(schema);
+                return 0;
+            }
+            if (t[i].is("PATH") || t[i].is("TRANSACTION") || t[i].is("OPTION"))
+                return 0;
+            tr.syntaxError(i);
+        }
+        tr.syntaxError(0);
+    }
+}
+
+} // namespace emu

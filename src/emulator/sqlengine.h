@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/connection.h"
+#include "emulator/sqllexer.h"
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace emu {
+
+class Job;
+class SqlTranslator;
+
+// Runs DB2 for i statements on a job: queries and data changes through the translator,
+// and the statements SQLite does not know (DDL with DB2 types, aliases over members,
+// LABEL ON, SET SCHEMA, CALL QCMDEXC) against the catalogue.
+class SqlEngine {
+public:
+    explicit SqlEngine(std::shared_ptr<Job> job);
+
+    qint64 execute(const QString &text, const db::Params &params = {});
+    std::unique_ptr<db::Cursor> query(const QString &text, const db::Params &params, bool trimChar);
+    void prepare(const QString &text);
+
+    // True when the statement produces a result (SELECT, WITH, VALUES).
+    static bool returnsRows(const QString &text);
+
+private:
+    QList<SqlToken> tokens(const QString &text) const;
+    qint64 run(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);
+    qint64 runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    sqlite3_stmt *prepareQuery(const QList<SqlToken> &t, const db::Params &params);
+    qint64 runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);
+    qint64 createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
+    qint64 createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
+    qint64 createAlias(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
+    qint64 drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    qint64 label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    qint64 call(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);
+    QString checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, int i, int &next, QString &name);
+
+    std::shared_ptr<Job> m_job;
+};
+
+} // namespace emu

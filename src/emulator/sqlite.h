@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace emu {
+
+// An SQLite failure as SQLite reports it; the front end turns it into the host's error.
+struct SqliteError {
+    int code;
+    QString message;
+};
+
+// A prepared SQLite statement that finalizes itself.
+class Stmt {
+public:
+    Stmt(sqlite3 *db, const QString &sql);
+    ~Stmt();
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    Stmt &bind(int index, const QVariant &value); // 1-based
+    template <typename... Args> Stmt &bindAll(const Args &...args)
+    {
+        int i = 1;
+        (bind(i++, QVariant::fromValue(args)), ...);
+        return *this;
+    }
+    bool step(); // true while a row is available
+    void reset();
+    QString text(int col) const;
+    qint64 integer(int col) const;
+    bool isNull(int col) const;
+    QVariant value(int col) const;
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+void execSql(sqlite3 *db, const QString &sql);
+// First column of the first row, or an invalid QVariant.
+template <typename... Args> QVariant scalar(sqlite3 *db, const QString &sql, const Args &...args)
+{
+    Stmt s(db, sql);
+    s.bindAll(args...);
+    return s.step() ? s.value(0) : QVariant();
+}
+template <typename... Args> int execBound(sqlite3 *db, const QString &sql, const Args &...args)
+{
+    Stmt s(db, sql);
+    s.bindAll(args...);
+    s.step();
+    return sqlite3_changes(db);
+}
+
+// Binds a QVariant to a raw statement (shared with the cursor implementation).
+int bindVariant(sqlite3_stmt *stmt, int index, const QVariant &value);
+
+} // namespace emu
+
+namespace emu {
+
+// Makes a group of statements all-or-nothing: rolled back unless commit() is called.
+class Savepoint {
+public:
+    explicit Savepoint(sqlite3 *db) : m_db(db) { execSql(db, QStringLiteral("SAVEPOINT orv_work")); }
+    ~Savepoint()
+    {
+        if (!m_done)
+            sqlite3_exec(m_db, "ROLLBACK TO orv_work; RELEASE orv_work", nullptr, nullptr, nullptr);
+    }
+    void commit()
+    {
+        execSql(m_db, QStringLiteral("RELEASE orv_work"));
+        m_done = true;
+    }
+
+private:
+    sqlite3 *m_db;
+    bool m_done = false;
+};
+
+} // namespace emu

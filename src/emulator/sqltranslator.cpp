@@ -1,0 +1,469 @@
+#include "emulator/sqltranslator.h"
+
+#include "emulator/hosterror.h"
+#include "emulator/job.h"
+
+namespace emu {
+
+namespace {
+
+bool isClauseEnd(const SqlToken &t)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("WHERE"),    QStringLiteral("GROUP"),  QStringLiteral("HAVING"),    QStringLiteral("ORDER"),
+        QStringLiteral("UNION"),    QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("FETCH"),
+        QStringLiteral("LIMIT"),    QStringLiteral("OFFSET"), QStringLiteral("FOR"),       QStringLiteral("WITH"),
+        QStringLiteral("OPTIMIZE"), QStringLiteral("SET"),    QStringLiteral("VALUES"),    QStringLiteral("SELECT"),
+        QStringLiteral("WINDOW"),   QStringLiteral("ON"),     QStringLiteral("USING")};
+    return t.kind == SqlToken::Ident && words.contains(t.text);
+}
+
+} // namespace
+
+SqlTranslator::SqlTranslator(Job &job, const QList<SqlToken> &tokens) : m_job(job), m_t(tokens) {}
+
+void SqlTranslator::syntaxError(int i) const
+{
+    const SqlToken &t = m_t[std::min<qsizetype>(i, m_t.size() - 1)];
+    const QString tok = t.kind == SqlToken::End ? QStringLiteral("<END-OF-STATEMENT>") : tokenSql(t);
+    throw sqlError(QStringLiteral("SQL0104"),
+                   {tok, QStringLiteral("( + - ? : DAY INF NAN RID ROW RRN CASE CAST CHAR DATE")});
+}
+
+bool SqlTranslator::isCorrelation(const SqlToken &t) const
+{
+    static const QSet<QString> reserved = {
+        QStringLiteral("WHERE"),   QStringLiteral("JOIN"),      QStringLiteral("INNER"),    QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),   QStringLiteral("FULL"),      QStringLiteral("CROSS"),    QStringLiteral("ON"),
+        QStringLiteral("GROUP"),   QStringLiteral("ORDER"),     QStringLiteral("HAVING"),   QStringLiteral("UNION"),
+        QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"), QStringLiteral("FETCH"),    QStringLiteral("LIMIT"),
+        QStringLiteral("OFFSET"),  QStringLiteral("FOR"),       QStringLiteral("WITH"),     QStringLiteral("OPTIMIZE"),
+        QStringLiteral("SET"),     QStringLiteral("USING"),     QStringLiteral("NATURAL"),  QStringLiteral("EXCEPTION"),
+        QStringLiteral("WINDOW"),  QStringLiteral("VALUES"),    QStringLiteral("SELECT"),   QStringLiteral("OUTER"),
+        QStringLiteral("LATERAL"), QStringLiteral("SKIP"),      QStringLiteral("WAIT"),     QStringLiteral("USE"),
+        QStringLiteral("KEEP"),    QStringLiteral("EXCLUSIVE"), QStringLiteral("RETURNING")};
+    if (t.kind == SqlToken::QuotedIdent)
+        return true;
+    return t.kind == SqlToken::Ident && !reserved.contains(t.text);
+}
+
+int SqlTranslator::matching(int open, int to) const
+{
+    int depth = 0;
+    for (int i = open; i < to; ++i) {
+        if (m_t[i].isOp("("))
+            ++depth;
+        else if (m_t[i].isOp(")") && --depth == 0)
+            return i;
+    }
+    syntaxError(to);
+}
+
+QualifiedName SqlTranslator::readName(int i) const
+{
+    QualifiedName q;
+    auto part = [&](int k) -> std::optional<QString> {
+        const SqlToken &t = m_t[k];
+        if (t.isName())
+            return t.text;
+        // *LIBL and *CURLIB as qualifiers under system naming
+        if (t.isOp("*") && m_t[k + 1].kind == SqlToken::Ident
+            && (m_t[k + 1].text == u"LIBL" || m_t[k + 1].text == u"CURLIB") && m_t[k + 1].pos == t.pos + 1)
+            return u'*' + m_t[k + 1].text;
+        return std::nullopt;
+    };
+    auto first = part(i);
+    if (!first)
+        syntaxError(i);
+    int k = i + (first->startsWith(u'*') ? 2 : 1);
+    if ((m_t[k].isOp(".") || m_t[k].isOp("/")) && m_t[k + 1].isName()) {
+        q.library = *first;
+        q.name = m_t[k + 1].text;
+        q.next = k + 2;
+    } else {
+        if (first->startsWith(u'*'))
+            syntaxError(i);
+        q.name = *first;
+        q.next = k;
+    }
+    if (q.library == u"*CURLIB")
+        q.library = m_job.currentSchema();
+    else if (q.library == u"*LIBL")
+        q.library.clear();
+    return q;
+}
+
+QString SqlTranslator::defaultLibrary() const
+{
+    if (m_job.systemNaming()) {
+        // Objects created unqualified under system naming go to the current library.
+        return m_job.currentSchema() == m_job.userId() ? QStringLiteral("QGPL") : m_job.currentSchema();
+    }
+    return m_job.currentSchema();
+}
+
+ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
+{
+    Catalog &cat = m_job.catalog();
+    std::optional<FileInfo> info;
+    QString schemaForError = q.library;
+    if (!q.library.isEmpty()) {
+        info = cat.file(q.library, q.name);
+    } else if (m_job.systemNaming()) {
+        schemaForError = QStringLiteral("*LIBL");
+        for (const QString &lib : m_job.libraryList()) {
+            if ((info = cat.file(lib, q.name)))
+                break;
+        }
+    } else {
+        schemaForError = m_job.currentSchema();
+        info = cat.file(schemaForError, q.name);
+    }
+    if (!info)
+        throw sqlError(QStringLiteral("SQL0204"), {q.name, schemaForError, QStringLiteral("FILE")});
+    ResolvedTable r;
+    r.file = *info;
+    r.library = info->library;
+    r.name = info->name;
+    if (info->kind == FileKind::View) {
+        r.sqlRef = info->sqlRef;
+        return r;
+    }
+    QString member;
+    if (info->kind == FileKind::Alias) {
+        std::optional<FileInfo> base = cat.file(info->baseLibrary, info->baseFile);
+        if (!base)
+            throw sqlError(QStringLiteral("SQL0204"), {info->baseFile, info->baseLibrary, QStringLiteral("FILE")});
+        r.library = base->library;
+        r.name = base->name;
+        if (base->kind == FileKind::View) {
+            r.sqlRef = base->sqlRef;
+            return r;
+        }
+        member = info->baseMember;
+    }
+    const QList<MemberInfo> members = cat.members(r.library, r.name);
+    if (member.isEmpty() || member == u"*FIRST") {
+        if (members.isEmpty())
+            throw sqlError(QStringLiteral("SQL0204"), {r.name, r.library, QStringLiteral("MEM")});
+        r.sqlRef = members.first().table;
+    } else {
+        const auto m = cat.member(r.library, r.name, member);
+        if (!m)
+            throw sqlError(QStringLiteral("SQL0204"), {member, r.library + u'/' + r.name, QStringLiteral("MEM")});
+        r.sqlRef = m->table;
+    }
+    return r;
+}
+
+QString SqlTranslator::translate(int from, int to)
+{
+    QString out;
+    emitRange(from, to, out);
+    return out;
+}
+
+int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias)
+{
+    const QualifiedName q = readName(i);
+    int k = q.next;
+    if (q.library.isEmpty() && m_cteNames.contains(q.name)) {
+        out += quoteIdent(q.name);
+    } else {
+        const ResolvedTable r = resolve(q);
+        out += r.sqlRef;
+    }
+    QString corr;
+    if (k < to && m_t[k].is("AS") && m_t[k + 1].isName()) {
+        corr = m_t[k + 1].text;
+        k += 2;
+    } else if (k < to && isCorrelation(m_t[k])) {
+        corr = m_t[k].text;
+        ++k;
+    }
+    if (alias || !corr.isEmpty())
+        out += QStringLiteral(" AS ") + quoteIdent(corr.isEmpty() ? q.name : corr);
+    return k;
+}
+
+// CAST(expr AS type): DB2's assignment rules for the types SQLite does not know.
+int SqlTranslator::emitCast(int i, int to, QString &out)
+{
+    const int open = i + 1;
+    const int close = matching(open, to);
+    int depth = 0;
+    int as = -1;
+    for (int k = open + 1; k < close; ++k) {
+        if (m_t[k].isOp("("))
+            ++depth;
+        else if (m_t[k].isOp(")"))
+            --depth;
+        else if (depth == 0 && m_t[k].is("AS"))
+            as = k;
+    }
+    if (as < 0)
+        syntaxError(close);
+    QString expr;
+    emitRange(open + 1, as, expr);
+    const QString type = m_t[as + 1].text;
+    QStringList args;
+    for (int k = as + 2; k < close; ++k) {
+        if (m_t[k].kind == SqlToken::Number)
+            args << m_t[k].text;
+    }
+    auto call = [&](const QString &fn, const QStringList &extra) {
+        out += fn + u'(' + expr;
+        for (const QString &a : extra)
+            out += u',' + a;
+        out += u')';
+    };
+    if (type == u"DEC" || type == u"DECIMAL" || type == u"NUMERIC") {
+        call(QStringLiteral("decimal"), {args.value(0, QStringLiteral("5")), args.value(1, QStringLiteral("0"))});
+    } else if (type == u"CHAR" || type == u"CHARACTER") {
+        const bool varying = m_t[as + 2].is("VARYING");
+        call(varying ? QStringLiteral("varchar") : QStringLiteral("char"), {args.value(0, QStringLiteral("1"))});
+    } else if (type == u"VARCHAR") {
+        call(QStringLiteral("varchar"), {args.value(0, QStringLiteral("32740"))});
+    } else if (type == u"INT" || type == u"INTEGER" || type == u"SMALLINT" || type == u"BIGINT") {
+        call(QStringLiteral("integer"), {});
+    } else if (type == u"DOUBLE" || type == u"REAL" || type == u"FLOAT") {
+        call(QStringLiteral("double"), {});
+    } else if (type == u"DATE" || type == u"TIME" || type == u"TIMESTAMP") {
+        call(type.toLower(), {});
+    } else {
+        syntaxError(as + 1);
+    }
+    return close + 1;
+}
+
+void SqlTranslator::emitRange(int from, int to, QString &out)
+{
+    struct Frame {
+        bool query;
+        bool fromList = false;
+    };
+    QList<Frame> frames{{true}};
+    bool expectTable = false;
+    bool tableAlias = true;
+    QString pendingOffset;
+    auto sep = [&out]() {
+        if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'('))
+            out += u' ';
+    };
+    int i = from;
+    while (i < to) {
+        const SqlToken &t = m_t[i];
+        Frame &f = frames.last();
+        if (t.kind == SqlToken::End)
+            break;
+        if (expectTable) {
+            expectTable = false;
+            if (t.isName() && !t.is("TABLE") && !t.is("LATERAL") && !t.is("UNNEST")) {
+                sep();
+                i = emitTableRef(i, to, out, tableAlias);
+                continue;
+            }
+        }
+        if (t.isOp("(")) {
+            const SqlToken &n = m_t[i + 1];
+            frames.append(Frame{n.is("SELECT") || n.is("WITH") || n.is("VALUES")});
+            if (!out.endsWith(u'(') && !out.isEmpty() && !out.endsWith(u' ') && !(i > from && m_t[i - 1].isName()))
+                out += u' ';
+            out += u'(';
+            ++i;
+            continue;
+        }
+        if (t.isOp(")")) {
+            if (frames.size() > 1)
+                frames.removeLast();
+            out += u')';
+            ++i;
+            continue;
+        }
+        if (t.isOp(",")) {
+            out += u',';
+            ++i;
+            if (f.query && f.fromList && m_t[i].isName()) {
+                expectTable = true;
+                tableAlias = true;
+            }
+            continue;
+        }
+        if (t.kind == SqlToken::Ident) {
+            if (f.query && isClauseEnd(t))
+                f.fromList = false;
+            if (t.is("FROM") && f.query) {
+                sep();
+                out += t.text;
+                ++i;
+                f.fromList = true;
+                expectTable = true;
+                tableAlias = !(from == 0 && m_t[0].is("DELETE") && i == 2);
+                continue;
+            }
+            if (t.is("JOIN") || (t.is("INTO") && f.query) || (t.is("UPDATE") && i == from)) {
+                sep();
+                out += t.text;
+                ++i;
+                expectTable = true;
+                tableAlias = !t.is("INTO");
+                continue;
+            }
+            if (t.is("CAST") && m_t[i + 1].isOp("(")) {
+                sep();
+                i = emitCast(i, to, out);
+                continue;
+            }
+            if (t.is("CURRENT") || t.is("CURRENT_DATE") || t.is("CURRENT_TIME") || t.is("CURRENT_TIMESTAMP")
+                || t.is("CURRENT_SCHEMA") || t.is("CURRENT_USER") || t.is("CURRENT_SERVER")) {
+                QString what = t.text.mid(8);
+                int used = 1;
+                if (t.is("CURRENT") && m_t[i + 1].kind == SqlToken::Ident) {
+                    what = m_t[i + 1].text;
+                    used = 2;
+                }
+                QString rep;
+                if (what == u"DATE")
+                    rep = QStringLiteral("orv_curdate()");
+                else if (what == u"TIME")
+                    rep = QStringLiteral("orv_curtime()");
+                else if (what == u"TIMESTAMP")
+                    rep = QStringLiteral("orv_curts()");
+                else if (what == u"SCHEMA")
+                    rep = quoteString(m_job.currentSchema());
+                else if (what == u"USER")
+                    rep = quoteString(m_job.userId());
+                else if (what == u"SERVER")
+                    rep = quoteString(m_job.systemName());
+                if (!rep.isEmpty()) {
+                    sep();
+                    out += rep;
+                    i += used;
+                    continue;
+                }
+            }
+            if ((t.is("USER") || t.is("SESSION_USER") || t.is("SYSTEM_USER")) && !m_t[i + 1].isOp("(")
+                && !(i > from && m_t[i - 1].isOp("."))) {
+                sep();
+                out += quoteString(m_job.userId());
+                ++i;
+                continue;
+            }
+            if (t.is("CONCAT") && !m_t[i + 1].isOp("(")) {
+                out += QStringLiteral(" ||");
+                ++i;
+                continue;
+            }
+            if (t.is("RRN") && m_t[i + 1].isOp("(") && m_t[i + 2].isName()) {
+                int k = i + 2;
+                QString corr = m_t[k].text;
+                while ((m_t[k + 1].isOp(".") || m_t[k + 1].isOp("/")) && m_t[k + 2].isName()) {
+                    k += 2;
+                    corr = m_t[k].text;
+                }
+                if (!m_t[k + 1].isOp(")"))
+                    syntaxError(k + 1);
+                sep();
+                out += quoteIdent(corr) + QStringLiteral(".rowid");
+                i = k + 2;
+                continue;
+            }
+            if (t.is("OFFSET") && m_t[i + 1].kind == SqlToken::Number
+                && (m_t[i + 2].is("ROW") || m_t[i + 2].is("ROWS"))) {
+                pendingOffset = m_t[i + 1].text;
+                i += 3;
+                if (!m_t[i].is("FETCH")) {
+                    sep();
+                    out += QStringLiteral("LIMIT -1 OFFSET ") + pendingOffset;
+                    pendingOffset.clear();
+                }
+                continue;
+            }
+            if (t.is("FETCH") && (m_t[i + 1].is("FIRST") || m_t[i + 1].is("NEXT"))) {
+                int k = i + 2;
+                QString n = QStringLiteral("1");
+                if (m_t[k].kind == SqlToken::Number || m_t[k].kind == SqlToken::Param)
+                    n = m_t[k++].text;
+                if (!(m_t[k].is("ROW") || m_t[k].is("ROWS")) || !m_t[k + 1].is("ONLY"))
+                    syntaxError(k);
+                sep();
+                out += QStringLiteral("LIMIT ") + n;
+                if (!pendingOffset.isEmpty())
+                    out += QStringLiteral(" OFFSET ") + pendingOffset;
+                pendingOffset.clear();
+                i = k + 2;
+                continue;
+            }
+            if (t.is("OPTIMIZE") && m_t[i + 1].is("FOR")) {
+                int k = i + 2;
+                if (m_t[k].kind == SqlToken::Number || m_t[k].is("ALL"))
+                    ++k;
+                if (m_t[k].is("ROW") || m_t[k].is("ROWS"))
+                    ++k;
+                i = k;
+                continue;
+            }
+            if (t.is("FOR") && frames.size() == 1
+                && ((m_t[i + 1].is("READ") || m_t[i + 1].is("FETCH")) && m_t[i + 2].is("ONLY"))) {
+                i += 3;
+                continue;
+            }
+            if (t.is("FOR") && frames.size() == 1 && m_t[i + 1].is("UPDATE")) {
+                i = to; // FOR UPDATE [OF ...] only matters to positioned updates
+                continue;
+            }
+            if (t.is("WITH") && frames.size() == 1 && i > from) {
+                static const QSet<QString> levels = {
+                    QStringLiteral("UR"), QStringLiteral("CS"),  QStringLiteral("RS"),   QStringLiteral("RR"),
+                    QStringLiteral("NC"), QStringLiteral("CHG"), QStringLiteral("NONE"), QStringLiteral("ALL")};
+                if (m_t[i + 1].kind == SqlToken::Ident && levels.contains(m_t[i + 1].text)) {
+                    i += 2;
+                    continue;
+                }
+            }
+            if (t.is("VALUES") && !m_t[i + 1].isOp("(")) {
+                // DB2 allows VALUES expr, expr: each item is one row.
+                sep();
+                out += QStringLiteral("VALUES (");
+                int k = i + 1;
+                int depth = 0;
+                int start = k;
+                QStringList rows;
+                for (; k < to && m_t[k].kind != SqlToken::End; ++k) {
+                    if (m_t[k].isOp("("))
+                        ++depth;
+                    else if (m_t[k].isOp(")")) {
+                        if (depth == 0)
+                            break;
+                        --depth;
+                    } else if (depth == 0 && m_t[k].isOp(",")) {
+                        rows << translate(start, k);
+                        start = k + 1;
+                    } else if (depth == 0 && (m_t[k].is("INTO") || m_t[k].is("FETCH") || m_t[k].is("ORDER")))
+                        break;
+                }
+                rows << translate(start, k);
+                out += rows.join(QStringLiteral("), (")) + u')';
+                i = k;
+                continue;
+            }
+            // LIB.FILE.COLUMN: the rows are aliased by file name, so drop the library.
+            if (m_t[i + 1].isOp(".") && m_t[i + 2].isName() && m_t[i + 3].isOp(".") && m_t[i + 4].isName()
+                && m_job.catalog().libraryExists(t.text)) {
+                i += 2;
+                continue;
+            }
+        }
+        if (t.isOp(".") || (out.endsWith(u'.'))) {
+            out += tokenSql(t);
+        } else {
+            sep();
+            out += tokenSql(t);
+        }
+        ++i;
+    }
+    if (!pendingOffset.isEmpty())
+        out += QStringLiteral(" LIMIT -1 OFFSET ") + pendingOffset;
+}
+
+} // namespace emu

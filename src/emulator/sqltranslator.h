@@ -1,0 +1,62 @@
+#pragma once
+
+#include "emulator/catalog.h"
+#include "emulator/sqllexer.h"
+
+#include <QSet>
+
+namespace emu {
+
+class Job;
+
+// A table reference resolved to the catalogue.
+struct ResolvedTable {
+    FileInfo file;   // the object named (an alias stays the alias)
+    QString library; // where the rows are (an alias's base)
+    QString name;
+    QString sqlRef; // SQLite reference of the rows: member table or view
+};
+
+// A (possibly qualified) object name read from the tokens.
+struct QualifiedName {
+    QString library; // empty when unqualified
+    QString name;
+    int next = 0; // index of the token after the name
+};
+
+// Rewrites DB2 for i SQL into SQLite SQL: resolves table references in both namings
+// (LIB.FILE, LIB/FILE, unqualified through the current schema or the library list),
+// maps special registers, DB2 clauses and functions, and keeps literals and quoted
+// identifiers exactly as written.
+class SqlTranslator {
+public:
+    SqlTranslator(Job &job, const QList<SqlToken> &tokens);
+
+    // SQLite text for the tokens [from, to).
+    QString translate(int from, int to);
+
+    // Reads a name at token i: NAME, LIB.NAME, LIB/NAME (or *LIBL/NAME, *CURLIB/NAME).
+    QualifiedName readName(int i) const;
+    // Library an unqualified name belongs to (for creating objects).
+    QString defaultLibrary() const;
+    // Finds the object; throws SQL0204 when it does not exist. `member` selects a member
+    // of a multi-member file (alias over a member).
+    ResolvedTable resolve(const QualifiedName &name);
+
+    void addCommonTableName(const QString &name) { m_cteNames.insert(name); }
+
+    [[noreturn]] void syntaxError(int i) const;
+
+private:
+    void emitRange(int from, int to, QString &out);
+    int emitTableRef(int i, int to, QString &out, bool alias);
+    int emitCast(int i, int to, QString &out);
+    int matching(int open, int to) const; // index of the ')' matching the '(' at open
+    bool isCorrelation(const SqlToken &t) const;
+
+    Job &m_job;
+    const QList<SqlToken> &m_t;
+    QSet<QString> m_cteNames;
+};
+
+} // namespace emu

@@ -11,7 +11,7 @@
 
 namespace emu {
 
-db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow)
+db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived)
 {
     const char *name = sqlite3_column_name(stmt, col);
     const char *table = sqlite3_column_table_name(stmt, col);
@@ -29,6 +29,8 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
             }
         }
     }
+    if (derived)
+        *derived = info.typeName.isEmpty();
     if (info.typeName.isEmpty()) {
         // An expression: its kind shows in the value of the first row.
         switch (hasRow ? sqlite3_column_type(stmt, col) : SQLITE_NULL) {
@@ -70,11 +72,19 @@ static QString rawText(sqlite3_stmt *stmt, int col)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)) : QString();
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar)
+QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar, bool derived)
 {
     const int type = sqlite3_column_type(stmt, col);
     if (type == SQLITE_NULL)
         return {};
+    if (derived) {
+        // An expression may change kind from row to row (a SUM that starts with 0).
+        if (type == SQLITE_INTEGER)
+            return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, col));
+        if (type == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, col);
+        return rawText(stmt, col);
+    }
     const QString &t = info.typeName;
     if (t == u"CHAR") {
         QString s = rawText(stmt, col);
@@ -134,8 +144,11 @@ EmuCursor::EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, 
     : m_job(std::move(job)), m_stmt(stmt), m_hasRow(hasRow), m_trimChar(trimChar)
 {
     const int n = sqlite3_column_count(stmt);
-    for (int c = 0; c < n; ++c)
-        m_columns << describeColumn(*m_job, stmt, c, hasRow);
+    for (int c = 0; c < n; ++c) {
+        bool derived = false;
+        m_columns << describeColumn(*m_job, stmt, c, hasRow, &derived);
+        m_derived << derived;
+    }
 }
 
 EmuCursor::~EmuCursor()
@@ -155,7 +168,7 @@ QList<db::Row> EmuCursor::fetch(int n)
         db::Row row;
         row.reserve(cols);
         for (int c = 0; c < cols; ++c)
-            row.append(columnValue(m_stmt, c, m_columns[c], m_trimChar));
+            row.append(columnValue(m_stmt, c, m_columns[c], m_trimChar, m_derived[c]));
         rows.append(std::move(row));
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)

@@ -11,10 +11,11 @@ class Job;
 
 // Column description of an SQLite result column as the host would report it: taken from
 // the catalogue when the column comes straight from a file, else from the value's kind.
-db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow);
+// `derived` is set when the column is an expression, whose values then keep their own kind.
+db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived = nullptr);
 
 // Converts the current row's value of a column to what the db interface hands out.
-QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar);
+QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar, bool derived = false);
 
 // A forward-only cursor over one SQLite statement. It keeps its job alive and takes the
 // job's lock for every fetch.
@@ -35,6 +36,7 @@ private:
     bool m_hasRow;
     bool m_trimChar;
     QList<db::ColumnInfo> m_columns;
+    QList<bool> m_derived;
 };
 
 } // namespace emu

@@ -101,6 +101,8 @@ QString FieldDef::sqliteDecl() const
         decl += QStringLiteral("TEXT COLLATE RTRIM");
     else if (sqlType == u"VARCHAR" || sqlType == u"DATE" || sqlType == u"TIME" || sqlType == u"TIMESTAMP")
         decl += QStringLiteral("TEXT");
+    else if ((sqlType == u"DECIMAL" || sqlType == u"NUMERIC") && length > 15)
+        decl += QStringLiteral("BLOB"); // no affinity: values beyond double precision stay exact text
     else if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
         decl += QStringLiteral("NUMERIC");
     else if (sqlType == u"REAL" || sqlType == u"DOUBLE")

@@ -104,8 +104,11 @@ void chkDec(sqlite3_context *ctx, int, sqlite3_value **a)
         }
     }
     const QString text = (neg ? QStringLiteral("-") : QString()) + ip + u'.' + fp.leftJustified(s, u'0');
-    if (ip.size() + s > 15) // beyond what a double keeps exactly: keep the digits as text
-        return resultText(ctx, text);
+    QString significant = fp;
+    while (significant.endsWith(u'0'))
+        significant.chop(1);
+    if ((ip == u"0" ? 0 : ip.size()) + significant.size() > 15)
+        return resultText(ctx, text); // more digits than a double keeps: store them as text
     sqlite3_result_double(ctx, text.toDouble());
 }
 
@@ -566,6 +569,73 @@ void regexpLike(sqlite3_context *ctx, int, sqlite3_value **a)
     sqlite3_result_int(ctx, re.isValid() && re.match(argText(a[0])).hasMatch());
 }
 
+
+// SUM with the host's decimal result: the total is rounded to the most decimals of its
+// inputs, so summing DECIMAL(11,2) values gives a total that compares equal to the same
+// amount stored in a column (binary floating point alone would not).
+struct SumState {
+    long double total;
+    qint64 exact;
+    qint64 count;
+    int decimals;
+    bool sawFloat; // zeroed memory: all inputs integers until a float arrives
+    bool overflow;
+};
+
+int decimalsOf(double v)
+{
+    const QString s = QString::number(v, 'f', 15);
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == u'0')
+        --end;
+    const qsizetype dot = s.indexOf(u'.');
+    return dot < 0 || end <= dot + 1 ? 0 : int(std::min<qsizetype>(end - dot - 1, 10));
+}
+
+template <int Sign>
+void sumStep(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!st || isNull(a[0]))
+        return;
+    st->count += Sign;
+    if (sqlite3_value_numeric_type(a[0]) == SQLITE_INTEGER) {
+        const qint64 v = sqlite3_value_int64(a[0]);
+        if (__builtin_add_overflow(st->exact, Sign * v, &st->exact))
+            st->overflow = true;
+        st->total += Sign * static_cast<long double>(v);
+        return;
+    }
+    const double v = sqlite3_value_double(a[0]);
+    st->sawFloat = true;
+    st->decimals = std::max(st->decimals, decimalsOf(v));
+    st->total += Sign * static_cast<long double>(v);
+}
+
+void sumResult(sqlite3_context *ctx, bool final)
+{
+    auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, final ? 0 : sizeof(SumState)));
+    if (!st || st->count <= 0)
+        return sqlite3_result_null(ctx);
+    if (!st->sawFloat) {
+        if (st->overflow)
+            return fail(ctx, QStringLiteral("SQL0802"));
+        return sqlite3_result_int64(ctx, st->exact);
+    }
+    const long double scale = std::pow(10.0L, st->decimals);
+    sqlite3_result_double(ctx, double(std::round(st->total * scale) / scale));
+}
+
+void sumFinal(sqlite3_context *ctx)
+{
+    sumResult(ctx, true);
+}
+
+void sumValue(sqlite3_context *ctx)
+{
+    sumResult(ctx, false);
+}
+
 struct Fn {
     const char *name;
     int args;
@@ -663,6 +733,8 @@ void registerSqlFunctions(sqlite3 *db)
         {"translate", 4, translateFn, true},
         {"regexp_like", 2, regexpLike, true},
     };
+    sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep<1>, sumFinal,
+                                   sumValue, sumStep<-1>, nullptr);
     for (const Fn &f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);

@@ -258,6 +258,8 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
             break;
         if (expectTable) {
             expectTable = false;
+            if (t.kind == SqlToken::Ident && !isCorrelation(t))
+                syntaxError(i); // FROM WHERE, JOIN ON ...: a keyword where a file belongs
             if (t.isName() && !t.is("TABLE") && !t.is("LATERAL") && !t.is("UNNEST")) {
                 sep();
                 i = emitTableRef(i, to, out, tableAlias);

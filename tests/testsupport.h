@@ -1,0 +1,67 @@
+#pragma once
+
+// Shared fixtures of the test suites: a private data directory and connections to the
+// embedded host in it.
+#include "db/connection.h"
+#include "emulator/emuconnection.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace testsupport {
+
+// A fresh data directory for one suite; removed when the suite ends.
+class DataDir {
+public:
+    DataDir() { QVERIFY2(m_dir.isValid(), "cannot create a temporary data directory"); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// An open connection (one job) on the demo system of `dataDir`.
+inline std::unique_ptr<emu::EmuConnection> connect(const QString &dataDir, bool systemNaming = false,
+                                                   bool trimChar = true, const QString &system = QString())
+{
+    auto c = std::make_unique<emu::EmuConnection>(dataDir);
+    c->setParam(QStringLiteral("Database"), system);
+    c->setParam(QStringLiteral("Trim Char"), trimChar ? QStringLiteral("True") : QStringLiteral("False"));
+    c->setParam(QStringLiteral("Naming"), systemNaming ? QStringLiteral("system") : QStringLiteral("sql"));
+    c->open();
+    return c;
+}
+
+// All rows of a query.
+inline QList<db::Row> rows(db::Connection &c, const QString &sql, const db::Params &params = {})
+{
+    auto cursor = c.openCursor(sql, params);
+    QList<db::Row> all;
+    while (!cursor->atEnd())
+        all += cursor->fetch(100);
+    return all;
+}
+
+// First value of a query.
+inline QVariant value(db::Connection &c, const QString &sql, const db::Params &params = {})
+{
+    const QList<db::Row> r = rows(c, sql, params);
+    return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+}
+
+// The message id of the error a statement raises, or "" when it succeeds.
+inline QString errorId(db::Connection &c, const QString &sql)
+{
+    try {
+        if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            rows(c, sql);
+        else
+            c.executeDirect(sql);
+    } catch (const db::DatabaseError &e) {
+        return e.messageId();
+    }
+    return {};
+}
+
+} // namespace testsupport

@@ -3,6 +3,8 @@
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
+#include <QHash>
+
 namespace emu {
 
 QString nowStamp()
@@ -34,7 +36,13 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             "CREATE TABLE IF NOT EXISTS %1.cat_key(lib TEXT, file TEXT, pos INTEGER, name TEXT,"
             " descend INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_mbr(lib TEXT, file TEXT, name TEXT, text TEXT NOT NULL DEFAULT '',"
-            " srctype TEXT NOT NULL DEFAULT '', created TEXT, changed TEXT, tbl TEXT, PRIMARY KEY(lib, file, name));")
+            " srctype TEXT NOT NULL DEFAULT '', created TEXT, changed TEXT, tbl TEXT, PRIMARY KEY(lib, file, name));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_selomit(lib TEXT, file TEXT, pos INTEGER, rule TEXT, field TEXT,"
+            " comp TEXT, vals TEXT, PRIMARY KEY(lib, file, pos));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_ddm(lib TEXT, file TEXT, rmtsys TEXT, rmtlib TEXT, rmtfile TEXT,"
+            " device TEXT, mode TEXT, accm TEXT, lclloc TEXT, network TEXT, PRIMARY KEY(lib, file));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_dep(lib TEXT, file TEXT, deplib TEXT, depfile TEXT, type TEXT,"
+            " PRIMARY KEY(lib, file, deplib, depfile));")
             .arg(s));
 }
 
@@ -213,19 +221,27 @@ std::optional<MemberInfo> Catalog::member(const QString &library, const QString 
     return readMember(s, schemaOf(library));
 }
 
-QList<FileInfo> Catalog::dependents(const QString &library, const QString &file) const
+QList<Dependent> Catalog::dependents(const QString &library, const QString &file) const
 {
-    QList<FileInfo> out;
+    QList<Dependent> out;
     for (const char *schema : {"main", "temp"}) {
-        Stmt s(m_db, QStringLiteral("SELECT %1 FROM %2.cat_file f LEFT JOIN %2.cat_obj o ON o.lib = f.lib"
-                                    " AND o.name = f.name AND o.type = '*FILE' WHERE f.blib = ? AND f.bfile = ?"
-                                    " ORDER BY f.lib, f.name")
-                         .arg(QLatin1String(fileColumns), QLatin1String(schema)));
+        Stmt s(m_db, QStringLiteral("SELECT deplib, depfile, type FROM %1.cat_dep WHERE lib = ? AND file = ?"
+                                    " ORDER BY deplib, depfile")
+                         .arg(QLatin1String(schema)));
         s.bindAll(library, file);
         while (s.step())
-            out << readFile(s);
+            out << Dependent{s.text(0), s.text(1), s.text(2).isEmpty() ? QChar(u'D') : s.text(2).at(0)};
     }
     return out;
+}
+
+void Catalog::addDependency(const QString &library, const QString &file, const QString &depLibrary,
+                            const QString &depFile, QChar type)
+{
+    // Recorded with the dependent: it goes when the dependent goes.
+    execBound(m_db, QStringLiteral("INSERT OR REPLACE INTO %1(lib, file, deplib, depfile, type) VALUES (?, ?, ?, ?, ?)")
+                        .arg(t(depLibrary, "cat_dep")),
+              library, file, depLibrary, depFile, QString(type));
 }
 
 static void insertFields(sqlite3 *db, const QString &table, const QString &library, const QString &file,
@@ -396,7 +412,15 @@ void Catalog::deleteFile(const QString &library, const QString &name)
         removeMember(library, name, m.name);
     if (info->kind == FileKind::View && !info->sqlRef.isEmpty())
         execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(info->sqlRef));
-    for (const char *table : {"cat_file", "cat_fld", "cat_key"}) {
+    if (info->kind == FileKind::Logical)
+        execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")), library,
+                  name);
+    if (info->kind == FileKind::Logical)
+        execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(schemaOf(library), quoteIdent(library + u'/' + name)));
+    for (const char *schema : {"main", "temp"})
+        execBound(m_db, QStringLiteral("DELETE FROM %1.cat_dep WHERE deplib = ? AND depfile = ?").arg(QLatin1String(schema)),
+                  library, name);
+    for (const char *table : {"cat_file", "cat_fld", "cat_key", "cat_selomit", "cat_ddm"}) {
         const QString col =
             QLatin1String(table) == QLatin1String("cat_file") ? QStringLiteral("name") : QStringLiteral("file");
         execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND %2 = ?").arg(t(library, table), col), library,
@@ -458,6 +482,203 @@ bool Catalog::objectExists(const QString &library, const QString &name, const QS
                   QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ? AND type = ?").arg(t(library, "cat_obj")),
                   library, name, type)
         .isValid();
+}
+
+} // namespace emu
+
+namespace emu {
+
+static QString selectOmitCondition(const SelectOmitRule &r)
+{
+    const QString f = quoteIdent(r.field);
+    if (r.comparison == u"VA")
+        return f + QStringLiteral(" IN (") + r.values.join(u',') + u')';
+    if (r.comparison == u"RG")
+        return u'(' + f + QStringLiteral(" BETWEEN ") + r.values.value(0) + QStringLiteral(" AND ") + r.values.value(1)
+            + u')';
+    static const QHash<QString, QString> ops = {
+        {QStringLiteral("EQ"), QStringLiteral("=")},  {QStringLiteral("NE"), QStringLiteral("<>")},
+        {QStringLiteral("LT"), QStringLiteral("<")},  {QStringLiteral("NL"), QStringLiteral(">=")},
+        {QStringLiteral("GT"), QStringLiteral(">")},  {QStringLiteral("NG"), QStringLiteral("<=")},
+        {QStringLiteral("LE"), QStringLiteral("<=")}, {QStringLiteral("GE"), QStringLiteral(">=")}};
+    if (r.values.value(0) == u"*NULL")
+        return f + (r.comparison == u"NE" ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+    return f + u' ' + ops.value(r.comparison, QStringLiteral("=")) + u' ' + r.values.value(0);
+}
+
+QString selectOmitWhere(const QList<SelectOmitRule> &rules)
+{
+    // Groups start at an S or O line; following A lines are ANDed to it. The first group a
+    // record satisfies decides; ALL (or the opposite of the last group) decides the rest.
+    QStringList whens;
+    QString current;
+    QChar currentRule;
+    QString fallback;
+    QChar lastRule;
+    auto close = [&]() {
+        if (!current.isEmpty())
+            whens << QStringLiteral("WHEN %1 THEN %2").arg(current, currentRule == u'S' ? u"1" : u"0");
+        current.clear();
+    };
+    for (const SelectOmitRule &r : rules) {
+        if (r.comparison == u"AL") {
+            close();
+            fallback = r.rule == u'S' ? QStringLiteral("1") : QStringLiteral("0");
+            continue;
+        }
+        if (r.rule == u'A' && !current.isEmpty()) {
+            current += QStringLiteral(" AND ") + selectOmitCondition(r);
+            continue;
+        }
+        close();
+        current = selectOmitCondition(r);
+        currentRule = r.rule == u'O' ? u'O' : u'S';
+        lastRule = currentRule;
+    }
+    close();
+    if (whens.isEmpty())
+        return {};
+    if (fallback.isEmpty())
+        fallback = lastRule == u'S' ? QStringLiteral("0") : QStringLiteral("1");
+    return QStringLiteral("CASE %1 ELSE %2 END = 1").arg(whens.join(u' '), fallback);
+}
+
+void Catalog::createLogicalFile(const FileSpec &spec, const QString &baseLibrary, const QString &baseFile,
+                                const QList<SelectOmitRule> &rules)
+{
+    const QList<MemberInfo> baseMembers = members(baseLibrary, baseFile);
+    const QString schema = schemaOf(spec.library);
+    const QString view = quoteIdent(spec.library + u'/' + spec.name);
+    QStringList cols;
+    for (const FieldDef &f : spec.fields)
+        cols << quoteIdent(f.name);
+    const QString where = selectOmitWhere(rules);
+    QString order;
+    QStringList keyCols;
+    for (const KeyField &k : spec.keys)
+        keyCols << quoteIdent(k.name) + (k.descending ? QStringLiteral(" DESC") : QString());
+    if (!keyCols.isEmpty())
+        order = QStringLiteral(" ORDER BY ") + keyCols.join(u',');
+    const QString from = baseMembers.isEmpty() ? QString() : baseMembers.first().table;
+    execSql(m_db, QStringLiteral("CREATE VIEW %1.%2 AS SELECT %3 FROM %4%5%6")
+                      .arg(schema, view, cols.join(u','), from,
+                           where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order));
+    FileSpec lf = spec;
+    lf.kind = FileKind::Logical;
+    lf.addMember = false;
+    createFile(lf);
+    execBound(m_db, QStringLiteral("UPDATE %1 SET blib = ?, bfile = ?, bmbr = ? WHERE lib = ? AND name = ?")
+                        .arg(t(spec.library, "cat_file")),
+              baseLibrary, baseFile, baseMembers.isEmpty() ? QString() : baseMembers.first().name, spec.library,
+              spec.name);
+    const QString now = nowStamp();
+    execBound(m_db, QStringLiteral("INSERT INTO %1(lib, file, name, text, srctype, created, changed, tbl)"
+                                   " VALUES (?, ?, ?, ?, '', ?, ?, ?)")
+                        .arg(t(spec.library, "cat_mbr")),
+              spec.library, spec.name, spec.name, spec.memberText, now, now, spec.library + u'/' + spec.name);
+    addDependency(baseLibrary, baseFile, spec.library, spec.name, u'D');
+    int pos = 0;
+    for (const SelectOmitRule &r : rules)
+        execBound(m_db, QStringLiteral("INSERT INTO %1(lib, file, pos, rule, field, comp, vals) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                            .arg(t(spec.library, "cat_selomit")),
+                  spec.library, spec.name, ++pos, QString(r.rule), r.field, r.comparison, r.values.join(u'\x1f'));
+}
+
+QList<SelectOmitRule> Catalog::selectOmit(const QString &library, const QString &file) const
+{
+    QList<SelectOmitRule> out;
+    Stmt s(m_db, QStringLiteral("SELECT rule, field, comp, vals FROM %1 WHERE lib = ? AND file = ? ORDER BY pos")
+                     .arg(t(library, "cat_selomit")));
+    s.bindAll(library, file);
+    while (s.step()) {
+        SelectOmitRule r;
+        r.rule = s.text(0).isEmpty() ? QChar(u'S') : s.text(0).at(0);
+        r.field = s.text(1);
+        r.comparison = s.text(2);
+        r.values = s.text(3).split(u'\x1f', Qt::SkipEmptyParts);
+        out << r;
+    }
+    return out;
+}
+
+void Catalog::createDdmFile(const QString &library, const QString &name, const QString &text, const DdmInfo &ddm)
+{
+    FileSpec spec;
+    spec.library = library;
+    spec.name = name;
+    spec.kind = FileKind::Ddm;
+    spec.text = text;
+    spec.addMember = false;
+    createFile(spec);
+    execBound(m_db, QStringLiteral("INSERT INTO %1(lib, file, rmtsys, rmtlib, rmtfile, device, mode, accm, lclloc,"
+                                   " network) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(t(library, "cat_ddm")),
+              library, name, ddm.remoteSystem, ddm.remoteLibrary, ddm.remoteFile, ddm.device, ddm.mode,
+              ddm.accessMethod, ddm.localLocation, ddm.network);
+}
+
+std::optional<DdmInfo> Catalog::ddm(const QString &library, const QString &file) const
+{
+    Stmt s(m_db, QStringLiteral("SELECT rmtsys, rmtlib, rmtfile, device, mode, accm, lclloc, network FROM %1"
+                                " WHERE lib = ? AND file = ?")
+                     .arg(t(library, "cat_ddm")));
+    s.bindAll(library, file);
+    if (!s.step())
+        return std::nullopt;
+    return DdmInfo{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6), s.text(7)};
+}
+
+qint64 Catalog::memberRecordCount(const QString &library, const QString &file, const QString &member) const
+{
+    const auto m = this->member(library, file, member);
+    if (!m)
+        return 0;
+    return scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(m->table)).toLongLong();
+}
+
+QList<ObjectInfo> Catalog::objects(const QString &library) const
+{
+    QList<ObjectInfo> out;
+    Stmt s(m_db, QStringLiteral("SELECT lib, name, type, attr, text, owner, created, changed, info FROM %1"
+                                " WHERE lib = ? ORDER BY name, type")
+                     .arg(t(library, "cat_obj")));
+    s.bindAll(library);
+    while (s.step()) {
+        ObjectInfo o;
+        o.library = s.text(0);
+        o.name = s.text(1);
+        o.type = s.text(2);
+        o.attribute = s.text(3);
+        o.text = s.text(4);
+        o.owner = s.text(5);
+        o.created = stamp(s.text(6));
+        o.changed = stamp(s.text(7));
+        o.info = s.text(8);
+        out << o;
+    }
+    return out;
+}
+
+std::optional<ObjectInfo> Catalog::object(const QString &library, const QString &name, const QString &type) const
+{
+    for (const ObjectInfo &o : objects(library)) {
+        if (o.name == name && o.type == type)
+            return o;
+    }
+    return std::nullopt;
+}
+
+void Catalog::setObjectInfo(const QString &library, const QString &name, const QString &type, const QString &info)
+{
+    execBound(m_db, QStringLiteral("UPDATE %1 SET info = ?, changed = ? WHERE lib = ? AND name = ? AND type = ?")
+                        .arg(t(library, "cat_obj")),
+              info, nowStamp(), library, name, type);
+}
+
+void Catalog::deleteObject(const QString &library, const QString &name, const QString &type)
+{
+    execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ? AND type = ?").arg(t(library, "cat_obj")),
+              library, name, type);
 }
 
 } // namespace emu

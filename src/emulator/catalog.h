@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 #include <sqlite3.h>
@@ -21,6 +22,48 @@ inline constexpr QChar View = u'V';
 inline constexpr QChar Source = u'S';
 inline constexpr QChar Ddm = u'D';
 } // namespace FileKind
+
+// One select/omit statement of a logical file. rule: 'S' select, 'O' omit, 'A' ANDed to
+// the previous statement; comparison: EQ NE LT NL GT NG LE GE, VA (values), RG (range),
+// AL (the ALL line); values as SQL literals.
+struct SelectOmitRule {
+    QChar rule;
+    QString field;
+    QString comparison;
+    QStringList values;
+};
+
+// Where a DDM file points.
+struct DdmInfo {
+    QString remoteSystem;
+    QString remoteLibrary;
+    QString remoteFile;
+    QString device = QStringLiteral("*LOC");
+    QString mode = QStringLiteral("*NETATR");
+    QString accessMethod = QStringLiteral("*RMTFILE");
+    QString localLocation = QStringLiteral("*LOC");
+    QString network = QStringLiteral("*LOC");
+};
+
+struct ObjectInfo {
+    QString library;
+    QString name;
+    QString type;      // *FILE, *LIB, *QRYDFN, *QMQRY ...
+    QString attribute; // PF, LF, DDMF, PROD, TEST ...
+    QString text;
+    QString owner;
+    QDateTime created, changed;
+    QString info;      // query objects: their SQL
+};
+
+// The SQL condition a logical file's select/omit statements stand for (empty: all rows).
+QString selectOmitWhere(const QList<SelectOmitRule> &rules);
+
+struct Dependent {
+    QString library;
+    QString name;
+    QChar type; // D data (logical file), V SQL view
+};
 
 struct KeyField {
     QString name;
@@ -92,10 +135,20 @@ public:
     QList<MemberInfo> members(const QString &library, const QString &file) const;
     std::optional<MemberInfo> member(const QString &library, const QString &file, const QString &member) const;
 
-    // Files that depend on the given one (views and aliases over it).
-    QList<FileInfo> dependents(const QString &library, const QString &file) const;
+    // Files that depend on the given one: logical files ('D') and SQL views ('V') over it.
+    QList<Dependent> dependents(const QString &library, const QString &file) const;
+    void addDependency(const QString &library, const QString &file, const QString &depLibrary, const QString &depFile,
+                       QChar type);
 
     void createFile(const FileSpec &spec);
+    // A logical file over the first member of a physical file: a keyed view with its
+    // select/omit rules and one member named like the file.
+    void createLogicalFile(const FileSpec &spec, const QString &baseLibrary, const QString &baseFile,
+                           const QList<SelectOmitRule> &rules);
+    QList<SelectOmitRule> selectOmit(const QString &library, const QString &file) const;
+    void createDdmFile(const QString &library, const QString &name, const QString &text, const DdmInfo &ddm);
+    std::optional<DdmInfo> ddm(const QString &library, const QString &file) const;
+    qint64 memberRecordCount(const QString &library, const QString &file, const QString &member) const;
     void registerView(const QString &library, const QString &name, const QString &sqlRef, const QList<FieldDef> &fields,
                       const QString &text);
     void registerAlias(const QString &library, const QString &name, const QString &baseLibrary, const QString &baseFile,
@@ -113,6 +166,10 @@ public:
     void addObject(const QString &library, const QString &name, const QString &type, const QString &attribute,
                    const QString &text);
     bool objectExists(const QString &library, const QString &name, const QString &type) const;
+    QList<ObjectInfo> objects(const QString &library) const; // every object of the library, by name
+    std::optional<ObjectInfo> object(const QString &library, const QString &name, const QString &type) const;
+    void setObjectInfo(const QString &library, const QString &name, const QString &type, const QString &info);
+    void deleteObject(const QString &library, const QString &name, const QString &type);
 
     sqlite3 *db() const { return m_db; }
 

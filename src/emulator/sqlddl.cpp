@@ -382,6 +382,8 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
     for (int c = 0; c < n; ++c)
         fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
     m_job->catalog().registerView(lib, name, sqlRef, fields, QString());
+    for (const auto &[baseLib, baseFile] : tr.resolvedFiles())
+        m_job->catalog().addDependency(baseLib, baseFile, lib, name, u'V');
     return 0;
 }
 

@@ -171,6 +171,8 @@ int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias)
         out += quoteIdent(q.name);
     } else {
         const ResolvedTable r = resolve(q);
+        if (!m_resolved.contains(std::pair{r.library, r.name}))
+            m_resolved.append({r.library, r.name});
         out += r.sqlRef;
     }
     QString corr;

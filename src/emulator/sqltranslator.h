@@ -44,6 +44,8 @@ public:
     ResolvedTable resolve(const QualifiedName &name);
 
     void addCommonTableName(const QString &name) { m_cteNames.insert(name); }
+    // Every file resolved so far (library, name of the rows' file), in order of appearance.
+    const QList<std::pair<QString, QString>> &resolvedFiles() const { return m_resolved; }
 
     [[noreturn]] void syntaxError(int i) const;
 
@@ -57,6 +59,7 @@ private:
     Job &m_job;
     const QList<SqlToken> &m_t;
     QSet<QString> m_cteNames;
+    QList<std::pair<QString, QString>> m_resolved;
 };
 
 } // namespace emu

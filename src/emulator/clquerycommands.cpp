@@ -1,0 +1,10 @@
+#include "emulator/clsupport.h"
+
+namespace emu {
+
+QList<ClCommandEntry> queryCommands()
+{
+    return {};
+}
+
+} // namespace emu

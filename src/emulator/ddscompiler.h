@@ -1,0 +1,31 @@
+#pragma once
+
+#include "emulator/catalog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace emu {
+
+// A diagnostic of the DDS compiler; severities follow the host's scale (0 and 10 warn,
+// 20 and above stop the file from being created).
+struct DdsMessage {
+    QString id;
+    int severity = 0;
+    int line = 0; // 1-based source line
+    QString text;
+};
+
+struct DdsResult {
+    bool ok = false;
+    FileSpec spec;
+    QList<DdsMessage> messages; // in source line order
+};
+
+// Compiles the DDS source of a physical file (what CRTPF reads from its source member).
+// On success spec holds library, name, kind, the record format with its text, the fields,
+// the key fields and the UNIQUE flag. Pure: it neither reads nor changes the catalogue.
+DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file);
+
+} // namespace emu

@@ -4,8 +4,16 @@
 #include "emulator/sqllexer.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 
 namespace emu {
+
+// Triggers and indexes get names of their own, so that a member table can be renamed
+// (they follow it) and its old name reused.
+static QString uniqueObjectName(const QString &kind)
+{
+    return QStringLiteral("#%1#%2").arg(kind, QString::number(QRandomGenerator::global()->generate64(), 36));
+}
 
 QString nowStamp()
 {
@@ -28,7 +36,7 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             " text TEXT NOT NULL DEFAULT '', owner TEXT NOT NULL DEFAULT 'QSECOFR', created TEXT, changed TEXT,"
             " info TEXT, PRIMARY KEY(lib, name, type));"
             "CREATE TABLE IF NOT EXISTS %1.cat_file(lib TEXT, name TEXT, kind TEXT, fmt TEXT, sqlref TEXT,"
-            " blib TEXT, bfile TEXT, bmbr TEXT, uniq INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, name));"
+            " blib TEXT, bfile TEXT, bmbr TEXT, uniq INTEGER NOT NULL DEFAULT 0, ucons TEXT, PRIMARY KEY(lib, name));"
             "CREATE TABLE IF NOT EXISTS %1.cat_fld(lib TEXT, file TEXT, pos INTEGER, name TEXT, sqltype TEXT,"
             " len INTEGER, scale INTEGER, nulls INTEGER, text TEXT NOT NULL DEFAULT '', chd1 TEXT NOT NULL DEFAULT '',"
             " chd2 TEXT NOT NULL DEFAULT '', chd3 TEXT NOT NULL DEFAULT '', hasdft INTEGER NOT NULL DEFAULT 0,"
@@ -272,10 +280,13 @@ void Catalog::createFile(const FileSpec &spec)
 {
     const QString now = nowStamp();
     const QString fmt = spec.format.isEmpty() ? spec.name : spec.format;
+    QStringList constraints;
+    for (const QStringList &u : spec.uniqueConstraints)
+        constraints << u.join(u',');
     execBound(m_db,
-              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, uniq) VALUES (?, ?, ?, ?, ?)")
+              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, uniq, ucons) VALUES (?, ?, ?, ?, ?, ?)")
                   .arg(t(spec.library, "cat_file")),
-              spec.library, spec.name, QString(spec.kind), fmt, int(spec.uniqueKeys));
+              spec.library, spec.name, QString(spec.kind), fmt, int(spec.uniqueKeys), constraints.join(u';'));
     execBound(m_db,
               QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, type, attr, text, created, changed)"
                              " VALUES (?, ?, '*FILE', ?, ?, ?, ?)")
@@ -316,7 +327,7 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
         for (const char *event : {"INSERT", "UPDATE"}) {
             execSql(m_db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN UPDATE %4 SET %5"
                                          " WHERE rowid = NEW.rowid; END")
-                              .arg(schema, quoteIdent(tbl + u'#' + QLatin1String(event)), QLatin1String(event),
+                              .arg(schema, quoteIdent(uniqueObjectName(QLatin1String(event))), QLatin1String(event),
                                    quoteIdent(tbl), sets.join(u',')));
         }
     }
@@ -330,6 +341,12 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
             names << k.name;
         if (!names.isEmpty())
             indexes.append({names, info && info->uniqueKeys});
+        const QString constraints =
+            scalar(m_db, QStringLiteral("SELECT ucons FROM %1 WHERE lib = ? AND name = ?").arg(t(library, "cat_file")),
+                   library, file)
+                .toString();
+        for (const QString &u : constraints.split(u';', Qt::SkipEmptyParts))
+            indexes.append({u.split(u','), true});
     } else {
         QStringList names;
         for (const auto &k : spec->keys)
@@ -339,14 +356,13 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
         for (const QStringList &u : spec->uniqueConstraints)
             indexes.append({u, true});
     }
-    int n = 0;
     for (const auto &[names, unique] : indexes) {
         QStringList quoted;
         for (const QString &c : names)
             quoted << quoteIdent(c);
         execSql(m_db, QStringLiteral("CREATE %1INDEX %2.%3 ON %4(%5)")
                           .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema,
-                               quoteIdent(tbl + QStringLiteral("#K") + QString::number(++n)), quoteIdent(tbl),
+                               quoteIdent(uniqueObjectName(QStringLiteral("KEY"))), quoteIdent(tbl),
                                quoted.join(u',')));
     }
 }

@@ -158,6 +158,16 @@ public:
     void removeMember(const QString &library, const QString &file, const QString &member);
     void deleteFile(const QString &library, const QString &name); // with members and dependents' rows
     void setFileText(const QString &library, const QString &name, const QString &text);
+    // Renames and/or moves a file with its members, fields, keys and rules. Both libraries
+    // must be of the same store (QTEMP files stay in QTEMP).
+    void renameFile(const QString &library, const QString &name, const QString &newLibrary, const QString &newName);
+    // A copy of a file (members with their names; rows when withData).
+    void duplicateFile(const QString &library, const QString &name, const QString &newLibrary, const QString &newName,
+                       bool withData);
+    void clearMember(const QString &library, const QString &file, const QString &member);
+    // Renames or moves an object that is not a file (query definitions and the like).
+    void renameObject(const QString &library, const QString &name, const QString &type, const QString &newLibrary,
+                      const QString &newName);
     void setFieldText(const QString &library, const QString &file, const QString &field, const QString &text);
     void setFieldHeading(const QString &library, const QString &file, const QString &field, const QString &heading);
     void touchMember(const QString &library, const QString &file, const QString &member);

@@ -15,7 +15,7 @@ const QHash<QString, ClCommandEntry> &commands()
 {
     static const QHash<QString, ClCommandEntry> table = [] {
         QHash<QString, ClCommandEntry> t;
-        for (const auto &set : {objectCommands(), displayCommands(), queryCommands()}) {
+        for (const auto &set : {objectCommands(), fileCommands(), displayCommands(), queryCommands()}) {
             for (const ClCommandEntry &e : set)
                 t.insert(e.def.name, e);
         }

@@ -48,6 +48,7 @@ QString textParam(ClContext &c, const QString &keyword, const QString &fallback 
 
 // The command sets, each in a file of its own.
 QList<ClCommandEntry> objectCommands();
+QList<ClCommandEntry> fileCommands();
 QList<ClCommandEntry> displayCommands();
 QList<ClCommandEntry> queryCommands();
 

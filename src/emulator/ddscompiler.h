@@ -24,8 +24,9 @@ struct DdsResult {
 };
 
 // Compiles the DDS source of a physical file (what CRTPF reads from its source member).
-// On success spec holds library, name, kind, the record format with its text, the fields,
-// the key fields and the UNIQUE flag. Pure: it neither reads nor changes the catalogue.
+// On success the result describes the file: library, name, kind, the record format and its
+// text, the fields, the key fields and the UNIQUE flag. Pure: it neither reads nor changes
+// the catalogue.
 DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file);
 
 } // namespace emu

@@ -87,11 +87,12 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    registerSqlFunctions(m_db);
+    registerSqlFunctions(m_db, this);
     try {
         execSql(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
                                      " PRAGMA foreign_keys = OFF;"));
         Catalog::createSchema(m_db, QStringLiteral("temp"));
+        m_clockOffset = scalar(m_db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'clock_offset'")).toLongLong();
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SYSTABLES\" AS %1 UNION ALL %2")
                           .arg(tablesSelect("main"), tablesSelect("temp")));
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SYSCOLUMNS\" AS %1 UNION ALL %2")
@@ -116,6 +117,23 @@ Job::~Job()
     // The temporary schema, and with it QTEMP, goes with the connection.
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+QDateTime Job::now() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffset);
+}
+
+void Job::setClock(const QTime &time)
+{
+    qint64 offset = QTime::currentTime().secsTo(time);
+    // The nearer way round the clock: setting 00:10 at 23:50 moves twenty minutes ahead.
+    if (offset > 12 * 3600)
+        offset -= 24 * 3600;
+    else if (offset < -12 * 3600)
+        offset += 24 * 3600;
+    m_clockOffset = offset;
+    execBound(m_db, QStringLiteral("INSERT OR REPLACE INTO main.orv_meta(key, value) VALUES ('clock_offset', ?)"), offset);
 }
 
 QStringList Job::libraryList() const

@@ -2,6 +2,7 @@
 
 #include "emulator/catalog.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -31,6 +32,10 @@ public:
     // The library list that unqualified names search under system naming.
     QStringList libraryList() const;
 
+    // The host clock: local time shifted by the offset that CHGSYSVAL QTIME set.
+    QDateTime now() const;
+    void setClock(const QTime &time);
+
     // Every use of the job holds this lock: statements and cursor fetches from different
     // threads never interleave.
     std::recursive_mutex &mutex() { return m_mutex; }
@@ -42,6 +47,7 @@ private:
     QString m_user;
     QString m_schema;
     bool m_systemNaming = false;
+    qint64 m_clockOffset = 0; // seconds
     std::recursive_mutex m_mutex;
 };
 

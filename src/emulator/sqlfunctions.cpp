@@ -1,6 +1,7 @@
 #include "emulator/sqlfunctions.h"
 
 #include "emulator/hosterror.h"
+#include "emulator/job.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -254,19 +255,25 @@ void chkTimestamp(sqlite3_context *ctx, int, sqlite3_value **a)
     resultText(ctx, timestampText(d, t, us));
 }
 
+QDateTime hostNow(sqlite3_context *ctx)
+{
+    const auto *job = static_cast<const Job *>(sqlite3_user_data(ctx));
+    return job ? job->now() : QDateTime::currentDateTime();
+}
+
 void curDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    resultText(ctx, hostNow(ctx).date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void curTime(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QTime::currentTime().toString(QStringLiteral("HH.mm.ss")));
+    resultText(ctx, hostNow(ctx).time().toString(QStringLiteral("HH.mm.ss")));
 }
 
 void curTimestamp(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = hostNow(ctx);
     resultText(ctx, timestampText(now.date(), now.time(), now.time().msec() * 1000));
 }
 
@@ -659,7 +666,7 @@ QString decimalText(const QString &number, int scale)
     return out;
 }
 
-void registerSqlFunctions(sqlite3 *db)
+void registerSqlFunctions(sqlite3 *db, const Job *job)
 {
     static const Fn fns[] = {
         {"orv_chk_char", 3, chkChar, true},
@@ -737,7 +744,8 @@ void registerSqlFunctions(sqlite3 *db)
                                    sumValue, sumStep<-1>, nullptr);
     for (const Fn &f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+        void *data = f.deterministic ? nullptr : const_cast<Job *>(job);
+        sqlite3_create_function_v2(db, f.name, f.args, flags, data, f.fn, nullptr, nullptr, nullptr);
     }
 }
 

@@ -5,9 +5,11 @@
 
 namespace emu {
 
+class Job;
+
 // Registers the host's scalar functions and the value checks of member tables on one
-// SQLite connection. `user` and `system` answer USER and CURRENT SERVER.
-void registerSqlFunctions(sqlite3 *db);
+// SQLite connection; the special registers of date and time read the job's clock.
+void registerSqlFunctions(sqlite3 *db, const Job *job);
 
 // Canonical decimal text of a value with `scale` decimals (truncating), or empty when the
 // value is not a number. Exact for integers and for text input.

@@ -1,0 +1,986 @@
+#include "emulator/ddscompiler.h"
+
+#include "emulator/sqllexer.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <utility>
+
+// Diagnostics. The ids are this compiler's own (the host's DDS diagnostics live in the CPD7
+// range, but their real numbers are not known here); severities use the host's scale.
+//
+//   id       sev  text (&1... substituted)
+//   CPD7901  30   Form type &1 in position 6 not valid; A or blank expected.
+//   CPD7902  30   Name type &1 in position 17 not valid for a physical file.
+//   CPD7903  30   &1 appears before the record format.
+//   CPD7904  30   Only one record format allowed in a physical file; &1 not accepted.
+//   CPD7905  30   No record format found.
+//   CPD7906  30   Record format &1 has no fields.
+//   CPD7907  30   Name missing. / Name &1 is longer than 10 characters. / Name &1 not valid.
+//   CPD7908  30   Field &1 already defined in the record format.
+//   CPD7909  30   Length missing for field &1.
+//   CPD7910  30   Length &1 not valid (non-numeric, out of range for the type, or given for L/T/Z).
+//   CPD7911  30   Decimal positions &1 not valid (non-numeric, above the length, or not allowed).
+//   CPD7912  30   Data type &1 of field &2 not valid.
+//   CPD7913  30   Data type &1 of field &2 not supported (H 5 G J E O).
+//   CPD7914  30   Binary field &1 has decimal positions; scaled binary is not supported.
+//   CPD7915  30   Key field &1 is not a field of record format &2.
+//   CPD7916  30   Key field &1 given more than once.
+//   CPD7917  30   Field &1 follows the key fields.
+//   CPD7918  30   Keyword &1 not valid for a physical file.
+//   CPD7919  30   Keyword &1 not allowed on this entry (wrong level or data type).
+//   CPD7920  30   Keyword &1 given more than once.
+//   CPD7921  30   Parameter values of keyword &1 missing, too many or not valid.
+//   CPD7922  30   Parentheses not balanced.
+//   CPD7923  30   Closing quote missing.
+//   CPD7924  30   Keyword syntax not valid (keyword expected / blank expected).
+//   CPD7925  30   Continuation line expected after line &1.
+//   CPD7926  30   Positions &1-&2 must be blank (or hold a value a physical file allows).
+//   CPD7927  30   Field references (position 29 R, REFFLD) not supported.
+//   CPD7928  30   DFT value &1 not valid for field &2.
+//   CPD7929  30   UNIQUE given but the file has no key fields.
+//   CPD7930  30   Record length &1 exceeds 32766 bytes.
+//   CPD7950  10   Keyword &1 ignored.
+//   CPD7951  10   Text of keyword &1 truncated to &2 characters.
+//   CPD7952  10   Record format name longer than 10 characters; &1 used.
+//
+// File-level REF and FIFO/LIFO/FCFO and the key keywords ABSVAL, SIGNED, UNSIGNED, DIGIT,
+// ZONE and NOALTSEQ are accepted with CPD7950: the store orders keys by value only and has
+// no field reference file. A field that actually uses a reference is rejected (CPD7927).
+
+namespace emu {
+
+namespace {
+
+constexpr int Error = 30;
+constexpr int Warning = 10;
+constexpr int MaxRecordLength = 32766;
+
+enum Level : unsigned { AtFile = 1, AtRecord = 2, AtField = 4, AtKey = 8, AtNone = 0 };
+
+struct KeywordDef {
+    const char *name;
+    int minParams;
+    int maxParams; // -1: no upper limit
+    unsigned levels;
+    bool quoted;  // every parameter must be a quoted string
+    bool ignored; // accepted without effect; warned so that nobody relies on it
+};
+
+// Keywords a physical file accepts here. Those that only matter to display programs or to
+// other file types are accepted as long as their syntax is sound.
+const KeywordDef keywordDefs[] = {
+    {"UNIQUE", 0, 0, AtFile, false, false},
+    {"REF", 1, 1, AtFile, false, true},
+    {"FIFO", 0, 0, AtFile, false, true},
+    {"LIFO", 0, 0, AtFile, false, true},
+    {"FCFO", 0, 0, AtFile, false, true},
+    {"CCSID", 1, 3, AtFile | AtField, false, false},
+    {"TEXT", 1, 1, AtRecord | AtField, true, false},
+    {"COLHDG", 1, 3, AtField, true, false},
+    {"ALWNULL", 0, 0, AtField, false, false},
+    {"VARLEN", 0, 1, AtField, false, false},
+    {"DFT", 1, 1, AtField, false, false},
+    {"EDTCDE", 1, 2, AtField, false, false},
+    {"EDTWRD", 1, 1, AtField, true, false},
+    {"DATFMT", 1, 1, AtField, false, false},
+    {"DATSEP", 1, 1, AtField, false, false},
+    {"TIMFMT", 1, 1, AtField, false, false},
+    {"TIMSEP", 1, 1, AtField, false, false},
+    {"FLTPCN", 1, 1, AtField, false, false},
+    {"REFSHIFT", 1, 1, AtField, false, false},
+    {"CHECK", 1, -1, AtField, false, false},
+    {"RANGE", 2, 2, AtField, false, false},
+    {"VALUES", 1, -1, AtField, false, false},
+    {"COMP", 2, 2, AtField, false, false},
+    {"CMP", 2, 2, AtField, false, false},
+    {"ALIAS", 1, 1, AtField, false, false},
+    {"REFFLD", 1, 2, AtField, false, false}, // rejected later: needs the referenced file
+    {"DESCEND", 0, 0, AtKey, false, false},
+    {"ABSVAL", 0, 0, AtKey, false, true},
+    {"SIGNED", 0, 0, AtKey, false, true},
+    {"UNSIGNED", 0, 0, AtKey, false, true},
+    {"DIGIT", 0, 0, AtKey, false, true},
+    {"ZONE", 0, 0, AtKey, false, true},
+    {"NOALTSEQ", 0, 0, AtKey, false, true},
+};
+
+const KeywordDef *findKeyword(const QString &name)
+{
+    for (const KeywordDef &d : keywordDefs)
+        if (name == QLatin1String(d.name))
+            return &d;
+    return nullptr;
+}
+
+struct Param {
+    QString text; // quoted strings without their quotes, doubled quotes undone
+    bool quoted = false;
+};
+
+struct Keyword {
+    QString name;
+    QList<Param> params;
+    bool parens = false;
+    int line = 0;
+};
+
+// One statement: a positional entry (or the file-level keywords before the first one) and
+// the keyword text gathered from it and its continuation lines.
+struct Entry {
+    unsigned level = AtFile;
+    int line = 0;
+    QString src;        // the positional line, padded to 80
+    QString kw;         // keyword text of all lines, joined
+    QList<int> kwLines; // source line of every character of kw
+    bool inQuote = false;
+    bool broken = false; // keyword text unusable after a string left open
+};
+
+QString rightTrimmed(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}
+
+bool allDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool isNameStart(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || c == u'$' || c == u'#' || c == u'@';
+}
+
+bool isValidName(const QString &n)
+{
+    if (n.isEmpty() || n.size() > 10 || !isNameStart(n[0]))
+        return false;
+    return std::all_of(n.begin() + 1, n.end(),
+                       [](QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_'; });
+}
+
+bool isKeywordChar(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// A numeric literal as DDS writes it: sign, digits, optional decimal point.
+bool parseNumber(const QString &v, QString &sql, int &intDigits, int &fracDigits)
+{
+    int i = 0;
+    QString sign;
+    if (i < v.size() && (v[i] == u'+' || v[i] == u'-')) {
+        if (v[i] == u'-')
+            sign = QStringLiteral("-");
+        ++i;
+    }
+    QString ip, fp;
+    bool dot = false;
+    for (; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c >= u'0' && c <= u'9')
+            (dot ? fp : ip) += c;
+        else if (c == u'.' && !dot)
+            dot = true;
+        else
+            return false;
+    }
+    if (ip.isEmpty() && fp.isEmpty())
+        return false;
+    int lead = 0;
+    while (lead < ip.size() && ip[lead] == u'0')
+        ++lead;
+    intDigits = int(ip.size()) - lead;
+    int trail = int(fp.size());
+    while (trail > 0 && fp[trail - 1] == u'0')
+        --trail;
+    fracDigits = trail;
+    sql = sign + (ip.isEmpty() ? QStringLiteral("0") : ip) + (fp.isEmpty() ? QString() : u'.' + fp);
+    return true;
+}
+
+QString typeDefault(const FieldDef &f)
+{
+    if (f.isCharacter())
+        return QStringLiteral("''");
+    if (f.sqlType == u"DATE")
+        return QStringLiteral("CURRENT_DATE");
+    if (f.sqlType == u"TIME")
+        return QStringLiteral("CURRENT_TIME");
+    if (f.sqlType == u"TIMESTAMP")
+        return QStringLiteral("CURRENT_TIMESTAMP");
+    return QStringLiteral("0");
+}
+
+class Compiler {
+public:
+    Compiler(const QStringList &lines, const QString &library, const QString &file) : m_lines(lines)
+    {
+        m_spec.library = library;
+        m_spec.name = file;
+        m_spec.kind = FileKind::Physical;
+    }
+
+    DdsResult run();
+
+private:
+    void message(const char *id, int severity, int line, const QString &text)
+    {
+        m_messages.append({QString::fromLatin1(id), severity, line, text});
+    }
+    void error(const char *id, int line, const QString &text) { message(id, Error, line, text); }
+
+    void readEntries();
+    void addKeywordText(Entry &e, const QString &text, int line);
+    bool parseKeywords(const Entry &e, QList<Keyword> &out);
+    bool readParams(const Entry &e, int &i, Keyword &k);
+    QList<Keyword> keywordsOf(const Entry &e, unsigned level);
+
+    QString nameOf(const Entry &e, bool &overflow) const;
+    bool checkName(const Entry &e, const QString &name, bool overflow);
+    void requireBlank(const Entry &e, int from, int to, const QString &what);
+    void requireRecord(const Entry &e, const QString &what);
+
+    void fileEntry(const Entry &e);
+    void recordEntry(const Entry &e);
+    void fieldEntry(const Entry &e);
+    void keyEntry(const Entry &e);
+    void finish();
+
+    QString textParam(const Keyword &k, int index, int max);
+    void applyDefault(FieldDef &f, const Keyword *dft, int digits, int line);
+
+    const QStringList &m_lines;
+    FileSpec m_spec;
+    QList<DdsMessage> m_messages;
+    QList<Entry> m_entries;
+
+    bool m_haveRecord = false;
+    bool m_reportedNoRecord = false;
+    bool m_inKeys = false;
+    int m_recordLine = 0;
+    int m_uniqueLine = 0;
+    int m_fieldEntries = 0;
+    int m_fileCcsid = 0;
+    int m_recordLength = 0;
+    QSet<QString> m_declared; // every name given on a field line, valid or not
+};
+
+void Compiler::addKeywordText(Entry &e, const QString &text, int line)
+{
+    for (QChar c : text) {
+        e.kw += c;
+        e.kwLines.append(line);
+        if (c == u'\'')
+            e.inQuote = !e.inQuote; // a doubled quote toggles twice
+    }
+}
+
+// Splits the source into statements. Keyword lines (positions 7-44 blank) belong to the
+// entry above them; a trailing + or - joins the next line's keyword area to the text.
+void Compiler::readEntries()
+{
+    int current = -1;
+    QChar pending;
+    int pendingLine = 0;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const int ln = i + 1;
+        QString s = m_lines[i];
+        if (s.endsWith(u'\r'))
+            s.chop(1);
+        if (s.size() < 80)
+            s = s.leftJustified(80);
+        if (s[6] == u'*' || s.mid(6).trimmed().isEmpty())
+            continue;
+        if (s[5] != u'A' && s[5] != u' ')
+            error("CPD7901", ln,
+                  QStringLiteral("Form type %1 in position 6 not valid; A or blank expected.").arg(s[5]));
+
+        const bool keywordLine = s.mid(6, 38).trimmed().isEmpty();
+        if (!keywordLine) {
+            if (!pending.isNull()) {
+                error("CPD7925", pendingLine,
+                      QStringLiteral("Continuation line expected after line %1.").arg(pendingLine));
+                pending = QChar();
+            }
+            Entry e;
+            e.line = ln;
+            e.src = s;
+            const QChar type = s[16];
+            if (type == u'R')
+                e.level = AtRecord;
+            else if (type == u'K')
+                e.level = AtKey;
+            else if (type == u' ')
+                e.level = AtField;
+            else {
+                e.level = AtNone;
+                error("CPD7902", ln,
+                      QStringLiteral("Name type %1 in position 17 not valid for a physical file.").arg(type));
+            }
+            m_entries.append(e);
+            current = int(m_entries.size()) - 1;
+        } else if (current < 0) {
+            Entry e;
+            e.level = AtFile;
+            e.line = ln;
+            m_entries.append(e);
+            current = int(m_entries.size()) - 1;
+        }
+
+        Entry &e = m_entries[current];
+        QString part = rightTrimmed(s.mid(44));
+        if (pending == u'+') {
+            int lead = 0;
+            while (lead < part.size() && part[lead] == u' ')
+                ++lead;
+            part = part.mid(lead);
+        } else if (pending.isNull() && !e.kw.isEmpty() && !part.isEmpty()) {
+            part.prepend(u' ');
+        }
+        pending = QChar();
+        if (part.endsWith(u'+') || part.endsWith(u'-')) {
+            pending = part.back();
+            pendingLine = ln;
+            part.chop(1);
+        }
+        addKeywordText(e, part, ln);
+        if (pending.isNull() && e.inQuote) {
+            error("CPD7923", ln, QStringLiteral("Closing quote missing."));
+            e.broken = true;
+            e.inQuote = false;
+        }
+    }
+    if (!pending.isNull())
+        error("CPD7925", pendingLine, QStringLiteral("Continuation line expected after line %1.").arg(pendingLine));
+}
+
+bool Compiler::readParams(const Entry &e, int &i, Keyword &k)
+{
+    const QString &s = e.kw;
+    const int n = int(s.size());
+    auto lineAt = [&](int at) { return e.kwLines.value(std::min(at, n - 1), k.line); };
+    for (;;) {
+        while (i < n && s[i] == u' ')
+            ++i;
+        if (i >= n) {
+            error("CPD7922", k.line, QStringLiteral("Parentheses of keyword %1 not balanced.").arg(k.name));
+            return false;
+        }
+        if (s[i] == u')') {
+            ++i;
+            return true;
+        }
+        Param p;
+        if (s[i] == u'\'') {
+            const int line = lineAt(i);
+            bool closed = false;
+            for (++i; i < n; ++i) {
+                if (s[i] != u'\'') {
+                    p.text += s[i];
+                } else if (i + 1 < n && s[i + 1] == u'\'') {
+                    p.text += u'\'';
+                    ++i;
+                } else {
+                    ++i;
+                    closed = true;
+                    break;
+                }
+            }
+            if (!closed) {
+                error("CPD7923", line, QStringLiteral("Closing quote missing."));
+                return false;
+            }
+            p.quoted = true;
+            if (i < n && s[i] != u' ' && s[i] != u')') {
+                error("CPD7924", lineAt(i),
+                      QStringLiteral("Blank expected after a quoted value of keyword %1.").arg(k.name));
+                return false;
+            }
+        } else {
+            // A word, or a nested parameter expression kept as written.
+            const int start = i;
+            int depth = 0;
+            bool quote = false;
+            for (; i < n; ++i) {
+                const QChar c = s[i];
+                if (c == u'\'')
+                    quote = !quote;
+                else if (quote)
+                    continue;
+                else if (c == u'(')
+                    ++depth;
+                else if (c == u')' && depth == 0)
+                    break;
+                else if (c == u')')
+                    --depth;
+                else if (c == u' ' && depth == 0)
+                    break;
+            }
+            if (quote) {
+                error("CPD7923", lineAt(start), QStringLiteral("Closing quote missing."));
+                return false;
+            }
+            if (depth > 0) {
+                error("CPD7922", k.line, QStringLiteral("Parentheses of keyword %1 not balanced.").arg(k.name));
+                return false;
+            }
+            p.text = s.mid(start, i - start);
+        }
+        k.params.append(p);
+    }
+}
+
+bool Compiler::parseKeywords(const Entry &e, QList<Keyword> &out)
+{
+    const QString &s = e.kw;
+    const int n = int(s.size());
+    int i = 0;
+    for (;;) {
+        while (i < n && s[i] == u' ')
+            ++i;
+        if (i >= n)
+            return true;
+        Keyword k;
+        k.line = e.kwLines[i];
+        const int start = i;
+        while (i < n && isKeywordChar(s[i]))
+            ++i;
+        k.name = s.mid(start, i - start);
+        if (k.name.isEmpty()) {
+            if (s[i] == u'(' || s[i] == u')')
+                error("CPD7922", k.line, QStringLiteral("Parentheses not balanced."));
+            else
+                error("CPD7924", k.line, QStringLiteral("Keyword expected at '%1'.").arg(s.mid(i, 10).trimmed()));
+            return false;
+        }
+        if (i < n && s[i] == u'(') {
+            k.parens = true;
+            ++i;
+            if (!readParams(e, i, k))
+                return false;
+        }
+        if (i < n && s[i] != u' ') {
+            if (s[i] == u')')
+                error("CPD7922", k.line, QStringLiteral("Parentheses of keyword %1 not balanced.").arg(k.name));
+            else
+                error("CPD7924", e.kwLines[i], QStringLiteral("Blank expected after keyword %1.").arg(k.name));
+            return false;
+        }
+        out.append(k);
+    }
+}
+
+// The entry's keywords that are known, allowed at its level, unique and well-formed; the
+// others are reported and dropped.
+QList<Keyword> Compiler::keywordsOf(const Entry &e, unsigned level)
+{
+    QList<Keyword> parsed, out;
+    if (e.broken)
+        return out;
+    parseKeywords(e, parsed); // keywords before a syntax error still count
+    static const QHash<unsigned, QString> where = {{AtFile, QStringLiteral("the file level")},
+                                                   {AtRecord, QStringLiteral("a record format")},
+                                                   {AtField, QStringLiteral("a field")},
+                                                   {AtKey, QStringLiteral("a key field")}};
+    QSet<QString> seen;
+    for (const Keyword &k : std::as_const(parsed)) {
+        const KeywordDef *def = findKeyword(k.name);
+        if (!def) {
+            error("CPD7918", k.line, QStringLiteral("Keyword %1 not valid for a physical file.").arg(k.name));
+            continue;
+        }
+        if (!(def->levels & level)) {
+            error("CPD7919", k.line, QStringLiteral("Keyword %1 not allowed on %2.").arg(k.name, where.value(level)));
+            continue;
+        }
+        if (seen.contains(k.name)) {
+            error("CPD7920", k.line, QStringLiteral("Keyword %1 given more than once.").arg(k.name));
+            continue;
+        }
+        seen.insert(k.name);
+        const int count = int(k.params.size());
+        if (def->maxParams == 0 && k.parens) {
+            error("CPD7921", k.line, QStringLiteral("Keyword %1 takes no parameter values.").arg(k.name));
+            continue;
+        }
+        if (count < def->minParams || (def->maxParams >= 0 && count > def->maxParams) || (k.parens && count == 0)) {
+            error("CPD7921", k.line,
+                  count == 0 ? QStringLiteral("Parameter value missing for keyword %1.").arg(k.name)
+                             : QStringLiteral("Wrong number of parameter values for keyword %1.").arg(k.name));
+            continue;
+        }
+        if (def->quoted && !std::all_of(k.params.begin(), k.params.end(), [](const Param &p) { return p.quoted; })) {
+            error("CPD7921", k.line, QStringLiteral("Parameter values of keyword %1 must be quoted.").arg(k.name));
+            continue;
+        }
+        if (k.name == u"REFFLD") {
+            error("CPD7927", k.line, QStringLiteral("Field references (REFFLD) not supported."));
+            continue;
+        }
+        if (def->ignored)
+            message("CPD7950", Warning, k.line, QStringLiteral("Keyword %1 ignored.").arg(k.name));
+        out.append(k);
+    }
+    return out;
+}
+
+// The name in positions 19-28. A name running on into position 29 is returned whole.
+QString Compiler::nameOf(const Entry &e, bool &overflow) const
+{
+    const QString &s = e.src;
+    QString name = s.mid(18, 10).trimmed();
+    overflow = s[27] != u' ' && s[28] != u' ';
+    if (overflow)
+        for (int i = 28; i < s.size() && s[i] != u' '; ++i)
+            name += s[i];
+    return name;
+}
+
+bool Compiler::checkName(const Entry &e, const QString &name, bool overflow)
+{
+    if (name.isEmpty())
+        error("CPD7907", e.line, QStringLiteral("Name missing."));
+    else if (overflow || name.size() > 10)
+        error("CPD7907", e.line, QStringLiteral("Name %1 is longer than 10 characters.").arg(name));
+    else if (!isValidName(name))
+        error("CPD7907", e.line, QStringLiteral("Name %1 not valid.").arg(name));
+    else
+        return true;
+    return false;
+}
+
+void Compiler::requireBlank(const Entry &e, int from, int to, const QString &what)
+{
+    if (!e.src.mid(from - 1, to - from + 1).trimmed().isEmpty())
+        error("CPD7926", e.line, QStringLiteral("Positions %1-%2 must be blank on %3.").arg(from).arg(to).arg(what));
+}
+
+void Compiler::requireRecord(const Entry &e, const QString &what)
+{
+    if (m_haveRecord || m_reportedNoRecord)
+        return;
+    error("CPD7903", e.line, QStringLiteral("%1 appears before the record format.").arg(what));
+    m_reportedNoRecord = true;
+}
+
+QString Compiler::textParam(const Keyword &k, int index, int max)
+{
+    QString text = k.params[index].text;
+    if (text.size() > max) {
+        message("CPD7951", Warning, k.line,
+                QStringLiteral("Text of keyword %1 truncated to %2 characters.").arg(k.name).arg(max));
+        text.truncate(max);
+    }
+    return text;
+}
+
+void Compiler::fileEntry(const Entry &e)
+{
+    for (const Keyword &k : keywordsOf(e, AtFile)) {
+        if (k.name == u"UNIQUE") {
+            m_spec.uniqueKeys = true;
+            m_uniqueLine = k.line;
+        } else if (k.name == u"CCSID") {
+            const QString v = k.params[0].text.toUpper();
+            const int ccsid = v == u"*HEX" ? 65535 : allDigits(v) ? v.toInt() : 0;
+            if (ccsid < 1 || ccsid > 65535)
+                error("CPD7921", k.line, QStringLiteral("CCSID %1 not valid.").arg(k.params[0].text));
+            else
+                m_fileCcsid = ccsid;
+        }
+    }
+}
+
+void Compiler::recordEntry(const Entry &e)
+{
+    bool overflow = false;
+    QString name = nameOf(e, overflow);
+    if (overflow && name.size() == 11) {
+        // Our own DDS generator names the format after the file plus R, which overruns
+        // position 28 for ten-character file names; keep its first ten characters.
+        name.truncate(10);
+        overflow = false;
+        message("CPD7952", Warning, e.line,
+                QStringLiteral("Record format name longer than 10 characters; %1 used.").arg(name));
+        requireBlank(e, 30, 44, QStringLiteral("a record format"));
+    } else if (!overflow) {
+        requireBlank(e, 29, 44, QStringLiteral("a record format"));
+    }
+    requireBlank(e, 8, 16, QStringLiteral("a physical file (conditioning)"));
+    requireBlank(e, 18, 18, QStringLiteral("a physical file"));
+    const bool valid = checkName(e, name, overflow);
+    if (m_haveRecord) {
+        error("CPD7904", e.line,
+              QStringLiteral("Only one record format allowed in a physical file; %1 not accepted.").arg(name));
+        return;
+    }
+    m_haveRecord = true;
+    m_recordLine = e.line;
+    if (valid)
+        m_spec.format = name;
+    for (const Keyword &k : keywordsOf(e, AtRecord))
+        if (k.name == u"TEXT")
+            m_spec.text = textParam(k, 0, 50);
+}
+
+void Compiler::applyDefault(FieldDef &f, const Keyword *dft, int digits, int line)
+{
+    f.hasDefault = true;
+    if (!dft) {
+        f.defaultSql = typeDefault(f);
+        return;
+    }
+    const Param &p = dft->params[0];
+    auto bad = [&](const QString &why) {
+        error("CPD7928", line, QStringLiteral("DFT value %1 not valid for field %2: %3.").arg(p.text, f.name, why));
+    };
+    if (!p.quoted && p.text.toUpper() == u"*NULL") {
+        if (!f.nullable)
+            bad(QStringLiteral("*NULL needs ALWNULL"));
+        f.defaultSql.clear();
+        return;
+    }
+    if (f.isCharacter() || f.sqlType == u"DATE" || f.sqlType == u"TIME" || f.sqlType == u"TIMESTAMP") {
+        if (!p.quoted)
+            bad(QStringLiteral("a quoted value is expected"));
+        else if (f.isCharacter() && p.text.size() > f.length)
+            bad(QStringLiteral("longer than the field"));
+        f.defaultSql = quoteString(p.text);
+        return;
+    }
+    QString sql;
+    int intDigits = 0, fracDigits = 0;
+    if (!parseNumber(p.text, sql, intDigits, fracDigits)) {
+        bad(QStringLiteral("a number is expected"));
+        return;
+    }
+    const bool exact = f.sqlType == u"DECIMAL" || f.sqlType == u"NUMERIC";
+    const bool integer = f.sqlType == u"SMALLINT" || f.sqlType == u"INTEGER" || f.sqlType == u"BIGINT";
+    if ((exact && (intDigits > f.length - f.scale || fracDigits > f.scale))
+        || (integer && (intDigits > digits || fracDigits > 0)))
+        bad(QStringLiteral("does not fit the field"));
+    f.defaultSql = sql;
+}
+
+void Compiler::fieldEntry(const Entry &e)
+{
+    ++m_fieldEntries;
+    const QString &s = e.src;
+    bool overflow = false;
+    const QString name = nameOf(e, overflow);
+    requireRecord(e, QStringLiteral("Field %1").arg(name));
+    if (m_inKeys)
+        error("CPD7917", e.line, QStringLiteral("Field %1 follows the key fields.").arg(name));
+    m_declared.insert(name);
+    if (!checkName(e, name, overflow))
+        return; // the positions after a run-on name mean nothing
+    for (const FieldDef &other : std::as_const(m_spec.fields)) {
+        if (other.name == name) {
+            error("CPD7908", e.line, QStringLiteral("Field %1 already defined in the record format.").arg(name));
+            return;
+        }
+    }
+
+    requireBlank(e, 8, 16, QStringLiteral("a physical file (conditioning)"));
+    requireBlank(e, 18, 18, QStringLiteral("a physical file"));
+    if (s[28] == u'R')
+        error("CPD7927", e.line,
+              QStringLiteral("Field %1 refers to another field; field references not supported.").arg(name));
+    else
+        requireBlank(e, 29, 29, QStringLiteral("a field"));
+    if (s[37] != u' ' && s[37] != u'B')
+        error("CPD7926", e.line, QStringLiteral("Usage %1 in position 38 not valid for a physical file.").arg(s[37]));
+    requireBlank(e, 39, 44, QStringLiteral("a physical file (location)"));
+
+    FieldDef f;
+    f.name = name;
+    f.nullable = false; // DDS fields take nulls only with ALWNULL
+    const Keyword *dft = nullptr;
+    QList<Keyword> typed; // keywords whose validity depends on the data type
+    bool varlen = false, dbl = false, single = false;
+    int ccsid = 0;
+    const QList<Keyword> keywords = keywordsOf(e, AtField);
+    for (const Keyword &k : keywords) {
+        if (k.name == u"TEXT") {
+            f.text = textParam(k, 0, 50);
+        } else if (k.name == u"COLHDG") {
+            QString *headings[] = {&f.heading1, &f.heading2, &f.heading3};
+            for (int i = 0; i < k.params.size(); ++i)
+                *headings[i] = textParam(k, i, 20);
+        } else if (k.name == u"ALWNULL") {
+            f.nullable = true;
+        } else if (k.name == u"DFT") {
+            dft = &k;
+        } else if (k.name == u"VARLEN") {
+            varlen = true;
+            typed.append(k);
+        } else if (k.name == u"FLTPCN") {
+            const QString v = k.params[0].text.toUpper();
+            if (v == u"*DOUBLE")
+                dbl = true;
+            else if (v == u"*SINGLE")
+                single = true;
+            else
+                error("CPD7921", k.line,
+                      QStringLiteral("FLTPCN value %1 not valid; *SINGLE or *DOUBLE expected.").arg(k.params[0].text));
+            typed.append(k);
+        } else if (k.name == u"CCSID") {
+            const QString v = k.params[0].text.toUpper();
+            ccsid = v == u"*HEX" ? 65535 : allDigits(v) ? v.toInt() : -1;
+            if (ccsid < 1 || ccsid > 65535) {
+                error("CPD7921", k.line, QStringLiteral("CCSID %1 not valid.").arg(k.params[0].text));
+                ccsid = 0;
+            }
+            typed.append(k);
+        } else if (k.name == u"DATFMT" || k.name == u"TIMFMT") {
+            static const QStringList dateFormats = {
+                QStringLiteral("*ISO"), QStringLiteral("*USA"), QStringLiteral("*EUR"),
+                QStringLiteral("*JIS"), QStringLiteral("*MDY"), QStringLiteral("*DMY"),
+                QStringLiteral("*YMD"), QStringLiteral("*JUL"), QStringLiteral("*JOB")};
+            static const QStringList timeFormats = {QStringLiteral("*ISO"), QStringLiteral("*USA"),
+                                                    QStringLiteral("*EUR"), QStringLiteral("*JIS"),
+                                                    QStringLiteral("*HMS")};
+            const QStringList &formats = k.name == u"DATFMT" ? dateFormats : timeFormats;
+            if (!formats.contains(k.params[0].text.toUpper()))
+                error("CPD7921", k.line, QStringLiteral("%1 value %2 not valid.").arg(k.name, k.params[0].text));
+            typed.append(k);
+        } else if (k.name == u"DATSEP" || k.name == u"TIMSEP") {
+            typed.append(k);
+        }
+    }
+
+    // Positions 30-37: length, type and decimals.
+    const QString lenText = s.mid(29, 5).trimmed();
+    const QString decText = s.mid(35, 2).trimmed();
+    const bool hasLen = !lenText.isEmpty(), hasDec = !decText.isEmpty();
+    const bool lenOk = !hasLen || allDigits(lenText), decOk = !hasDec || allDigits(decText);
+    const int len = lenOk ? lenText.toInt() : 0;
+    const int dec = decOk ? decText.toInt() : 0;
+    if (!lenOk)
+        error("CPD7910", e.line, QStringLiteral("Length %1 of field %2 not valid.").arg(lenText, name));
+    if (!decOk)
+        error("CPD7911", e.line, QStringLiteral("Decimal positions %1 of field %2 not valid.").arg(decText, name));
+    QChar type = s[34];
+    if (type == u' ')
+        type = hasDec ? u'P' : u'A';
+
+    bool ok = lenOk && decOk;
+    auto needLength = [&](int max, const char *kind) {
+        if (!hasLen) {
+            error("CPD7909", e.line, QStringLiteral("Length missing for field %1.").arg(name));
+            ok = false;
+        } else if (lenOk && (len < 1 || len > max)) {
+            error("CPD7910", e.line,
+                  QStringLiteral("Length %1 of field %2 not valid; %3 fields take 1 to %4.")
+                      .arg(len)
+                      .arg(name)
+                      .arg(QLatin1String(kind))
+                      .arg(max));
+            ok = false;
+        }
+    };
+    auto decimalsWithin = [&]() {
+        if (ok && dec > len) {
+            error("CPD7911", e.line,
+                  QStringLiteral("Decimal positions %1 of field %2 exceed its length %3.").arg(dec).arg(name).arg(len));
+            ok = false;
+        }
+    };
+    auto noLengthOrDecimals = [&](const char *kind) {
+        if (hasLen) {
+            error("CPD7910", e.line,
+                  QStringLiteral("Length not allowed for %1 field %2.").arg(QLatin1String(kind), name));
+            ok = false;
+        }
+        if (hasDec) {
+            error("CPD7911", e.line,
+                  QStringLiteral("Decimal positions not allowed for %1 field %2.").arg(QLatin1String(kind), name));
+            ok = false;
+        }
+    };
+
+    switch (type.unicode()) {
+    case u'A':
+        if (hasDec) {
+            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for character field %1.").arg(name));
+            ok = false;
+        }
+        needLength(varlen ? 32740 : MaxRecordLength, varlen ? "variable-length character" : "character");
+        f.sqlType = varlen ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
+        f.length = len;
+        break;
+    case u'P':
+    case u'S':
+        needLength(63, type == u'P' ? "packed decimal" : "zoned decimal");
+        decimalsWithin();
+        f.sqlType = type == u'P' ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC");
+        f.length = len;
+        f.scale = dec;
+        break;
+    case u'B':
+        needLength(18, "binary");
+        decimalsWithin();
+        if (ok && dec > 0) {
+            error("CPD7914", e.line,
+                  QStringLiteral("Binary field %1 has %2 decimal positions; scaled binary fields are not supported "
+                                 "(use P or S).")
+                      .arg(name)
+                      .arg(dec));
+            ok = false;
+        }
+        f.sqlType = len <= 4   ? QStringLiteral("SMALLINT")
+                    : len <= 9 ? QStringLiteral("INTEGER")
+                               : QStringLiteral("BIGINT");
+        break;
+    case u'F':
+        needLength(single ? 9 : 17, single ? "single-precision float" : "float");
+        decimalsWithin(); // decimals only shape how the value is shown
+        f.sqlType = (dbl || len > 9) ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
+        break;
+    case u'L':
+        noLengthOrDecimals("date");
+        f.sqlType = QStringLiteral("DATE");
+        break;
+    case u'T':
+        noLengthOrDecimals("time");
+        f.sqlType = QStringLiteral("TIME");
+        break;
+    case u'Z':
+        noLengthOrDecimals("timestamp");
+        f.sqlType = QStringLiteral("TIMESTAMP");
+        break;
+    case u'H':
+    case u'5':
+    case u'G':
+    case u'J':
+    case u'E':
+    case u'O':
+        error("CPD7913", e.line, QStringLiteral("Data type %1 of field %2 not supported.").arg(type).arg(name));
+        ok = false;
+        break;
+    default:
+        error("CPD7912", e.line, QStringLiteral("Data type %1 of field %2 not valid.").arg(type).arg(name));
+        ok = false;
+        break;
+    }
+
+    if (ok) {
+        const QChar letter = f.typeLetter();
+        for (const Keyword &k : std::as_const(typed)) {
+            const bool fits = (k.name == u"VARLEN" || k.name == u"CCSID")    ? letter == u'A'
+                              : k.name == u"FLTPCN"                          ? letter == u'F'
+                              : (k.name == u"DATFMT" || k.name == u"DATSEP") ? letter == u'L'
+                                                                             : letter == u'T';
+            if (!fits) {
+                error("CPD7919", k.line,
+                      QStringLiteral("Keyword %1 not allowed for data type %2 of field %3.")
+                          .arg(k.name)
+                          .arg(type)
+                          .arg(name));
+                ok = false;
+            } else if (k.name == u"VARLEN" && !k.params.isEmpty()) {
+                const QString v = k.params[0].text;
+                if (!allDigits(v) || v.toInt() < 1 || v.toInt() > f.length)
+                    error("CPD7921", k.line,
+                          QStringLiteral("VARLEN allocated length %1 not valid for field %2.").arg(v, name));
+            }
+        }
+        if (letter == u'A')
+            f.ccsid = ccsid ? ccsid : m_fileCcsid ? m_fileCcsid : f.ccsid;
+    }
+    if (ok) {
+        applyDefault(f, dft, len, dft ? dft->line : e.line);
+        m_recordLength += f.bytes(); // fields in error would only add noise to the total
+    }
+    m_spec.fields.append(f);
+}
+
+void Compiler::keyEntry(const Entry &e)
+{
+    bool overflow = false;
+    const QString name = nameOf(e, overflow);
+    requireRecord(e, QStringLiteral("Key field %1").arg(name));
+    m_inKeys = true;
+    if (!checkName(e, name, overflow))
+        return;
+    requireBlank(e, 8, 16, QStringLiteral("a physical file (conditioning)"));
+    requireBlank(e, 18, 18, QStringLiteral("a physical file"));
+    requireBlank(e, 29, 44, QStringLiteral("a key field"));
+    KeyField key;
+    key.name = name;
+    for (const Keyword &k : keywordsOf(e, AtKey))
+        if (k.name == u"DESCEND")
+            key.descending = true;
+    if (!m_declared.contains(name)) {
+        error("CPD7915", e.line,
+              QStringLiteral("Key field %1 is not a field of record format %2.").arg(name, m_spec.format));
+        return;
+    }
+    for (const KeyField &other : std::as_const(m_spec.keys)) {
+        if (other.name == name) {
+            error("CPD7916", e.line, QStringLiteral("Key field %1 given more than once.").arg(name));
+            return;
+        }
+    }
+    m_spec.keys.append(key);
+}
+
+void Compiler::finish()
+{
+    if (!m_haveRecord && !m_reportedNoRecord)
+        error("CPD7905", std::max<int>(1, int(m_lines.size())), QStringLiteral("No record format found."));
+    if (m_haveRecord && m_fieldEntries == 0)
+        error("CPD7906", m_recordLine, QStringLiteral("Record format %1 has no fields.").arg(m_spec.format));
+    if (m_spec.uniqueKeys && m_spec.keys.isEmpty() && m_uniqueLine > 0)
+        error("CPD7929", m_uniqueLine, QStringLiteral("UNIQUE given but the file has no key fields."));
+    if (m_recordLength > MaxRecordLength)
+        error("CPD7930", m_recordLine,
+              QStringLiteral("Record length %1 exceeds %2 bytes.").arg(m_recordLength).arg(MaxRecordLength));
+}
+
+DdsResult Compiler::run()
+{
+    readEntries();
+    for (const Entry &e : std::as_const(m_entries)) {
+        switch (e.level) {
+        case AtFile:
+            fileEntry(e);
+            break;
+        case AtRecord:
+            recordEntry(e);
+            break;
+        case AtField:
+            fieldEntry(e);
+            break;
+        case AtKey:
+            keyEntry(e);
+            break;
+        default:
+            break; // a name type we do not know: already reported
+        }
+    }
+    finish();
+    std::stable_sort(m_messages.begin(), m_messages.end(),
+                     [](const DdsMessage &a, const DdsMessage &b) { return a.line < b.line; });
+    DdsResult result;
+    result.ok =
+        std::none_of(m_messages.begin(), m_messages.end(), [](const DdsMessage &m) { return m.severity >= 20; });
+    result.spec = m_spec;
+    result.messages = m_messages;
+    return result;
+}
+
+} // namespace
+
+DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file)
+{
+    return Compiler(lines, library, file).run();
+}
+
+} // namespace emu

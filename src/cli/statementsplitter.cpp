@@ -6,22 +6,14 @@ QStringList splitStatements(const QString &script)
 {
     QStringList out;
     QString current;
+    bool hasCode = false; // anything besides blanks and comments since the last ";"
     const qsizetype n = script.size();
     auto flush = [&]() {
         const QString s = current.trimmed();
-        // A piece holding only comments is no statement.
-        QString probe = s;
-        bool onlyComments = true;
-        for (const QString &line : probe.split(u'\n')) {
-            const QString l = line.trimmed();
-            if (!l.isEmpty() && !l.startsWith(QLatin1String("--"))) {
-                onlyComments = false;
-                break;
-            }
-        }
-        if (!s.isEmpty() && !onlyComments)
+        if (hasCode && !s.isEmpty())
             out << s;
         current.clear();
+        hasCode = false;
     };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = script[i];
@@ -39,6 +31,7 @@ QStringList splitStatements(const QString &script)
                 ++i;
             }
             current += script.mid(start, i - start + 1);
+            hasCode = true;
             continue;
         }
         if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
@@ -59,6 +52,8 @@ QStringList splitStatements(const QString &script)
             flush();
             continue;
         }
+        if (!c.isSpace())
+            hasCode = true;
         current += c;
     }
     flush();

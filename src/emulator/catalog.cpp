@@ -247,8 +247,9 @@ void Catalog::addDependency(const QString &library, const QString &file, const Q
                             const QString &depFile, QChar type)
 {
     // Recorded with the dependent: it goes when the dependent goes.
-    execBound(m_db, QStringLiteral("INSERT OR REPLACE INTO %1(lib, file, deplib, depfile, type) VALUES (?, ?, ?, ?, ?)")
-                        .arg(t(depLibrary, "cat_dep")),
+    execBound(m_db,
+              QStringLiteral("INSERT OR REPLACE INTO %1(lib, file, deplib, depfile, type) VALUES (?, ?, ?, ?, ?)")
+                  .arg(t(depLibrary, "cat_dep")),
               library, file, depLibrary, depFile, QString(type));
 }
 
@@ -360,10 +361,10 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
         QStringList quoted;
         for (const QString &c : names)
             quoted << quoteIdent(c);
-        execSql(m_db, QStringLiteral("CREATE %1INDEX %2.%3 ON %4(%5)")
-                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema,
-                               quoteIdent(uniqueObjectName(QStringLiteral("KEY"))), quoteIdent(tbl),
-                               quoted.join(u',')));
+        execSql(m_db,
+                QStringLiteral("CREATE %1INDEX %2.%3 ON %4(%5)")
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), schema,
+                         quoteIdent(uniqueObjectName(QStringLiteral("KEY"))), quoteIdent(tbl), quoted.join(u',')));
     }
 }
 
@@ -432,9 +433,11 @@ void Catalog::deleteFile(const QString &library, const QString &name)
         execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")), library,
                   name);
     if (info->kind == FileKind::Logical)
-        execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(schemaOf(library), quoteIdent(library + u'/' + name)));
+        execSql(m_db,
+                QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(schemaOf(library), quoteIdent(library + u'/' + name)));
     for (const char *schema : {"main", "temp"})
-        execBound(m_db, QStringLiteral("DELETE FROM %1.cat_dep WHERE deplib = ? AND depfile = ?").arg(QLatin1String(schema)),
+        execBound(m_db,
+                  QStringLiteral("DELETE FROM %1.cat_dep WHERE deplib = ? AND depfile = ?").arg(QLatin1String(schema)),
                   library, name);
     for (const char *table : {"cat_file", "cat_fld", "cat_key", "cat_selomit", "cat_ddm"}) {
         const QString col =
@@ -511,7 +514,7 @@ static QString selectOmitCondition(const SelectOmitRule &r)
         return f + QStringLiteral(" IN (") + r.values.join(u',') + u')';
     if (r.comparison == u"RG")
         return u'(' + f + QStringLiteral(" BETWEEN ") + r.values.value(0) + QStringLiteral(" AND ") + r.values.value(1)
-            + u')';
+               + u')';
     static const QHash<QString, QString> ops = {
         {QStringLiteral("EQ"), QStringLiteral("=")},  {QStringLiteral("NE"), QStringLiteral("<>")},
         {QStringLiteral("LT"), QStringLiteral("<")},  {QStringLiteral("NL"), QStringLiteral(">=")},
@@ -583,20 +586,23 @@ void Catalog::createLogicalFile(const FileSpec &spec, const QString &baseLibrary
     lf.kind = FileKind::Logical;
     lf.addMember = false;
     createFile(lf);
-    execBound(m_db, QStringLiteral("UPDATE %1 SET blib = ?, bfile = ?, bmbr = ? WHERE lib = ? AND name = ?")
-                        .arg(t(spec.library, "cat_file")),
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET blib = ?, bfile = ?, bmbr = ? WHERE lib = ? AND name = ?")
+                  .arg(t(spec.library, "cat_file")),
               baseLibrary, baseFile, baseMembers.isEmpty() ? QString() : baseMembers.first().name, spec.library,
               spec.name);
     const QString now = nowStamp();
-    execBound(m_db, QStringLiteral("INSERT INTO %1(lib, file, name, text, srctype, created, changed, tbl)"
-                                   " VALUES (?, ?, ?, ?, '', ?, ?, ?)")
-                        .arg(t(spec.library, "cat_mbr")),
+    execBound(m_db,
+              QStringLiteral("INSERT INTO %1(lib, file, name, text, srctype, created, changed, tbl)"
+                             " VALUES (?, ?, ?, ?, '', ?, ?, ?)")
+                  .arg(t(spec.library, "cat_mbr")),
               spec.library, spec.name, spec.name, spec.memberText, now, now, spec.library + u'/' + spec.name);
     addDependency(baseLibrary, baseFile, spec.library, spec.name, u'D');
     int pos = 0;
     for (const SelectOmitRule &r : rules)
-        execBound(m_db, QStringLiteral("INSERT INTO %1(lib, file, pos, rule, field, comp, vals) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                            .arg(t(spec.library, "cat_selomit")),
+        execBound(m_db,
+                  QStringLiteral("INSERT INTO %1(lib, file, pos, rule, field, comp, vals) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                      .arg(t(spec.library, "cat_selomit")),
                   spec.library, spec.name, ++pos, QString(r.rule), r.field, r.comparison, r.values.join(u'\x1f'));
 }
 
@@ -626,9 +632,10 @@ void Catalog::createDdmFile(const QString &library, const QString &name, const Q
     spec.text = text;
     spec.addMember = false;
     createFile(spec);
-    execBound(m_db, QStringLiteral("INSERT INTO %1(lib, file, rmtsys, rmtlib, rmtfile, device, mode, accm, lclloc,"
-                                   " network) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(t(library, "cat_ddm")),
+    execBound(m_db,
+              QStringLiteral("INSERT INTO %1(lib, file, rmtsys, rmtlib, rmtfile, device, mode, accm, lclloc,"
+                             " network) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(t(library, "cat_ddm")),
               library, name, ddm.remoteSystem, ddm.remoteLibrary, ddm.remoteFile, ddm.device, ddm.mode,
               ddm.accessMethod, ddm.localLocation, ddm.network);
 }
@@ -686,8 +693,9 @@ std::optional<ObjectInfo> Catalog::object(const QString &library, const QString 
 
 void Catalog::setObjectInfo(const QString &library, const QString &name, const QString &type, const QString &info)
 {
-    execBound(m_db, QStringLiteral("UPDATE %1 SET info = ?, changed = ? WHERE lib = ? AND name = ? AND type = ?")
-                        .arg(t(library, "cat_obj")),
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET info = ?, changed = ? WHERE lib = ? AND name = ? AND type = ?")
+                  .arg(t(library, "cat_obj")),
               info, nowStamp(), library, name, type);
 }
 

@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <sqlite3.h>
 
@@ -53,7 +53,7 @@ struct ObjectInfo {
     QString text;
     QString owner;
     QDateTime created, changed;
-    QString info;      // query objects: their SQL
+    QString info; // query objects: their SQL
 };
 
 // The SQL condition a logical file's select/omit statements stand for (empty: all rows).

@@ -13,12 +13,13 @@ namespace {
 // The SQL of a view with its name replaced, ready to create it again under the new name.
 QString renamedViewSql(sqlite3 *db, const QString &schema, const QString &oldName, const QString &newRef)
 {
-    const QString sql = scalar(db, QStringLiteral("SELECT sql FROM %1.sqlite_schema WHERE type = 'view' AND name = ?")
-                                       .arg(schema),
-                               oldName)
-                            .toString();
-    static const QRegularExpression head(QStringLiteral("^CREATE\\s+(TEMP\\s+)?VIEW\\s+(\\w+\\.)?(\"(?:[^\"]|\"\")*\"|\\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    const QString sql =
+        scalar(db, QStringLiteral("SELECT sql FROM %1.sqlite_schema WHERE type = 'view' AND name = ?").arg(schema),
+               oldName)
+            .toString();
+    static const QRegularExpression head(
+        QStringLiteral("^CREATE\\s+(TEMP\\s+)?VIEW\\s+(\\w+\\.)?(\"(?:[^\"]|\"\")*\"|\\S+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = head.match(sql);
     if (!m.hasMatch())
         throw SqliteError{SQLITE_ERROR, QStringLiteral("view %1 cannot be recreated").arg(oldName)};
@@ -27,8 +28,7 @@ QString renamedViewSql(sqlite3 *db, const QString &schema, const QString &oldNam
 
 } // namespace
 
-void Catalog::renameFile(const QString &library, const QString &name, const QString &newLibrary,
-                         const QString &newName)
+void Catalog::renameFile(const QString &library, const QString &name, const QString &newLibrary, const QString &newName)
 {
     const std::optional<FileInfo> info = file(library, name);
     if (!info)
@@ -41,9 +41,12 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
         const QString newTbl = memberTableName(newLibrary, newName, m.name);
         if (info->kind == FileKind::Logical)
             continue;
-        execSql(m_db, QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoteIdent(oldTbl), quoteIdent(newTbl)));
-        execBound(m_db, QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_mbr")),
-                  newTbl, library, name, m.name);
+        execSql(m_db,
+                QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoteIdent(oldTbl), quoteIdent(newTbl)));
+        execBound(
+            m_db,
+            QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_mbr")),
+            newTbl, library, name, m.name);
     }
     QString newSqlRef;
     if (info->kind == FileKind::View || info->kind == FileKind::Logical) {
@@ -54,28 +57,38 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
         execSql(m_db, QStringLiteral("DROP VIEW %1.%2").arg(schema, quoteIdent(oldView)));
         execSql(m_db, sql);
         if (info->kind == FileKind::Logical)
-            execBound(m_db, QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")),
+            execBound(m_db,
+                      QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")),
                       newView, library, name);
     }
     for (const char *table : {"cat_fld", "cat_key", "cat_mbr", "cat_selomit", "cat_ddm"})
-        execBound(m_db, QStringLiteral("UPDATE %1 SET lib = ?, file = ? WHERE lib = ? AND file = ?").arg(t(library, table)),
+        execBound(m_db,
+                  QStringLiteral("UPDATE %1 SET lib = ?, file = ? WHERE lib = ? AND file = ?").arg(t(library, table)),
                   newLibrary, newName, library, name);
-    execBound(m_db, QStringLiteral("UPDATE %1 SET lib = ?, name = ?, sqlref = COALESCE(?, sqlref) WHERE lib = ? AND name = ?")
-                        .arg(t(library, "cat_file")),
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET lib = ?, name = ?, sqlref = COALESCE(?, sqlref) WHERE lib = ? AND name = ?")
+                  .arg(t(library, "cat_file")),
               newLibrary, newName, newSqlRef.isEmpty() ? QVariant() : QVariant(newSqlRef), library, name);
-    execBound(m_db, QStringLiteral("UPDATE %1 SET lib = ?, name = ?, changed = ? WHERE lib = ? AND name = ? AND type = '*FILE'")
-                        .arg(t(library, "cat_obj")),
-              newLibrary, newName, nowStamp(), library, name);
+    execBound(
+        m_db,
+        QStringLiteral("UPDATE %1 SET lib = ?, name = ?, changed = ? WHERE lib = ? AND name = ? AND type = '*FILE'")
+            .arg(t(library, "cat_obj")),
+        newLibrary, newName, nowStamp(), library, name);
     for (const char *s : {"main", "temp"}) {
-        execBound(m_db, QStringLiteral("UPDATE %1.cat_dep SET lib = ?, file = ? WHERE lib = ? AND file = ?").arg(QLatin1String(s)),
-                  newLibrary, newName, library, name);
-        execBound(m_db, QStringLiteral("UPDATE %1.cat_dep SET deplib = ?, depfile = ? WHERE deplib = ? AND depfile = ?")
-                            .arg(QLatin1String(s)),
+        execBound(
+            m_db,
+            QStringLiteral("UPDATE %1.cat_dep SET lib = ?, file = ? WHERE lib = ? AND file = ?").arg(QLatin1String(s)),
+            newLibrary, newName, library, name);
+        execBound(m_db,
+                  QStringLiteral("UPDATE %1.cat_dep SET deplib = ?, depfile = ? WHERE deplib = ? AND depfile = ?")
+                      .arg(QLatin1String(s)),
                   newLibrary, newName, library, name);
         // Logical files name their based-on file.
-        execBound(m_db, QStringLiteral("UPDATE %1.cat_file SET blib = ?, bfile = ? WHERE blib = ? AND bfile = ? AND kind = 'L'")
-                            .arg(QLatin1String(s)),
-                  newLibrary, newName, library, name);
+        execBound(
+            m_db,
+            QStringLiteral("UPDATE %1.cat_file SET blib = ?, bfile = ? WHERE blib = ? AND bfile = ? AND kind = 'L'")
+                .arg(QLatin1String(s)),
+            newLibrary, newName, library, name);
     }
 }
 
@@ -95,7 +108,8 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
     spec.keys = keys(library, name);
     spec.uniqueKeys = info->uniqueKeys;
     const QString constraints =
-        scalar(m_db, QStringLiteral("SELECT ucons FROM %1 WHERE lib = ? AND name = ?").arg(t(library, "cat_file")), library, name)
+        scalar(m_db, QStringLiteral("SELECT ucons FROM %1 WHERE lib = ? AND name = ?").arg(t(library, "cat_file")),
+               library, name)
             .toString();
     for (const QString &u : constraints.split(u';', Qt::SkipEmptyParts))
         spec.uniqueConstraints << u.split(u',');
@@ -141,11 +155,12 @@ void Catalog::clearMember(const QString &library, const QString &file, const QSt
     touchMember(library, file, member);
 }
 
-void Catalog::renameObject(const QString &library, const QString &name, const QString &type,
-                           const QString &newLibrary, const QString &newName)
+void Catalog::renameObject(const QString &library, const QString &name, const QString &type, const QString &newLibrary,
+                           const QString &newName)
 {
-    execBound(m_db, QStringLiteral("UPDATE %1 SET lib = ?, name = ?, changed = ? WHERE lib = ? AND name = ? AND type = ?")
-                        .arg(t(library, "cat_obj")),
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET lib = ?, name = ?, changed = ? WHERE lib = ? AND name = ? AND type = ?")
+                  .arg(t(library, "cat_obj")),
               newLibrary, newName, nowStamp(), library, name, type);
 }
 

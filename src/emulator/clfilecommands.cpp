@@ -25,13 +25,15 @@ QString objectType(ClContext &c)
 {
     const QString type = c.cmd.text(QStringLiteral("OBJTYPE"));
     if (type != File && !isQueryType(type))
-        throwCl(QStringLiteral("CPF0006"), {}, {clMessage(QStringLiteral("CPD0084"), {type, QStringLiteral("OBJTYPE")})});
+        throwCl(QStringLiteral("CPF0006"), {},
+                {clMessage(QStringLiteral("CPD0084"), {type, QStringLiteral("OBJTYPE")})});
     return type;
 }
 
 bool objectExists(Job &job, const QString &library, const QString &name, const QString &type)
 {
-    return type == File ? job.catalog().file(library, name).has_value() : job.catalog().objectExists(library, name, type);
+    return type == File ? job.catalog().file(library, name).has_value()
+                        : job.catalog().objectExists(library, name, type);
 }
 
 void requireObject(Job &job, const QString &library, const QString &name, const QString &type)
@@ -123,10 +125,13 @@ void crtdupobj(ClContext &c)
     const QString name = checkedName(c.cmd.text(QStringLiteral("OBJ")), QStringLiteral("OBJ"));
     const ObjectRef from = objectRef(c, QStringLiteral("*LIBL/") + name, QStringLiteral("OBJ"), true);
     QString fromLib = c.cmd.text(QStringLiteral("FROMLIB"), QStringLiteral("*LIBL"));
-    fromLib = (fromLib == u"*LIBL" || fromLib == u"*CURLIB") ? from.library : checkedName(fromLib, QStringLiteral("FROMLIB"));
+    fromLib =
+        (fromLib == u"*LIBL" || fromLib == u"*CURLIB") ? from.library : checkedName(fromLib, QStringLiteral("FROMLIB"));
     const QString type = objectType(c);
     QString toLib = c.cmd.text(QStringLiteral("TOLIB"), QStringLiteral("*FROMLIB"));
-    toLib = toLib == u"*FROMLIB" ? fromLib : toLib == u"*CURLIB" ? currentLibrary(c.job) : checkedName(toLib, QStringLiteral("TOLIB"));
+    toLib = toLib == u"*FROMLIB"  ? fromLib
+            : toLib == u"*CURLIB" ? currentLibrary(c.job)
+                                  : checkedName(toLib, QStringLiteral("TOLIB"));
     QString newName = c.cmd.text(QStringLiteral("NEWOBJ"), QStringLiteral("*OBJ"));
     newName = newName == u"*OBJ" || newName == u"*SAME" ? name : checkedName(newName, QStringLiteral("NEWOBJ"));
     const QString data = c.cmd.text(QStringLiteral("DATA"), QStringLiteral("*NO"));
@@ -187,11 +192,13 @@ void cpyf(ClContext &c)
     static const QStringList mbrOpts = {QStringLiteral("*NONE"), QStringLiteral("*ADD"), QStringLiteral("*REPLACE"),
                                         QStringLiteral("*UPDADD")};
     if (!mbrOpts.contains(mbrOpt))
-        throwCl(QStringLiteral("CPF0006"), {}, {clMessage(QStringLiteral("CPD0084"), {mbrOpt, QStringLiteral("MBROPT")})});
+        throwCl(QStringLiteral("CPF0006"), {},
+                {clMessage(QStringLiteral("CPD0084"), {mbrOpt, QStringLiteral("MBROPT")})});
     if (!cat.libraryExists(from.library))
         copyFailed(QStringLiteral("CPF2110"), {from.library});
     const auto fromInfo = cat.file(from.library, from.name);
-    if (!fromInfo || (!fromInfo->hasMembers() && fromInfo->kind != FileKind::Logical && fromInfo->kind != FileKind::View))
+    if (!fromInfo
+        || (!fromInfo->hasMembers() && fromInfo->kind != FileKind::Logical && fromInfo->kind != FileKind::View))
         copyFailed(QStringLiteral("CPF2802"), {from.name, from.library});
     const QList<MemberInfo> fromMembers = cat.members(from.library, from.name);
     QString fromMbr = c.cmd.text(QStringLiteral("FROMMBR"), QStringLiteral("*FIRST"));
@@ -287,8 +294,8 @@ void chgsysval(ClContext &c)
     const QString value = c.cmd.text(QStringLiteral("VALUE"));
     static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})(\\d{3})?$"));
     const auto m = digits.match(value);
-    const QTime wanted = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                                      : QTime();
+    const QTime wanted =
+        m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QTime();
     if (!wanted.isValid())
         throwCl(QStringLiteral("CPF1030"), {value, name});
     c.job.setClock(wanted);

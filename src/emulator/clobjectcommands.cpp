@@ -1,6 +1,7 @@
 // Commands that create, change and delete libraries, files and members.
 #include "emulator/catalog.h"
 #include "emulator/clsupport.h"
+#include "emulator/ddscompiler.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/sqlite.h"
@@ -132,23 +133,114 @@ void dltf(ClContext &c)
     c.job.catalog().deleteFile(f.library, f.name);
 }
 
+// Source lines of a member, in sequence order, with trailing blanks removed.
+QStringList sourceLines(Job &job, const QString &table)
+{
+    QStringList lines;
+    Stmt s(job.db(), QStringLiteral("SELECT SRCDTA FROM %1 ORDER BY SRCSEQ, rowid").arg(table));
+    while (s.step()) {
+        QString line = s.text(0);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        lines << line;
+    }
+    return lines;
+}
+
+void crtpf(ClContext &c)
+{
+    Catalog &cat = c.job.catalog();
+    const ObjectRef f = objectParam(c, QStringLiteral("FILE"), false);
+    requireLibrary(c, f.library);
+    if (cat.file(f.library, f.name))
+        throwCl(QStringLiteral("CPF7302"), {f.name, f.library},
+                {clMessage(QStringLiteral("CPF5813"), {f.name, f.library})});
+    const QString mbrParam = c.cmd.text(QStringLiteral("MBR"), QStringLiteral("*FILE"));
+    const QString member = mbrParam == u"*FILE"   ? f.name
+                           : mbrParam == u"*NONE" ? QString()
+                                                  : checkedName(mbrParam, QStringLiteral("MBR"));
+    FileSpec spec;
+    QString memberText;
+    if (c.cmd.has(QStringLiteral("RCDLEN"))) {
+        // A program-described file: one character field as long as the record.
+        bool ok = false;
+        const int len = c.cmd.text(QStringLiteral("RCDLEN")).toInt(&ok);
+        if (!ok || len < 1 || len > 32766)
+            throwCl(QStringLiteral("CPF0006"), {},
+                    {clMessage(QStringLiteral("CPD0084"),
+                               {c.cmd.text(QStringLiteral("RCDLEN")), QStringLiteral("RCDLEN")})});
+        FieldDef field;
+        field.name = f.name;
+        field.sqlType = QStringLiteral("CHAR");
+        field.length = len;
+        field.nullable = false;
+        field.hasDefault = true;
+        field.defaultSql = QStringLiteral("''");
+        spec.library = f.library;
+        spec.name = f.name;
+        spec.kind = FileKind::Physical;
+        spec.fields << field;
+    } else {
+        const ObjectRef src = objectRef(c, c.cmd.text(QStringLiteral("SRCFILE"), QStringLiteral("*LIBL/QDDSSRC")),
+                                        QStringLiteral("SRCFILE"), true);
+        QString srcMbr = c.cmd.text(QStringLiteral("SRCMBR"), QStringLiteral("*FILE"));
+        srcMbr = srcMbr == u"*FILE" ? f.name : checkedName(srcMbr, QStringLiteral("SRCMBR"));
+        const auto srcInfo = cat.file(src.library, src.name);
+        if (!srcInfo || srcInfo->kind != FileKind::Source)
+            throwCl(QStringLiteral("CPF7302"), {f.name, f.library},
+                    {clMessage(QStringLiteral("CPF9812"), {src.name, src.library})});
+        const auto m = cat.member(src.library, src.name, srcMbr);
+        if (!m)
+            throwCl(QStringLiteral("CPF7302"), {f.name, f.library},
+                    {clMessage(QStringLiteral("CPF9815"), {src.name, src.library, srcMbr})});
+        const DdsResult result = compileDds(sourceLines(c.job, m->table), f.library, f.name);
+        if (!result.ok) {
+            QList<ClError> diagnostics;
+            for (const DdsMessage &d : result.messages) {
+                if (d.severity >= 20)
+                    diagnostics << ClError{d.id, QStringLiteral("Line %1: %2").arg(d.line).arg(d.text)};
+            }
+            throwCl(QStringLiteral("CPF7302"), {f.name, f.library}, diagnostics);
+        }
+        spec = result.spec;
+        memberText = m->text;
+    }
+    const QString text = textParam(c, QStringLiteral("TEXT"), QStringLiteral("*SRCMBRTXT"));
+    if (text != u"*SRCMBRTXT")
+        spec.text = text;
+    else if (spec.text.isEmpty())
+        spec.text = memberText;
+    spec.addMember = false;
+    cat.createFile(spec);
+    if (!member.isEmpty())
+        cat.addMember(f.library, f.name, member, spec.text, QString());
+}
+
 } // namespace
 
 QList<ClCommandEntry> objectCommands()
 {
     return {
-        clCommand("CRTLIB", {clParam("LIB", true), clParam("TYPE"), clParam("TEXT"), clParam("AUT"), clParam("CRTAUT"),
-                             clParam("ASP")},
-                  3, crtlib),
+        clCommand(
+            "CRTLIB",
+            {clParam("LIB", true), clParam("TYPE"), clParam("TEXT"), clParam("AUT"), clParam("CRTAUT"), clParam("ASP")},
+            3, crtlib),
         clCommand("DLTLIB", {clParam("LIB", true)}, 1, dltlib),
         clCommand("CLRLIB", {clParam("LIB", true), clParam("ASPDEV")}, 1, clrlib),
         clCommand("CRTSRCPF",
                   {clParam("FILE", true), clParam("RCDLEN"), clParam("MBR"), clParam("TEXT"), clParam("MAXMBRS"),
                    clParam("SIZE", false, 3), clParam("CCSID"), clParam("AUT"), clParam("IGCDTA")},
                   4, crtsrcpf),
-        clCommand("ADDPFM", {clParam("FILE", true), clParam("MBR", true), clParam("TEXT"), clParam("EXPDATE"),
-                             clParam("SHARE"), clParam("SRCTYPE")},
+        clCommand("ADDPFM",
+                  {clParam("FILE", true), clParam("MBR", true), clParam("TEXT"), clParam("EXPDATE"), clParam("SHARE"),
+                   clParam("SRCTYPE")},
                   3, addpfm),
+        clCommand("CRTPF",
+                  {clParam("FILE", true), clParam("SRCFILE"), clParam("SRCMBR"), clParam("RCDLEN"), clParam("GENLVL"),
+                   clParam("FLAG"), clParam("FILETYPE"), clParam("MBR"), clParam("SYSTEM"), clParam("EXPDATE"),
+                   clParam("MAXMBRS"), clParam("TEXT"), clParam("OPTION", false, 4), clParam("SIZE", false, 3),
+                   clParam("AUT"), clParam("CCSID")},
+                  4, crtpf),
         clCommand("DLTF", {clParam("FILE", true), clParam("SYSTEM"), clParam("RMVCST")}, 1, dltf),
     };
 }

@@ -99,6 +99,17 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("CPF2113"), QStringLiteral("Cannot allocate library %1.")},
         {QStringLiteral("CPF2117"), QStringLiteral("%1 objects type *%2 deleted. %3 objects not deleted.")},
         {QStringLiteral("CPF2182"), QStringLiteral("Not authorized to library %1.")},
+        {QStringLiteral("CPD0072"), QStringLiteral("Parameter %1 required.")},
+        {QStringLiteral("CPF3020"),
+         QStringLiteral("No file specified on FILE parameter in %2 has the attribute specified on FILEATR.")},
+        {QStringLiteral("CPF3061"), QStringLiteral("Record format %3 not found for outfile %1 in %2.")},
+        {QStringLiteral("CPF3063"), QStringLiteral("Output file %1 in %2 not physical file.")},
+        {QStringLiteral("CPF3064"), QStringLiteral("Library %1 not found.")},
+        {QStringLiteral("CPF3081"),
+         QStringLiteral("Value %4 specified on TYPE parameter not allowed for %3 file %1 in library %2.")},
+        {QStringLiteral("CPF3083"),
+         QStringLiteral("Value %4 specified on TYPE parameter not allowed for %3 file %1 in library %2. Types *SPOOL, "
+                        "*SELECT and *JOIN not allowed for a physical file.")},
     };
     return t;
 }

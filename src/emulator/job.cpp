@@ -92,7 +92,8 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
         execSql(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
                                      " PRAGMA foreign_keys = OFF;"));
         Catalog::createSchema(m_db, QStringLiteral("temp"));
-        m_clockOffset = scalar(m_db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'clock_offset'")).toLongLong();
+        m_clockOffset =
+            scalar(m_db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'clock_offset'")).toLongLong();
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SYSTABLES\" AS %1 UNION ALL %2")
                           .arg(tablesSelect("main"), tablesSelect("temp")));
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SYSCOLUMNS\" AS %1 UNION ALL %2")
@@ -133,7 +134,8 @@ void Job::setClock(const QTime &time)
     else if (offset < -12 * 3600)
         offset += 24 * 3600;
     m_clockOffset = offset;
-    execBound(m_db, QStringLiteral("INSERT OR REPLACE INTO main.orv_meta(key, value) VALUES ('clock_offset', ?)"), offset);
+    execBound(m_db, QStringLiteral("INSERT OR REPLACE INTO main.orv_meta(key, value) VALUES ('clock_offset', ?)"),
+              offset);
 }
 
 QStringList Job::libraryList() const

@@ -81,7 +81,7 @@ static void bindParams(sqlite3_stmt *stmt, const db::Params &params)
     }
 }
 
-sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params &params)
+sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params &params, bool bind)
 {
     SqlTranslator tr(*m_job, t);
     // Common table expressions are names of their own, not files.
@@ -116,7 +116,8 @@ sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params
     if (rc != SQLITE_OK)
         throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
     try {
-        bindParams(stmt, params);
+        if (bind) // a statement only being checked has no values yet
+            bindParams(stmt, params);
     } catch (...) {
         sqlite3_finalize(stmt);
         throw;
@@ -146,7 +147,7 @@ std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Para
 
 qint64 SqlEngine::runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly)
 {
-    sqlite3_stmt *stmt = prepareQuery(t, params);
+    sqlite3_stmt *stmt = prepareQuery(t, params, !prepareOnly);
     if (prepareOnly) {
         sqlite3_finalize(stmt);
         return 0;
@@ -228,7 +229,7 @@ qint64 SqlEngine::run(const QList<SqlToken> &t, const db::Params &params, bool p
     try {
         if (k.is("SELECT") || k.is("WITH") || k.is("VALUES") || k.isOp("(")) {
             if (prepareOnly) {
-                sqlite3_finalize(prepareQuery(t, params));
+                sqlite3_finalize(prepareQuery(t, params, false));
                 return 0;
             }
             return runDml(t, params, false);

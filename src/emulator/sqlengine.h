@@ -29,7 +29,7 @@ private:
     QList<SqlToken> tokens(const QString &text) const;
     qint64 run(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);
     qint64 runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
-    sqlite3_stmt *prepareQuery(const QList<SqlToken> &t, const db::Params &params);
+    sqlite3_stmt *prepareQuery(const QList<SqlToken> &t, const db::Params &params, bool bind = true);
     qint64 runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);
     qint64 createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
     qint64 createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);

@@ -576,7 +576,6 @@ void regexpLike(sqlite3_context *ctx, int, sqlite3_value **a)
     sqlite3_result_int(ctx, re.isValid() && re.match(argText(a[0])).hasMatch());
 }
 
-
 // SUM with the host's decimal result: the total is rounded to the most decimals of its
 // inputs, so summing DECIMAL(11,2) values gives a total that compares equal to the same
 // amount stored in a column (binary floating point alone would not).
@@ -599,8 +598,7 @@ int decimalsOf(double v)
     return dot < 0 || end <= dot + 1 ? 0 : int(std::min<qsizetype>(end - dot - 1, 10));
 }
 
-template <int Sign>
-void sumStep(sqlite3_context *ctx, int, sqlite3_value **a)
+template <int Sign> void sumStep(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!st || isNull(a[0]))

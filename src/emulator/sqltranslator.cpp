@@ -458,11 +458,20 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 continue;
             }
         }
+        // Words SQLite reserves but DB2 does not are names here.
+        static const QSet<QString> sqliteOnly = {
+            QStringLiteral("ISNULL"),    QStringLiteral("NOTNULL"),     QStringLiteral("NOTHING"),
+            QStringLiteral("GLOB"),      QStringLiteral("REGEXP"),      QStringLiteral("INDEXED"),
+            QStringLiteral("RETURNING"), QStringLiteral("TRANSACTION"), QStringLiteral("MATCH"),
+            QStringLiteral("RAISE"),     QStringLiteral("VACUUM"),      QStringLiteral("PRAGMA")};
+        const QString text = t.kind == SqlToken::Ident && sqliteOnly.contains(t.text) && !m_t[i + 1].isOp("(")
+                                 ? quoteIdent(t.text)
+                                 : tokenSql(t);
         if (t.isOp(".") || (out.endsWith(u'.'))) {
-            out += tokenSql(t);
+            out += text;
         } else {
             sep();
-            out += tokenSql(t);
+            out += text;
         }
         ++i;
     }

@@ -1,7 +1,7 @@
 // CL commands reached through CALL QCMDEXC: what they change, and the host's messages
 // when they fail.
-#include "emulator/job.h"
 #include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "testsupport.h"
 
 using testsupport::errorId;
@@ -14,7 +14,9 @@ QString qcmdexc(const QString &command)
 {
     QString quoted = command;
     quoted.replace(u'\'', QLatin1String("''"));
-    return QStringLiteral("CALL QSYS.QCMDEXC('%1', %2.00000)").arg(quoted).arg(command.size(), 10, 10, QLatin1Char('0'));
+    return QStringLiteral("CALL QSYS.QCMDEXC('%1', %2.00000)")
+        .arg(quoted)
+        .arg(command.size(), 10, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -48,15 +50,15 @@ private slots:
         QTest::newRow("library") << QStringList{"CRTLIB LIB(NEWLIB) TEXT('New one')", "CRTLIB NEWLIB", "DLTLIB NEWLIB",
                                                 "DLTLIB NEWLIB", "CLRLIB NOSUCHLIB"}
                                  << QStringList{"", "CPF2111", "", "CPF2110", "CPF2110"};
-        QTest::newRow("source file twice") << QStringList{"CRTSRCPF FILE(QTEMP/DDSSRC)", "CRTSRCPF FILE(QTEMP/DDSSRC)"}
-                                           << QStringList{"", "CPF7302"};
+        QTest::newRow("source file twice")
+            << QStringList{"CRTSRCPF FILE(QTEMP/DDSSRC)", "CRTSRCPF FILE(QTEMP/DDSSRC)"} << QStringList{"", "CPF7302"};
         QTest::newRow("member twice") << QStringList{"CRTSRCPF FILE(QTEMP/QRYSRC) RCDLEN(91)",
                                                      "ADDPFM FILE(QTEMP/QRYSRC) MBR(XXXX) SRCTYPE(SQL)",
                                                      "ADDPFM FILE(QTEMP/QRYSRC) MBR(XXXX)",
                                                      "ADDPFM FILE(QTEMP/NOFILE) MBR(XXXX)"}
                                       << QStringList{"", "", "CPF7306", "CPF7306"};
-        QTest::newRow("positional parameters") << QStringList{"CRTLIB POSLIB *TEST 'Positional'", "DLTLIB POSLIB"}
-                                               << QStringList{"", ""};
+        QTest::newRow("positional parameters")
+            << QStringList{"CRTLIB POSLIB *TEST 'Positional'", "DLTLIB POSLIB"} << QStringList{"", ""};
         QTest::newRow("unknown command") << QStringList{"FOOBAR X"} << QStringList{"CPF0006"};
         QTest::newRow("unknown keyword") << QStringList{"CRTLIB LIB(X1) NOPE(1)"} << QStringList{"CPF0006"};
         QTest::newRow("missing required") << QStringList{"CRTLIB TEXT('x')"} << QStringList{"CPF0006"};
@@ -75,7 +77,8 @@ private slots:
     void failureTextCarriesDiagnostics()
     {
         const QString unknown = errorText(QStringLiteral("FOOBAR X"));
-        QVERIFY2(unknown.contains(QLatin1String("CPD0030")) && unknown.contains(QLatin1String("FOOBAR")), qPrintable(unknown));
+        QVERIFY2(unknown.contains(QLatin1String("CPD0030")) && unknown.contains(QLatin1String("FOOBAR")),
+                 qPrintable(unknown));
         m_c->executeDirect(qcmdexc(QStringLiteral("CRTSRCPF FILE(QTEMP/TWICE)")));
         const QString twice = errorText(QStringLiteral("CRTSRCPF FILE(QTEMP/TWICE)"));
         QVERIFY2(twice.contains(QLatin1String("CPF5813")), qPrintable(twice));
@@ -112,7 +115,8 @@ private slots:
         QCOMPARE(cols[0].scale, 2);
         QCOMPARE(cols[2].typeName, QStringLiteral("CHAR"));
         QCOMPARE(cols[2].length, 88);
-        QCOMPARE(value(*m_c, QStringLiteral("SELECT TABLE_TEXT CONCAT FILE_TYPE FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'MYSRC'"))
+        QCOMPARE(value(*m_c, QStringLiteral(
+                                 "SELECT TABLE_TEXT CONCAT FILE_TYPE FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'MYSRC'"))
                      .toString(),
                  QStringLiteral("My sourceS"));
     }
@@ -123,7 +127,9 @@ private slots:
         m_c->executeDirect(QStringLiteral("CREATE TABLE QTEMP.T1 (N INTEGER)"));
         m_c->executeDirect(QStringLiteral("CREATE ALIAS QTEMP.AL FOR QTEMP.T1"));
         QCOMPARE(run(QStringLiteral("CLRLIB QTEMP")), QString());
-        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'QTEMP'")).toLongLong(), 0);
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'QTEMP'"))
+                     .toLongLong(),
+                 0);
         QCOMPARE(errorId(*m_c, QStringLiteral("SELECT * FROM QTEMP.T1")), QStringLiteral("SQL0204"));
         // QTEMP is still usable afterwards.
         QCOMPARE(run(QStringLiteral("CRTSRCPF FILE(QTEMP/A1)")), QString());

@@ -40,7 +40,8 @@ private slots:
         m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.TYPES (ID, C5, V5) VALUES (1, 'ab', 'ab')"));
         QCOMPARE(value(*m_c, QStringLiteral("SELECT LENGTH(C5) FROM QGPL.TYPES")).toLongLong(), 5);
         QCOMPARE(value(*m_c, QStringLiteral("SELECT LENGTH(V5) FROM QGPL.TYPES")).toLongLong(), 2);
-        QCOMPARE(value(*m_c, QStringLiteral("SELECT C5 CONCAT '|' FROM QGPL.TYPES")).toString(), QStringLiteral("ab   |"));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT C5 CONCAT '|' FROM QGPL.TYPES")).toString(),
+                 QStringLiteral("ab   |"));
         // Comparison ignores the padding, as on the host.
         QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.TYPES WHERE C5 = 'ab'")).toLongLong(), 1);
         QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.TYPES WHERE C5 = 'ab  '")).toLongLong(), 1);
@@ -61,31 +62,75 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("literal");
         QTest::addColumn<QString>("expected"); // stored value as text, or error:ID
-        QTest::newRow("char exact") << "C5" << "'abcde'" << "abcde";
-        QTest::newRow("char too long") << "C5" << "'abcdef'" << "error:SQL0404";
-        QTest::newRow("char extra blanks cut") << "C5" << "'abc     '" << "abc";
-        QTest::newRow("varchar too long") << "V5" << "'abcdef'" << "error:SQL0404";
-        QTest::newRow("decimal scale kept") << "D52" << "1.5" << "1.50";
-        QTest::newRow("decimal truncates") << "D52" << "1.009" << "1.00";
-        QTest::newRow("decimal negative truncates") << "D52" << "-2.349" << "-2.34";
-        QTest::newRow("decimal tiny negative is zero") << "D52" << "-0.001" << "0.00";
-        QTest::newRow("decimal from text") << "D52" << "'12.3'" << "12.30";
-        QTest::newRow("decimal max") << "D52" << "999.99" << "999.99";
-        QTest::newRow("decimal overflow") << "D52" << "1000" << "error:SQL0406";
-        QTest::newRow("decimal not numeric") << "D52" << "'abc'" << "error:SQL0420";
-        QTest::newRow("numeric zoned") << "N72" << "12345.678" << "12345.67";
-        QTest::newRow("decimal 31 digits exact") << "D312" << "'12345678901234567890123456789.12'"
+        QTest::newRow("char exact") << "C5"
+                                    << "'abcde'"
+                                    << "abcde";
+        QTest::newRow("char too long") << "C5"
+                                       << "'abcdef'"
+                                       << "error:SQL0404";
+        QTest::newRow("char extra blanks cut") << "C5"
+                                               << "'abc     '"
+                                               << "abc";
+        QTest::newRow("varchar too long") << "V5"
+                                          << "'abcdef'"
+                                          << "error:SQL0404";
+        QTest::newRow("decimal scale kept") << "D52"
+                                            << "1.5"
+                                            << "1.50";
+        QTest::newRow("decimal truncates") << "D52"
+                                           << "1.009"
+                                           << "1.00";
+        QTest::newRow("decimal negative truncates") << "D52"
+                                                    << "-2.349"
+                                                    << "-2.34";
+        QTest::newRow("decimal tiny negative is zero") << "D52"
+                                                       << "-0.001"
+                                                       << "0.00";
+        QTest::newRow("decimal from text") << "D52"
+                                           << "'12.3'"
+                                           << "12.30";
+        QTest::newRow("decimal max") << "D52"
+                                     << "999.99"
+                                     << "999.99";
+        QTest::newRow("decimal overflow") << "D52"
+                                          << "1000"
+                                          << "error:SQL0406";
+        QTest::newRow("decimal not numeric") << "D52"
+                                             << "'abc'"
+                                             << "error:SQL0420";
+        QTest::newRow("numeric zoned") << "N72"
+                                       << "12345.678"
+                                       << "12345.67";
+        QTest::newRow("decimal 31 digits exact") << "D312"
+                                                 << "'12345678901234567890123456789.12'"
                                                  << "12345678901234567890123456789.12";
-        QTest::newRow("smallint range") << "S" << "32767" << "32767";
-        QTest::newRow("smallint overflow") << "S" << "32768" << "error:SQL0406";
-        QTest::newRow("bigint") << "B" << "9223372036854775807" << "9223372036854775807";
-        QTest::newRow("date") << "DT" << "'2025-02-28'" << "2025-02-28";
-        QTest::newRow("date invalid") << "DT" << "'2025-02-30'" << "error:SQL0181";
-        QTest::newRow("time") << "TM" << "'13.45.10'" << "13:45:10";
-        QTest::newRow("time with colons") << "TM" << "'13:45:10'" << "13:45:10";
-        QTest::newRow("timestamp keeps microseconds") << "TS" << "'2025-03-14-14.30.00.123456'"
+        QTest::newRow("smallint range") << "S"
+                                        << "32767"
+                                        << "32767";
+        QTest::newRow("smallint overflow") << "S"
+                                           << "32768"
+                                           << "error:SQL0406";
+        QTest::newRow("bigint") << "B"
+                                << "9223372036854775807"
+                                << "9223372036854775807";
+        QTest::newRow("date") << "DT"
+                              << "'2025-02-28'"
+                              << "2025-02-28";
+        QTest::newRow("date invalid") << "DT"
+                                      << "'2025-02-30'"
+                                      << "error:SQL0181";
+        QTest::newRow("time") << "TM"
+                              << "'13.45.10'"
+                              << "13:45:10";
+        QTest::newRow("time with colons") << "TM"
+                                          << "'13:45:10'"
+                                          << "13:45:10";
+        QTest::newRow("timestamp keeps microseconds") << "TS"
+                                                      << "'2025-03-14-14.30.00.123456'"
                                                       << "2025-03-14-14.30.00.123456";
-        QTest::newRow("timestamp iso form") << "TS" << "'2025-03-14 14:30:00'" << "2025-03-14-14.30.00.000000";
+        QTest::newRow("timestamp iso form") << "TS"
+                                            << "'2025-03-14 14:30:00'"
+                                            << "2025-03-14-14.30.00.000000";
     }
 
     void assignments()
@@ -103,7 +148,7 @@ private slots:
         }
         QCOMPARE(err, QString());
         const QVariant v = value(*m_c, QStringLiteral("SELECT %1 FROM QGPL.TYPES").arg(column));
-        const QString text = v.typeId() == QMetaType::QDate  ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+        const QString text = v.typeId() == QMetaType::QDate   ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
                              : v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
                                                               : v.toString();
         QCOMPARE(text, expected);
@@ -116,15 +161,16 @@ private slots:
 
     void metadataDescribesHostTypes()
     {
-        auto cursor = m_c->openCursor(QStringLiteral("SELECT C5, V5, D52, N72, S, B, R, F, DT, TM, TS FROM QGPL.TYPES"));
+        auto cursor =
+            m_c->openCursor(QStringLiteral("SELECT C5, V5, D52, N72, S, B, R, F, DT, TM, TS FROM QGPL.TYPES"));
         struct Expect {
             const char *type;
             int length, scale, native;
         };
-        const Expect expect[] = {{"CHAR", 5, 0, 5},       {"VARCHAR", 5, 0, 7},  {"DECIMAL", 5, 2, 3},
-                                 {"NUMERIC", 7, 2, 7},    {"SMALLINT", 4, 0, 2}, {"BIGINT", 18, 0, 8},
-                                 {"REAL", 7, 0, 4},       {"DOUBLE", 17, 0, 8},  {"DATE", 10, 0, 10},
-                                 {"TIME", 8, 0, 8},       {"TIMESTAMP", 26, 0, 26}};
+        const Expect expect[] = {{"CHAR", 5, 0, 5},    {"VARCHAR", 5, 0, 7},    {"DECIMAL", 5, 2, 3},
+                                 {"NUMERIC", 7, 2, 7}, {"SMALLINT", 4, 0, 2},   {"BIGINT", 18, 0, 8},
+                                 {"REAL", 7, 0, 4},    {"DOUBLE", 17, 0, 8},    {"DATE", 10, 0, 10},
+                                 {"TIME", 8, 0, 8},    {"TIMESTAMP", 26, 0, 26}};
         const auto &cols = cursor->columns();
         QCOMPARE(cols.size(), qsizetype(std::size(expect)));
         for (qsizetype i = 0; i < cols.size(); ++i) {

@@ -25,12 +25,24 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("type");     // SYSTABLES TABLE_TYPE
         QTest::addColumn<QString>("fileType"); // D data, S source
-        QTest::newRow("physical") << "CUSTMAST" << "P" << "D";
-        QTest::newRow("physical two keys") << "ORDDTL" << "P" << "D";
-        QTest::newRow("sql table") << "INVOICES" << "T" << "D";
-        QTest::newRow("view") << "OPENORDERS" << "V" << "D";
-        QTest::newRow("alias") << "CUSTALIAS" << "A" << "D";
-        QTest::newRow("source") << "QDDSSRC" << "P" << "S";
+        QTest::newRow("physical") << "CUSTMAST"
+                                  << "P"
+                                  << "D";
+        QTest::newRow("physical two keys") << "ORDDTL"
+                                           << "P"
+                                           << "D";
+        QTest::newRow("sql table") << "INVOICES"
+                                   << "T"
+                                   << "D";
+        QTest::newRow("view") << "OPENORDERS"
+                              << "V"
+                              << "D";
+        QTest::newRow("alias") << "CUSTALIAS"
+                               << "A"
+                               << "D";
+        QTest::newRow("source") << "QDDSSRC"
+                                << "P"
+                                << "S";
     }
 
     void filesOfEveryKind()
@@ -38,8 +50,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, type);
         QFETCH(QString, fileType);
-        const QList<db::Row> r = rows(*m_c, QStringLiteral("SELECT TABLE_TYPE, FILE_TYPE, TABLE_TEXT FROM QSYS2.SYSTABLES "
-                                                           "WHERE TABLE_SCHEMA = 'ORVDEMO' AND TABLE_NAME = ?"),
+        const QList<db::Row> r = rows(*m_c,
+                                      QStringLiteral("SELECT TABLE_TYPE, FILE_TYPE, TABLE_TEXT FROM QSYS2.SYSTABLES "
+                                                     "WHERE TABLE_SCHEMA = 'ORVDEMO' AND TABLE_NAME = ?"),
                                       db::Params{file});
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toString(), type);
@@ -52,18 +65,21 @@ private slots:
 
     void physicalFilesAreKeyedAndDescribed()
     {
-        const QList<db::Row> keys = rows(*m_c, QStringLiteral("SELECT DBKFLD FROM QSYS.QADBKFLD WHERE DBKLIB = 'ORVDEMO' "
-                                                              "AND DBKFIL = 'ORDDTL' ORDER BY DBKPOS"));
+        const QList<db::Row> keys =
+            rows(*m_c, QStringLiteral("SELECT DBKFLD FROM QSYS.QADBKFLD WHERE DBKLIB = 'ORVDEMO' "
+                                      "AND DBKFIL = 'ORDDTL' ORDER BY DBKPOS"));
         QCOMPARE(keys.size(), 2);
         QCOMPARE(keys[0][0].toString(), QStringLiteral("ODORD"));
         QCOMPARE(keys[1][0].toString(), QStringLiteral("ODLINE"));
-        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS WHERE TABLE_SCHEMA = 'ORVDEMO' "
-                                            "AND TABLE_NAME = 'CUSTMAST' AND (COLUMN_TEXT IS NULL OR COLUMN_HEADING IS NULL)"))
+        QCOMPARE(value(*m_c, QStringLiteral(
+                                 "SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS WHERE TABLE_SCHEMA = 'ORVDEMO' "
+                                 "AND TABLE_NAME = 'CUSTMAST' AND (COLUMN_TEXT IS NULL OR COLUMN_HEADING IS NULL)"))
                      .toLongLong(),
                  0);
         // A unique key refuses a duplicate.
-        QCOMPARE(testsupport::errorId(*m_c, QStringLiteral("INSERT INTO ORVDEMO.ORDDTL (ODORD, ODLINE) "
-                                                           "SELECT ODORD, ODLINE FROM ORVDEMO.ORDDTL FETCH FIRST 1 ROW ONLY")),
+        QCOMPARE(testsupport::errorId(
+                     *m_c, QStringLiteral("INSERT INTO ORVDEMO.ORDDTL (ODORD, ODLINE) "
+                                          "SELECT ODORD, ODLINE FROM ORVDEMO.ORDDTL FETCH FIRST 1 ROW ONLY")),
                  QStringLiteral("SQL0803"));
     }
 
@@ -78,7 +94,8 @@ private slots:
                                             "(SELECT 1 FROM ORVDEMO.CUSTMAST C WHERE C.CMCUST = H.OHCUST)"))
                      .toLongLong(),
                  0);
-        QVERIFY(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.INVOICES WHERE PAIDDATE IS NULL")).toLongLong() > 0);
+        QVERIFY(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.INVOICES WHERE PAIDDATE IS NULL")).toLongLong()
+                > 0);
     }
 
     void sourceMembersHoldSource()

@@ -50,7 +50,9 @@ private slots:
         QCOMPARE(value(*job1, QStringLiteral("SELECT SUM(N) FROM QTEMP.WORK")).toLongLong(), 1);
         QCOMPARE(value(*job2, QStringLiteral("SELECT SUM(N) FROM QTEMP.WORK")).toLongLong(), 5);
         // Catalogue views show each job its own QTEMP only.
-        QCOMPARE(value(*job1, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'QTEMP'")).toLongLong(), 1);
+        QCOMPARE(value(*job1, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'QTEMP'"))
+                     .toLongLong(),
+                 1);
         // QTEMP ends with the job.
         job1->close();
         job1->open();
@@ -70,9 +72,11 @@ private slots:
         }
         auto c = testsupport::connect(dir.path());
         QCOMPARE(value(*c, QStringLiteral("SELECT SUM(AMT) FROM ORVDEMO.KEEP")).toDouble(), 30.75);
-        QCOMPARE(value(*c, QStringLiteral("SELECT AMT FROM ORVDEMO.KEEP WHERE ID = 1")).toString(), QStringLiteral("10.50"));
-        QCOMPARE(value(*c, QStringLiteral("SELECT TABLE_TEXT FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'KEEP'")).toString(),
-                 QStringLiteral("Kept"));
+        QCOMPARE(value(*c, QStringLiteral("SELECT AMT FROM ORVDEMO.KEEP WHERE ID = 1")).toString(),
+                 QStringLiteral("10.50"));
+        QCOMPARE(
+            value(*c, QStringLiteral("SELECT TABLE_TEXT FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'KEEP'")).toString(),
+            QStringLiteral("Kept"));
         QCOMPARE(value(*c, QStringLiteral("SELECT CMSTAT FROM ORVDEMO.CUSTMAST WHERE CMCUST = 100100")).toString(),
                  QStringLiteral("H"));
         // Opening an existing system never seeds it again.
@@ -98,7 +102,8 @@ private slots:
         if (sqlite) {
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-            sqlite3_exec(db, "CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES ('mine')", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES ('mine')", nullptr, nullptr,
+                         nullptr);
             sqlite3_close(db);
         } else {
             QFile f(path);
@@ -126,10 +131,12 @@ private slots:
         testsupport::DataDir dir;
         emu::HostStore::systems(dir.path());
         emu::HostStore::create(dir.path(), QStringLiteral("TEST400"), false);
-        QCOMPARE(emu::HostStore::systems(dir.path()), (QStringList{QStringLiteral("DEMO400"), QStringLiteral("TEST400")}));
+        QCOMPARE(emu::HostStore::systems(dir.path()),
+                 (QStringList{QStringLiteral("DEMO400"), QStringLiteral("TEST400")}));
         auto test = testsupport::connect(dir.path(), false, true, QStringLiteral("TEST400"));
         QCOMPARE(errorId(*test, QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST")), QStringLiteral("SQL0204"));
-        QCOMPARE(value(*test, QStringLiteral("SELECT CURRENT SERVER FROM SYSIBM.SYSDUMMY1")).toString(), QStringLiteral("TEST400"));
+        QCOMPARE(value(*test, QStringLiteral("SELECT CURRENT SERVER FROM SYSIBM.SYSDUMMY1")).toString(),
+                 QStringLiteral("TEST400"));
         test->executeDirect(QStringLiteral("CREATE TABLE QGPL.ONLYHERE (A INTEGER)"));
         auto demo = testsupport::connect(dir.path());
         QCOMPARE(errorId(*demo, QStringLiteral("SELECT * FROM QGPL.ONLYHERE")), QStringLiteral("SQL0204"));

@@ -55,20 +55,25 @@ private slots:
         both("unknown library", QStringLiteral("SELECT * FROM NOLIB.CUSTMAST"), QStringLiteral("error:SQL0204"));
         both("unknown column", QStringLiteral("SELECT NOCOL FROM ORVDEMO.CUSTMAST"), QStringLiteral("error:SQL0206"));
         both("syntax", QStringLiteral("SELECT FROM WHERE"), QStringLiteral("error:SQL0104"));
-        both("unterminated literal", QStringLiteral("SELECT 'abc FROM SYSIBM.SYSDUMMY1"), QStringLiteral("error:SQL0104"));
-        both("fetch first", QStringLiteral("SELECT COUNT(*) FROM (SELECT CMCUST FROM ORVDEMO.CUSTMAST ORDER BY CMCUST "
-                                           "FETCH FIRST 3 ROWS ONLY) X"),
+        both("unterminated literal", QStringLiteral("SELECT 'abc FROM SYSIBM.SYSDUMMY1"),
+             QStringLiteral("error:SQL0104"));
+        both("fetch first",
+             QStringLiteral("SELECT COUNT(*) FROM (SELECT CMCUST FROM ORVDEMO.CUSTMAST ORDER BY CMCUST "
+                            "FETCH FIRST 3 ROWS ONLY) X"),
              QStringLiteral("3"));
         both("offset", QStringLiteral("SELECT CMCUST FROM ORVDEMO.CUSTMAST ORDER BY CMCUST OFFSET 59 ROWS"),
              QStringLiteral("101438"));
-        both("join with correlation", QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR H JOIN ORVDEMO.CUSTMAST AS C "
-                                                     "ON C.CMCUST = H.OHCUST LEFT OUTER JOIN ORVDEMO.SALESREP R "
-                                                     "ON R.REPID = H.OHSREP"),
+        both("join with correlation",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR H JOIN ORVDEMO.CUSTMAST AS C "
+                            "ON C.CMCUST = H.OHCUST LEFT OUTER JOIN ORVDEMO.SALESREP R "
+                            "ON R.REPID = H.OHSREP"),
              QStringLiteral("120"));
-        both("comma join", QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR, ORVDEMO.CUSTMAST WHERE CMCUST = OHCUST"),
+        both("comma join",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR, ORVDEMO.CUSTMAST WHERE CMCUST = OHCUST"),
              QStringLiteral("120"));
-        both("subquery", QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMCUST IN "
-                                        "(SELECT OHCUST FROM ORVDEMO.ORDHDR WHERE OHSTAT = 'O')"),
+        both("subquery",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMCUST IN "
+                            "(SELECT OHCUST FROM ORVDEMO.ORDHDR WHERE OHSTAT = 'O')"),
              QStringLiteral("9"));
         both("common table", QStringLiteral("WITH T (N) AS (SELECT COUNT(*) FROM ORVDEMO.ORDDTL) SELECT N FROM T"),
              QStringLiteral("300"));
@@ -87,33 +92,43 @@ private slots:
              QStringLiteral("0"));
         both("cast to decimal truncates", QStringLiteral("SELECT CAST(12.789 AS DECIMAL(5,1)) FROM SYSIBM.SYSDUMMY1"),
              QStringLiteral("12.7"));
-        both("case-sensitive like", QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMNAME LIKE 'granite%'"),
-             QStringLiteral("0"));
+        both("case-sensitive like",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMNAME LIKE 'granite%'"), QStringLiteral("0"));
         both("quoted identifier keeps case", QStringLiteral("SELECT * FROM \"orvdemo\".CUSTMAST"),
              QStringLiteral("error:SQL0204"));
         // Rewrites never reach into literals.
-        both("literal untouched", QStringLiteral("SELECT 'QGPL/X QGPL.X CURRENT DATE FETCH FIRST 1 ROWS ONLY x CONCAT y \"Q\"' "
-                                                 "FROM SYSIBM.SYSDUMMY1"),
+        both("literal untouched",
+             QStringLiteral("SELECT 'QGPL/X QGPL.X CURRENT DATE FETCH FIRST 1 ROWS ONLY x CONCAT y \"Q\"' "
+                            "FROM SYSIBM.SYSDUMMY1"),
              QStringLiteral("QGPL/X QGPL.X CURRENT DATE FETCH FIRST 1 ROWS ONLY x CONCAT y \"Q\""));
-        both("quotes in literal", QStringLiteral("SELECT 'It''s -- not a comment; /* nor this */' FROM SYSIBM.SYSDUMMY1"),
+        both("quotes in literal",
+             QStringLiteral("SELECT 'It''s -- not a comment; /* nor this */' FROM SYSIBM.SYSDUMMY1"),
              QStringLiteral("It's -- not a comment; /* nor this */"));
-        both("name in literal", QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMNAME = 'O''Brien & Sons'"),
+        both("name in literal",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMNAME = 'O''Brien & Sons'"),
              QStringLiteral("1"));
         both("searched delete without row", QStringLiteral("DELETE FROM ORVDEMO.CUSTMAST WHERE CMCUST = -1"),
              QStringLiteral("error:SQL0100"));
-        both("searched update without row", QStringLiteral("UPDATE ORVDEMO.CUSTMAST SET CMSTAT = 'X' WHERE CMCUST = -1"),
+        both("searched update without row",
+             QStringLiteral("UPDATE ORVDEMO.CUSTMAST SET CMSTAT = 'X' WHERE CMCUST = -1"),
              QStringLiteral("error:SQL0100"));
         both("wrong number of values", QStringLiteral("INSERT INTO ORVDEMO.SALESREP (REPID, REPNAME) VALUES ('Z1')"),
              QStringLiteral("error:SQL0117"));
         both("duplicate key", QStringLiteral("INSERT INTO ORVDEMO.CUSTMAST (CMCUST, CMNAME) VALUES (100100, 'Dup')"),
              QStringLiteral("error:SQL0803"));
         both("unknown procedure", QStringLiteral("CALL ORVDEMO.NOPROC('X')"), QStringLiteral("error:SQL0204"));
-        both("existing table", QStringLiteral("CREATE TABLE ORVDEMO.CUSTMAST (A INT)"), QStringLiteral("error:SQL0601"));
+        both("existing table", QStringLiteral("CREATE TABLE ORVDEMO.CUSTMAST (A INT)"),
+             QStringLiteral("error:SQL0601"));
+        both("names SQLite reserves",
+             QStringLiteral("SELECT NOTHING, ISNULL FROM (SELECT 'x' AS NOTHING, 1 AS ISNULL "
+                            "FROM SYSIBM.SYSDUMMY1) T"),
+             QStringLiteral("x,1"));
         both("commit is accepted", QStringLiteral("COMMIT"), QStringLiteral("rows:0"));
-        QTest::newRow("unqualified without schema") << false << QStringLiteral("SELECT COUNT(*) FROM CUSTMAST")
-                                                    << QStringLiteral("error:SQL0204");
+        QTest::newRow("unqualified without schema")
+            << false << QStringLiteral("SELECT COUNT(*) FROM CUSTMAST") << QStringLiteral("error:SQL0204");
         QTest::newRow("library list finds system view")
-            << true << QStringLiteral("SELECT COUNT(*) FROM SYSTABLES WHERE TABLE_NAME = 'CUSTMAST'") << QStringLiteral("1");
+            << true << QStringLiteral("SELECT COUNT(*) FROM SYSTABLES WHERE TABLE_NAME = 'CUSTMAST'")
+            << QStringLiteral("1");
         QTest::newRow("special registers")
             << false << QStringLiteral("SELECT CURRENT SCHEMA, USER, CURRENT SERVER FROM SYSIBM.SYSDUMMY1")
             << QStringLiteral("ORVUSER,ORVUSER,DEMO400");
@@ -160,7 +175,8 @@ private slots:
     void derivedColumnsAreNamedByPosition()
     {
         auto c = testsupport::connect(m_dir.path());
-        auto cursor = c->openCursor(QStringLiteral("SELECT CMCUST, COUNT(*), MAX(CMNAME) AS LAST FROM ORVDEMO.CUSTMAST GROUP BY CMCUST"));
+        auto cursor = c->openCursor(
+            QStringLiteral("SELECT CMCUST, COUNT(*), MAX(CMNAME) AS LAST FROM ORVDEMO.CUSTMAST GROUP BY CMCUST"));
         QCOMPARE(cursor->columns().at(0).name, QStringLiteral("CMCUST"));
         QCOMPARE(cursor->columns().at(1).name, QStringLiteral("00002"));
         QCOMPARE(cursor->columns().at(2).name, QStringLiteral("LAST"));
@@ -172,8 +188,9 @@ private slots:
         c->executeDirect(QStringLiteral("SET SCHEMA ORVDEMO"));
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM ITEMMAST")).toLongLong(), 43);
         c->executeDirect(QStringLiteral("CREATE TABLE UNQ1 (A INTEGER)"));
-        QCOMPARE(value(*c, QStringLiteral("SELECT TABLE_SCHEMA FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'UNQ1'")).toString(),
-                 QStringLiteral("ORVDEMO"));
+        QCOMPARE(
+            value(*c, QStringLiteral("SELECT TABLE_SCHEMA FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'UNQ1'")).toString(),
+            QStringLiteral("ORVDEMO"));
 
         // System naming: unqualified objects are created in the current library, found on the library list.
         auto sys = testsupport::connect(m_dir.path(), true);
@@ -190,11 +207,14 @@ private slots:
         c->executeDirect(QStringLiteral("LABEL ON COLUMN QGPL.LBL.NAME TEXT IS 'Name of it'"));
         c->executeDirect(QStringLiteral("LABEL ON COLUMN QGPL.LBL.NAME IS 'Name                Heading'"));
         c->executeDirect(QStringLiteral("LABEL ON QGPL.LBL (ID TEXT IS 'Identifier', ID IS 'Id')"));
-        QCOMPARE(value(*c, QStringLiteral("SELECT TABLE_TEXT FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'QGPL' AND TABLE_NAME = 'LBL'"))
-                     .toString(),
-                 QStringLiteral("Labelled file"));
-        const QList<db::Row> cols = rows(*c, QStringLiteral("SELECT COLUMN_NAME, COLUMN_TEXT, COLUMN_HEADING FROM QSYS2.SYSCOLUMNS "
-                                                            "WHERE TABLE_SCHEMA = 'QGPL' AND TABLE_NAME = 'LBL' ORDER BY ORDINAL_POSITION"));
+        QCOMPARE(
+            value(*c, QStringLiteral(
+                          "SELECT TABLE_TEXT FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'QGPL' AND TABLE_NAME = 'LBL'"))
+                .toString(),
+            QStringLiteral("Labelled file"));
+        const QList<db::Row> cols =
+            rows(*c, QStringLiteral("SELECT COLUMN_NAME, COLUMN_TEXT, COLUMN_HEADING FROM QSYS2.SYSCOLUMNS "
+                                    "WHERE TABLE_SCHEMA = 'QGPL' AND TABLE_NAME = 'LBL' ORDER BY ORDINAL_POSITION"));
         QCOMPARE(cols.size(), 2);
         QCOMPARE(cols[0][1].toString(), QStringLiteral("Identifier"));
         QCOMPARE(cols[0][2].toString(), QStringLiteral("Id"));
@@ -225,7 +245,8 @@ private slots:
         QCOMPARE(value(*c, QStringLiteral("SELECT SRCDTA FROM QTEMP.M2")).toString(), QStringLiteral("line one"));
         // The file's first member is untouched.
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM QGPL.MBRS")).toLongLong(), 0);
-        QCOMPARE(value(*c, QStringLiteral("SELECT BASE_TABLE_MEMBER FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'M2'")).toString(),
+        QCOMPARE(value(*c, QStringLiteral("SELECT BASE_TABLE_MEMBER FROM QSYS2.SYSTABLES WHERE TABLE_NAME = 'M2'"))
+                     .toString(),
                  QStringLiteral("SECOND"));
         QCOMPARE(errorId(*c, QStringLiteral("CREATE ALIAS QTEMP.M3 FOR QGPL.MBRS(NOSUCH)")), QStringLiteral("SQL0204"));
         QCOMPARE(errorId(*c, QStringLiteral("DROP ALIAS QTEMP.M2")), QString());
@@ -236,12 +257,14 @@ private slots:
         auto c = testsupport::connect(m_dir.path());
         db::Params p;
         p.set(QStringLiteral("name"), QStringLiteral("O'Brien & Sons"));
-        QCOMPARE(value(*c, QStringLiteral("SELECT CMCUST FROM ORVDEMO.CUSTMAST WHERE CMNAME = :name"), p).toLongLong(), 100382);
+        QCOMPARE(value(*c, QStringLiteral("SELECT CMCUST FROM ORVDEMO.CUSTMAST WHERE CMNAME = :name"), p).toLongLong(),
+                 100382);
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMSTATE = ? AND CMCUST > ?"),
                        db::Params{QStringLiteral("OH"), 0})
                      .toLongLong(),
                  4);
-        QCOMPARE(errorId(*c, QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST WHERE CMCUST = ?")), QStringLiteral("SQL0313"));
+        QCOMPARE(errorId(*c, QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST WHERE CMCUST = ?")),
+                 QStringLiteral("SQL0313"));
     }
 };
 

@@ -1,0 +1,500 @@
+// orvesta-sql run as a real process against a data directory of its own, plus the
+// statement splitter it reads scripts with.
+#include "cli/statementsplitter.h"
+#include "emulator/hoststore.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Splits RFC 4180 text into records of fields; fails the test on a bare LF or a stray quote.
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    i += 2;
+                    continue;
+                }
+                quoted = false;
+            } else {
+                field += c;
+            }
+            ++i;
+            continue;
+        }
+        if (c == u'"') {
+            if (!field.isEmpty())
+                qWarning("quote inside an unquoted field at %lld", qlonglong(i));
+            quoted = true;
+        } else if (c == u',') {
+            fields << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            fields << field;
+            field.clear();
+            records << fields;
+            fields.clear();
+            ++i;
+        } else if (c == u'\n' || c == u'\r') {
+            qWarning("line break without CRLF at %lld", qlonglong(i));
+            return {};
+        } else {
+            field += c;
+        }
+        ++i;
+    }
+    if (quoted || !field.isEmpty() || !fields.isEmpty()) {
+        qWarning("last record is not ended by CRLF");
+        return {};
+    }
+    return records;
+}
+
+// The column extents of a table: one [start, width) per run of '-' in the rule line.
+QList<std::pair<qsizetype, qsizetype>> columnExtents(const QString &rule)
+{
+    QList<std::pair<qsizetype, qsizetype>> extents;
+    qsizetype i = 0;
+    while (i < rule.size()) {
+        if (rule[i] != u'-') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < rule.size() && rule[i] == u'-')
+            ++i;
+        extents.append({start, i - start});
+    }
+    return extents;
+}
+
+} // namespace
+
+class TestOrvestaSql : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void splitStatements_data();
+    void splitStatements();
+
+    void csvFormat();
+    void tableFormat();
+    void nonQueryReportsRowsAffected();
+    void commandStatementsShareOneJob();
+    void scriptFromFile();
+    void scriptFromStdin();
+    void firstFailureStops_data();
+    void firstFailureStops();
+    void usageErrors_data();
+    void usageErrors();
+    void systemNaming();
+    void otherSystem();
+    void unknownSystem();
+
+private:
+    Run run(const QStringList &args, const QByteArray &input = {});
+    QString dataDir() const { return m_dir->path(); }
+
+    std::unique_ptr<testsupport::DataDir> m_dir;
+};
+
+void TestOrvestaSql::init()
+{
+    m_dir = std::make_unique<testsupport::DataDir>();
+}
+
+void TestOrvestaSql::cleanup()
+{
+    m_dir.reset();
+}
+
+Run TestOrvestaSql::run(const QStringList &args, const QByteArray &input)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ORVESTA_HOME"));
+    p.setProcessEnvironment(env);
+    p.setProgram(QStringLiteral(ORVESTA_SQL));
+    p.setArguments(QStringList{QStringLiteral("--data-dir"), dataDir()} + args);
+    p.start();
+    Run r;
+    if (!p.waitForStarted()) {
+        qWarning("cannot start %s: %s", ORVESTA_SQL, qPrintable(p.errorString()));
+        return r;
+    }
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
+        qWarning("orvesta-sql did not end normally: %s", qPrintable(p.errorString()));
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void TestOrvestaSql::splitStatements_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+
+    QTest::newRow("two statements") << "SELECT 1 FROM T; SELECT 2 FROM T"
+                                    << QStringList{"SELECT 1 FROM T", "SELECT 2 FROM T"};
+    QTest::newRow("trimmed") << "  \n\tSELECT 1  ;\r\n  SELECT 2 \n" << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::newRow("semicolon in string") << "SELECT 'a;b' FROM T; VALUES 2"
+                                         << QStringList{"SELECT 'a;b' FROM T", "VALUES 2"};
+    QTest::newRow("doubled quote") << "SELECT 'it''s;' FROM T;VALUES 'x'''"
+                                   << QStringList{"SELECT 'it''s;' FROM T", "VALUES 'x'''"};
+    QTest::newRow("doubled quote before semicolon")
+        << "VALUES ''';';VALUES 3" << QStringList{"VALUES ''';'", "VALUES 3"};
+    QTest::newRow("quoted identifier") << "SELECT \"A;B\" FROM T; VALUES 2"
+                                       << QStringList{"SELECT \"A;B\" FROM T", "VALUES 2"};
+    QTest::newRow("line comment with semicolon") << "SELECT 1 -- first; not a break\nFROM T; VALUES 2"
+                                                 << QStringList{"SELECT 1 -- first; not a break\nFROM T", "VALUES 2"};
+    QTest::newRow("apostrophe in line comment")
+        << "SELECT 1 -- it's\nFROM T; VALUES 2" << QStringList{"SELECT 1 -- it's\nFROM T", "VALUES 2"};
+    QTest::newRow("block comment with semicolon")
+        << "SELECT /* ; */ 1 FROM T; VALUES 2" << QStringList{"SELECT /* ; */ 1 FROM T", "VALUES 2"};
+    QTest::newRow("block comment over lines")
+        << "SELECT 1 /* a;\n b; 'c */ FROM T; VALUES 2" << QStringList{"SELECT 1 /* a;\n b; 'c */ FROM T", "VALUES 2"};
+    QTest::newRow("comment markers in string")
+        << "SELECT '--;', '/*;' FROM T; VALUES '*/'" << QStringList{"SELECT '--;', '/*;' FROM T", "VALUES '*/'"};
+    QTest::newRow("minus and divide") << "VALUES 5-1; VALUES 4/2" << QStringList{"VALUES 5-1", "VALUES 4/2"};
+    QTest::newRow("empty statements dropped") << ";;SELECT 1;; \n ;\n;SELECT 2;" << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::newRow("only separators") << " ; ;\n; " << QStringList{};
+    QTest::newRow("empty script") << "" << QStringList{};
+    QTest::newRow("trailing line comment dropped") << "SELECT 1;\n-- the end; really\n" << QStringList{"SELECT 1"};
+    QTest::newRow("trailing block comment dropped") << "SELECT 1;\n/* the end */\n" << QStringList{"SELECT 1"};
+    QTest::newRow("comments only") << "-- a\n/* b; */\n-- c" << QStringList{};
+    QTest::newRow("line comment at end without newline") << "SELECT 1 -- x; y" << QStringList{"SELECT 1 -- x; y"};
+    QTest::newRow("unterminated string keeps the rest")
+        << "SELECT 'a;b FROM T; VALUES 2" << QStringList{"SELECT 'a;b FROM T; VALUES 2"};
+}
+
+void TestOrvestaSql::splitStatements()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(cli::splitStatements(script), statements);
+}
+
+void TestOrvestaSql::csvFormat()
+{
+    // Names from the demo data hold apostrophes and ampersands; the literals add a comma,
+    // a double quote and a null.
+    const QString query = QStringLiteral(
+        "SELECT CMCUST, CMNAME, 'Smith, J' AS CONTACT, 'say \"hi\"' AS REMARK, CAST(NULL AS INTEGER) AS ABSENT, "
+        "CMCRLIM FROM ORVDEMO.CUSTMAST WHERE CMNAME LIKE '%''%' OR CMNAME LIKE '%&%' ORDER BY CMCUST");
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("-c"), query});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+
+    QList<db::Row> expected;
+    {
+        auto c = testsupport::connect(dataDir());
+        expected = testsupport::rows(*c, query);
+    }
+    QVERIFY(expected.size() >= 2);
+
+    const QList<QStringList> records = parseCsv(r.out);
+    QCOMPARE(records.size(), expected.size() + 1);
+    QCOMPARE(records.first(), (QStringList{"CMCUST", "CMNAME", "CONTACT", "REMARK", "ABSENT", "CMCRLIM"}));
+    bool sawApostrophe = false;
+    bool sawAmpersand = false;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QStringList &rec = records[i + 1];
+        const db::Row &row = expected[i];
+        QCOMPARE(rec.size(), 6);
+        QCOMPARE(rec[0], row[0].toString());
+        QCOMPARE(rec[1], row[1].toString());
+        QCOMPARE(rec[2], QStringLiteral("Smith, J"));
+        QCOMPARE(rec[3], QStringLiteral("say \"hi\""));
+        QCOMPARE(rec[4], QString());
+        QCOMPARE(rec[5], row[5].toString());
+        sawApostrophe = sawApostrophe || rec[1].contains(u'\'');
+        sawAmpersand = sawAmpersand || rec[1].contains(u'&');
+    }
+    QVERIFY(sawApostrophe);
+    QVERIFY(sawAmpersand);
+
+    // Exactly the RFC's quoting: only fields with a comma or quote are quoted, quotes doubled.
+    const QString first = r.out.section(QStringLiteral("\r\n"), 1, 1);
+    QCOMPARE(first, QStringLiteral("%1,%2,\"Smith, J\",\"say \"\"hi\"\"\",,%3")
+                        .arg(expected[0][0].toString(), expected[0][1].toString(), expected[0][5].toString()));
+    QVERIFY(r.out.startsWith(QStringLiteral("CMCUST,CMNAME,CONTACT,REMARK,ABSENT,CMCRLIM\r\n")));
+}
+
+void TestOrvestaSql::tableFormat()
+{
+    const Run r = run({QStringLiteral("-c"),
+                       QStringLiteral("CREATE TABLE QTEMP.T (ID INTEGER, LONGNAME VARCHAR(20), "
+                                      "AMT DECIMAL(9,2))"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("INSERT INTO QTEMP.T VALUES (7, 'a', 1.5), (12345, 'a longer text', -300), "
+                                      "(NULL, NULL, NULL)"),
+                       QStringLiteral("-c"), QStringLiteral("SELECT ID, LONGNAME, AMT FROM QTEMP.T ORDER BY ID")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+
+    QStringList lines = r.out.split(u'\n');
+    // Past the two "Rows affected" lines: header, rule, three rows, blank, count.
+    const qsizetype h = lines.indexOf(QRegularExpression(QStringLiteral("^ID\\b.*")));
+    QVERIFY(h >= 0);
+    lines = lines.mid(h);
+    QVERIFY(lines.size() >= 7);
+    const auto ext = columnExtents(lines[1]);
+    QCOMPARE(ext.size(), qsizetype(3));
+    // Each column is as wide as its widest text.
+    QCOMPARE(ext[0].second, qsizetype(5));  // "12345"
+    QCOMPARE(ext[1].second, qsizetype(13)); // "a longer text"
+    QCOMPARE(ext[2].second, qsizetype(7));  // "-300.00"
+    for (qsizetype k = 1; k < ext.size(); ++k)
+        QVERIFY(ext[k].first > ext[k - 1].first + ext[k - 1].second);
+
+    auto cell = [&](const QString &line, int col) { return line.mid(ext[col].first, ext[col].second); };
+    QCOMPARE(cell(lines[0], 0), QStringLiteral("ID   "));
+    QCOMPARE(cell(lines[0], 1), QStringLiteral("LONGNAME     "));
+    QCOMPARE(cell(lines[0], 2).trimmed(), QStringLiteral("AMT"));
+
+    // Rows in ID order with nulls first or last, as the host sorts them; find them by content.
+    const QStringList body = lines.mid(2, 3);
+    const auto find = [&](const QString &text) {
+        for (const QString &l : body)
+            if (l.contains(text))
+                return l;
+        return QString();
+    };
+    const QString seven = find(QStringLiteral(" 1.50"));
+    const QString big = find(QStringLiteral("a longer text"));
+    QVERIFY(!seven.isEmpty());
+    QVERIFY(!big.isEmpty());
+    // Numbers right-aligned, text left-aligned.
+    QCOMPARE(cell(seven, 0), QStringLiteral("    7"));
+    QCOMPARE(cell(seven, 1), QStringLiteral("a            "));
+    QCOMPARE(cell(seven, 2), QStringLiteral("   1.50"));
+    QCOMPARE(cell(big, 0), QStringLiteral("12345"));
+    QCOMPARE(cell(big, 2), QStringLiteral("-300.00"));
+    // Null shows as "-" in every column.
+    QString nulls;
+    for (const QString &l : body)
+        if (!l.contains(QStringLiteral("a")))
+            nulls = l;
+    QVERIFY(!nulls.isEmpty());
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(cell(nulls, c).trimmed(), QStringLiteral("-"));
+    // No trailing blanks on any line.
+    for (const QString &l : lines)
+        QVERIFY2(!l.endsWith(u' '), qPrintable(l));
+    QVERIFY(r.out.contains(QStringLiteral("\n3 rows selected.\n")));
+}
+
+void TestOrvestaSql::nonQueryReportsRowsAffected()
+{
+    const Run r = run({QStringLiteral("-c"), QStringLiteral("CREATE TABLE QTEMP.T (A INTEGER)"), QStringLiteral("-c"),
+                       QStringLiteral("INSERT INTO QTEMP.T VALUES (1), (2), (3), (4)"), QStringLiteral("-c"),
+                       QStringLiteral("UPDATE QTEMP.T SET A = A + 10 WHERE A > 1"), QStringLiteral("-c"),
+                       QStringLiteral("DELETE FROM QTEMP.T WHERE A = 1")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("Rows affected: 0\nRows affected: 4\nRows affected: 3\nRows affected: 1\n"));
+}
+
+void TestOrvestaSql::commandStatementsShareOneJob()
+{
+    // QTEMP lives as long as the job: the table made by the first -c is there for the last.
+    const Run r =
+        run({QStringLiteral("-c"), QStringLiteral("CREATE TABLE QTEMP.SEQ (N INTEGER, S VARCHAR(10))"),
+             QStringLiteral("-c"), QStringLiteral("INSERT INTO QTEMP.SEQ VALUES (1, 'first')"), QStringLiteral("-c"),
+             QStringLiteral("INSERT INTO QTEMP.SEQ SELECT N + 1, 'second' FROM QTEMP.SEQ"), QStringLiteral("--format"),
+             QStringLiteral("csv"), QStringLiteral("-c"), QStringLiteral("SELECT N, S FROM QTEMP.SEQ ORDER BY N")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("Rows affected: 0\nRows affected: 1\nRows affected: 1\n"
+                                   "N,S\r\n1,first\r\n2,second\r\n"));
+
+    // A new run is a new job: its QTEMP is empty.
+    const Run again = run({QStringLiteral("-c"), QStringLiteral("SELECT N FROM QTEMP.SEQ")});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.err.contains(QStringLiteral("Message id: SQL0204")), qPrintable(again.err));
+}
+
+// A script with separators inside a literal, a quoted comment and comments of both kinds.
+static const char script[] = "-- make a work table; fill it\n"
+                             "CREATE TABLE QTEMP.W (K INTEGER, V VARCHAR(20));\n"
+                             "INSERT INTO QTEMP.W VALUES (1, 'a;b'), (2, 'it''s; ok') /* two rows; */ ;\n"
+                             "\n"
+                             ";\n"
+                             "INSERT INTO QTEMP.W VALUES (3, '-- not a comment;');\n"
+                             "SELECT K, V FROM QTEMP.W -- all of them; in order\n"
+                             "ORDER BY K;\n";
+
+static const char scriptOutput[] = "Rows affected: 0\nRows affected: 2\nRows affected: 1\n"
+                                   "K,V\r\n1,a;b\r\n2,it's; ok\r\n3,-- not a comment;\r\n";
+
+void TestOrvestaSql::scriptFromFile()
+{
+    QTemporaryDir scriptDir;
+    QVERIFY(scriptDir.isValid());
+    QFile f(scriptDir.filePath(QStringLiteral("work.sql")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), f.fileName()});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString::fromUtf8(scriptOutput));
+
+    const Run missing = run({scriptDir.filePath(QStringLiteral("missing.sql"))});
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY2(missing.err.contains(QStringLiteral("missing.sql")), qPrintable(missing.err));
+}
+
+void TestOrvestaSql::scriptFromStdin()
+{
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv")}, script);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString::fromUtf8(scriptOutput));
+
+    const Run dash = run({QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("-")}, script);
+    QCOMPARE(dash.exitCode, 0);
+    QCOMPARE(dash.out, QString::fromUtf8(scriptOutput));
+}
+
+void TestOrvestaSql::firstFailureStops_data()
+{
+    QTest::addColumn<bool>("fromScript");
+    QTest::newRow("-c") << false;
+    QTest::newRow("script") << true;
+}
+
+void TestOrvestaSql::firstFailureStops()
+{
+    QFETCH(bool, fromScript);
+    // The statement after the failure would leave a lasting table in a real library.
+    const QStringList statements = {
+        QStringLiteral("VALUES 'before'"), QStringLiteral("SELECT * FROM ORVDEMO.NOSUCHFILE"),
+        QStringLiteral("CREATE TABLE ORVDEMO.AFTERFAIL (A INTEGER)"), QStringLiteral("VALUES 'after'")};
+    Run r;
+    if (fromScript) {
+        r = run({}, statements.join(QStringLiteral(";\n")).toUtf8());
+    } else {
+        QStringList args;
+        for (const QString &s : statements)
+            args << QStringLiteral("-c") << s;
+        r = run(args);
+    }
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(QStringLiteral("before")), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("after")), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("Message id")), qPrintable(r.out));
+    // The whole error text: the host's message with the file's name, then the id line.
+    const QStringList errLines = r.err.trimmed().split(u'\n');
+    QVERIFY2(errLines.size() >= 2, qPrintable(r.err));
+    QVERIFY2(errLines.first().contains(QStringLiteral("NOSUCHFILE")), qPrintable(r.err));
+    QCOMPARE(errLines.last(), QStringLiteral("Message id: SQL0204"));
+
+    auto c = testsupport::connect(dataDir());
+    QCOMPARE(testsupport::errorId(*c, QStringLiteral("SELECT * FROM ORVDEMO.AFTERFAIL")), QStringLiteral("SQL0204"));
+}
+
+void TestOrvestaSql::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus", "-c", "VALUES 1"} << "--bogus";
+    QTest::newRow("bad naming") << QStringList{"--naming", "dotted", "-c", "VALUES 1"} << "--naming";
+    QTest::newRow("naming without value") << QStringList{"-c", "VALUES 1", "--naming"} << "--naming";
+    QTest::newRow("bad format") << QStringList{"--format", "xml", "-c", "VALUES 1"} << "--format";
+    QTest::newRow("-c without statement") << QStringList{"-c"} << "-c";
+    QTest::newRow("-c and FILE") << QStringList{"-c", "CREATE TABLE ORVDEMO.USAGEX (A INTEGER)", "script.sql"}
+                                 << "FILE";
+    QTest::newRow("two files") << QStringList{"a.sql", "b.sql"} << "FILE";
+}
+
+void TestOrvestaSql::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Usage:")), qPrintable(r.err));
+    // Nothing ran.
+    auto c = testsupport::connect(dataDir());
+    QCOMPARE(testsupport::errorId(*c, QStringLiteral("SELECT * FROM ORVDEMO.USAGEX")), QStringLiteral("SQL0204"));
+}
+
+void TestOrvestaSql::systemNaming()
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST");
+    auto c = testsupport::connect(dataDir());
+    const QString customers = testsupport::value(*c, count).toString();
+    QVERIFY(customers.toInt() > 0);
+
+    const Run r =
+        run({QStringLiteral("--naming"), QStringLiteral("sys"), QStringLiteral("--format"), QStringLiteral("csv"),
+             QStringLiteral("-c"), QStringLiteral("SELECT COUNT(*) AS N FROM ORVDEMO/CUSTMAST")});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("N\r\n%1\r\n").arg(customers));
+}
+
+void TestOrvestaSql::otherSystem()
+{
+    // A bare system has no demo library: the statement must reach it, not the demo system.
+    emu::HostStore::systems(dataDir());
+    emu::HostStore::create(dataDir(), QStringLiteral("TEST400"), false);
+    const Run bare = run({QStringLiteral("--system"), QStringLiteral("TEST400"), QStringLiteral("-c"),
+                          QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST")});
+    QCOMPARE(bare.exitCode, 1);
+    QVERIFY2(bare.err.contains(QStringLiteral("Message id: SQL0204")), qPrintable(bare.err));
+
+    const Run demo =
+        run({QStringLiteral("--system"), QStringLiteral("DEMO400"), QStringLiteral("--format"), QStringLiteral("csv"),
+             QStringLiteral("-c"), QStringLiteral("SELECT COUNT(*) AS N FROM ORVDEMO.CUSTMAST")});
+    QCOMPARE(demo.exitCode, 0);
+    QVERIFY(demo.out.startsWith(QStringLiteral("N\r\n")));
+}
+
+void TestOrvestaSql::unknownSystem()
+{
+    const Run r =
+        run({QStringLiteral("--system"), QStringLiteral("NOSYS"), QStringLiteral("-c"), QStringLiteral("VALUES 1")});
+    QVERIFY(r.exitCode != 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(QStringLiteral("NOSYS")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("not configured")), qPrintable(r.err));
+    // Naming a system never creates one.
+    QVERIFY(!QFile::exists(emu::HostStore::storePath(dataDir(), QStringLiteral("NOSYS"))));
+}
+
+QTEST_GUILESS_MAIN(TestOrvestaSql)
+#include "tst_orvestasql.moc"

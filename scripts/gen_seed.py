@@ -812,6 +812,122 @@ cl_lines = CL_SOURCE.splitlines()
 emit_member("QCLSRC", "OPENEXTR", "CLP", "Extract open orders", cl_lines,
             [241007] * len(cl_lines))
 
+# ---------------------------------------------------------------- more kinds of files
+
+emit("", "-- Monthly sales history: a multi-member physical file compiled from DDS, one member a year")
+HIST_DDS = [
+    dds_line(comment="  SALESHIST  Monthly sales by sales representative"),
+    dds_line(kind="R", name="SALESHISTR", keyword="TEXT('Monthly sales history')"),
+    dds_line(name="SHYEAR", length=4, dtype="S", dec=0, keyword="TEXT('Sales year')"),
+    dds_line(keyword="COLHDG('Year')"),
+    dds_line(name="SHMONTH", length=2, dtype="S", dec=0, keyword="TEXT('Sales month')"),
+    dds_line(keyword="COLHDG('Month')"),
+    dds_line(name="SHREP", length=3, keyword="TEXT('Sales representative')"),
+    dds_line(keyword="COLHDG('Sales' 'Rep')"),
+    dds_line(name="SHORDERS", length=5, dtype="P", dec=0, keyword="TEXT('Orders taken')"),
+    dds_line(keyword="COLHDG('Orders')"),
+    dds_line(name="SHSALES", length=11, dtype="P", dec=2, keyword="TEXT('Order value')"),
+    dds_line(keyword="COLHDG('Order' 'Value')"),
+    dds_line(kind="K", name="SHYEAR"),
+    dds_line(kind="K", name="SHMONTH"),
+    dds_line(kind="K", name="SHREP"),
+]
+emit_member("QDDSSRC", "SALESHIST", "PF", "Monthly sales history", HIST_DDS, [250105] * len(HIST_DDS))
+qcmdexc(f"CRTPF FILE({LIB}/SALESHIST) SRCFILE({LIB}/QDDSSRC) MBR(Y2024) TEXT('Monthly sales history')")
+qcmdexc(f"ADDPFM FILE({LIB}/SALESHIST) MBR(Y2025) TEXT('Sales history 2025')")
+history = {}
+for o in orders:
+    if o["status"] == "C":
+        continue
+    key = (o["date"].year, o["date"].month, o["cust"]["rep"])
+    n, amt = history.get(key, (0, 0))
+    history[key] = (n + 1, amt + o["total"])
+for year in (2024, 2025):
+    emit(f"CREATE ALIAS QTEMP.MEMBER FOR {LIB}.SALESHIST(Y{year});")
+    rows = sorted(k for k in history if k[0] == year)
+    emit("INSERT INTO QTEMP.MEMBER (SHYEAR, SHMONTH, SHREP, SHORDERS, SHSALES) VALUES")
+    for i, k in enumerate(rows):
+        n, amt = history[k]
+        emit(f"  ({k[0]}, {k[1]}, {q(k[2])}, {n}, {money(amt)})" + ("," if i < len(rows) - 1 else ";"))
+    emit("DROP ALIAS QTEMP.MEMBER;")
+emit(f"CREATE ALIAS {LIB}.HIST2025 FOR {LIB}.SALESHIST(Y2025);",
+     f"LABEL ON TABLE {LIB}.HIST2025 IS 'Sales history 2025 (member Y2025)';")
+
+emit("", "-- Logical files: a keyed view by name, and a select/omit view of active customers with a balance")
+emit(f"--# LF {LIB}.CUSTNAME BASED({LIB}.CUSTMAST) KEY(CMNAME) TEXT(Customers by name)",
+     f"--# LF {LIB}.CUSTOPEN BASED({LIB}.CUSTMAST) KEY(CMCUST) UNIQUE TEXT(Active customers with a balance)"
+     " RULE(S CMSTAT EQ 'A') RULE(A CMBAL GT 0)",
+     f"--# LF {LIB}.ORDOPEN BASED({LIB}.ORDHDR) KEY(OHCUST OHORD) TEXT(Orders not invoiced or cancelled)"
+     " RULE(O OHSTAT VA 'I' 'X') RULE(S AL)")
+
+emit("", "-- A DDM file pointing at the customer master of the demo system itself",
+     f"--# DDM {LIB}.REMCUST RMTFILE({LIB}/CUSTMAST) RMTLOCNAME(DEMO400) TEXT(Customer master on DEMO400)",
+     f"--# PRTF {LIB}.ORVPRTF TEXT(Demo report printer file)")
+
+emit("", "-- Query definitions of the query utility, with the SQL they stand for")
+QUERIES = [
+    ("CUSTBYST", "Customers by state",
+     f"SELECT ALL T01.CMSTATE, T01.CMCUST, T01.CMNAME, T01.CMCITY, T01.CMBAL "
+     f"FROM {LIB}/CUSTMAST T01 ORDER BY T01.CMSTATE ASC, T01.CMNAME ASC"),
+    ("OPENORD", "Open orders with customer",
+     f"SELECT ALL T01.OHORD, T01.OHDATE, T01.OHCUST, T02.CMNAME, T01.OHTOTAL "
+     f"FROM {LIB}.ORDHDR T01 INNER JOIN {LIB}.CUSTMAST T02 ON T01.OHCUST = T02.CMCUST "
+     f"WHERE T01.OHSTAT = 'O' ORDER BY T01.OHORD ASC"),
+    ("ITEMREORD", "Items at or below reorder point",
+     f"SELECT ALL T01.IMITEM, T01.IMDESC, T01.IMONHAND, T01.IMALLOC, T01.IMREORD "
+     f"FROM {LIB}/ITEMMAST T01 WHERE T01.IMONHAND - T01.IMALLOC <= T01.IMREORD AND T01.IMSTAT = 'A'"),
+]
+for name, text, sql in QUERIES:
+    emit(f"--# QRYDFN {LIB}.{name} TEXT({text}) SQL({sql})")
+
+emit("", "-- COBOL source")
+qcmdexc(f"CRTSRCPF FILE({LIB}/QCBLSRC) RCDLEN(92) TEXT('COBOL source')")
+CPY = [
+    "      * CUSTREC  Customer master record layout",
+    "       01  CUSTMASTR.",
+    "           05  CMCUST              PIC 9(6).",
+    "           05  CMNAME              PIC X(40).",
+    "           05  CMADR1              PIC X(35).",
+    "           05  CMADR2              PIC X(35).",
+    "           05  CMCITY              PIC X(25).",
+    "           05  CMSTATE             PIC X(2).",
+    "           05  CMZIP               PIC X(10).",
+    "           05  CMCRLIM             PIC S9(9)V9(2) COMP-3.",
+    "           05  CMBAL               PIC S9(9)V9(2) COMP-3.",
+]
+emit_member("QCBLSRC", "CUSTREC", "CBL", "Customer record copybook", CPY, [240311] * len(CPY))
+PGM = [
+    "       IDENTIFICATION DIVISION.",
+    "       PROGRAM-ID. CUSTLIST.",
+    "      * List customers over their credit limit.",
+    "       ENVIRONMENT DIVISION.",
+    "       INPUT-OUTPUT SECTION.",
+    "       FILE-CONTROL.",
+    "           SELECT CUSTFILE ASSIGN TO DATABASE-CUSTMAST",
+    "               ORGANIZATION IS INDEXED ACCESS IS SEQUENTIAL",
+    "               RECORD KEY IS EXTERNALLY-DESCRIBED-KEY.",
+    "       DATA DIVISION.",
+    "       FILE SECTION.",
+    "       FD  CUSTFILE.",
+    "       01  CUSTFILE-REC.",
+    "           COPY DDS-ALL-FORMATS OF CUSTMAST.",
+    "       WORKING-STORAGE SECTION.",
+    "       01  WS-EOF                  PIC X VALUE 'N'.",
+    "       PROCEDURE DIVISION.",
+    "           OPEN INPUT CUSTFILE.",
+    "           PERFORM UNTIL WS-EOF = 'Y'",
+    "               READ CUSTFILE AT END MOVE 'Y' TO WS-EOF",
+    "                   NOT AT END",
+    "                       IF CMBAL > CMCRLIM",
+    "                           DISPLAY CMCUST ' ' CMNAME",
+    "                       END-IF",
+    "               END-READ",
+    "           END-PERFORM.",
+    "           CLOSE CUSTFILE.",
+    "           STOP RUN.",
+]
+emit_member("QCBLSRC", "CUSTLIST", "CBLLE", "Customers over credit limit", PGM, [240318] * len(PGM))
+
 OUT.parent.mkdir(parents=True, exist_ok=True)
 with open(OUT, "w", encoding="ascii", newline="\n") as f:
     f.write("\n".join(out) + "\n")

@@ -2,19 +2,26 @@
 #include "cli/resultprinter.h"
 #include "cli/statementsplitter.h"
 #include "client/datadir.h"
+#include "emulator/clparser.h"
 #include "emulator/emuconnection.h"
+#include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "emulator/sqlengine.h"
+#include "emulator/testdata.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
 
 const char *usage = "Usage: orvesta-sql [--data-dir DIR] [--system NAME] [--naming sql|sys] [--format table|csv]\n"
                     "                   [-c STATEMENT]... [FILE]\n"
+                    "       orvesta-sql [--data-dir DIR] [--system NAME] --fill LIB/FILE ROWS\n"
                     "Runs SQL statements in one job on an embedded host system. Statements come from each -c,\n"
-                    "else from FILE or standard input, separated by ';'.\n";
+                    "else from FILE or standard input, separated by ';'. --fill adds ROWS generated rows to\n"
+                    "LIB/FILE (created when missing) for performance work.\n";
 
 int usageError(const QString &message)
 {
@@ -33,6 +40,8 @@ int main(int argc, char *argv[])
     QString dataDir, system, naming = QStringLiteral("sql"), format = QStringLiteral("table"), file;
     QStringList statements;
     bool haveStatements = false;
+    QString fillFile;
+    qint64 fillRows = -1;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString &target) {
@@ -57,6 +66,11 @@ int main(int argc, char *argv[])
         } else if (a == u"--format") {
             if (!value(format) || (format != u"table" && format != u"csv"))
                 return usageError(QStringLiteral("--format takes table or csv"));
+        } else if (a == u"--fill") {
+            QString rows;
+            bool ok = false;
+            if (!value(fillFile) || !value(rows) || (fillRows = rows.toLongLong(&ok), !ok) || fillRows < 1)
+                return usageError(QStringLiteral("--fill needs LIB/FILE and a positive number of rows"));
         } else if (a == u"-c") {
             QString s;
             if (!value(s))
@@ -73,6 +87,29 @@ int main(int argc, char *argv[])
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (!fillFile.isEmpty()) {
+        if (haveStatements || !file.isEmpty())
+            return usageError(QStringLiteral("--fill runs alone"));
+        const QStringList parts = fillFile.toUpper().split(QRegularExpression(QStringLiteral("[/.]")));
+        if (parts.size() != 2 || !emu::isValidObjectName(parts[0]) || !emu::isValidObjectName(parts[1]))
+            return usageError(QStringLiteral("--fill needs a valid LIB/FILE name"));
+        try {
+            const QString dir = client::dataDirectory(dataDir);
+            QString sys = system.trimmed().toUpper();
+            const QStringList systems = emu::HostStore::systems(dir);
+            if (sys.isEmpty())
+                sys = systems.contains(emu::HostStore::DemoSystem) ? emu::HostStore::DemoSystem : systems.value(0);
+            const QString path = emu::HostStore::storePath(dir, sys);
+            emu::HostStore::validate(path, sys);
+            emu::Job job(path, sys, emu::HostStore::DefaultUser);
+            const qint64 added = emu::fillTestFile(job, parts[0], parts[1], fillRows);
+            out << "Rows added: " << added << '\n';
+        } catch (const db::DatabaseError &e) {
+            err << e.text() << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (!haveStatements) {
         QFile in;
         bool opened;

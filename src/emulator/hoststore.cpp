@@ -95,6 +95,8 @@ static void createSystemLibraries(sqlite3 *db, const QString &system)
         {"QSYS", "QADBKFLD", "Database key field cross-reference"},
         {"SYSIBM", "SYSDUMMY1", "Dummy one-row table"},
         {"SYSIBMADM", "ENV_SYS_INFO", "System information"},
+        {"QSYS2", "OUTPUT_QUEUE_ENTRIES", "Spooled files"},
+        {"QSYS2", "SPOOLED_FILE_DATA", "Lines of spooled files"},
     };
     for (const auto &v : views) {
         const QString lib = QString::fromLatin1(v.lib);
@@ -102,6 +104,10 @@ static void createSystemLibraries(sqlite3 *db, const QString &system)
         cat.registerView(lib, name, QStringLiteral("temp.") + quoteIdent(lib + u'/' + name), {},
                          QString::fromLatin1(v.text));
     }
+    // Printer files the host ships; STRQMQRY prints through QPQXPRTF unless overridden.
+    for (const char *prtf : {"QPQXPRTF", "QSYSPRT", "QPRINT"})
+        cat.addObject(QStringLiteral("QSYS"), QString::fromLatin1(prtf), QStringLiteral("*FILE"),
+                      QStringLiteral("PRTF"), QStringLiteral("Printer file"));
 }
 
 void HostStore::create(const QString &dataDir, const QString &system, bool seed)

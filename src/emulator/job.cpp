@@ -1,6 +1,7 @@
 #include "emulator/job.h"
 
 #include "emulator/hosterror.h"
+#include "emulator/spool.h"
 #include "emulator/sqlfunctions.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
@@ -23,8 +24,10 @@ QString tablesSelect(const char *s)
                " COALESCE((SELECT SUM(%2) FROM %1.cat_fld c WHERE c.lib = f.lib AND c.file = f.name), 0) AS ROW_LENGTH,"
                " COALESCE(o.text, '') AS TABLE_TEXT, NULL AS LONG_COMMENT, f.lib AS TABLE_SCHEMA,"
                " o.changed AS LAST_ALTERED_TIMESTAMP, f.name AS SYSTEM_TABLE_NAME, f.lib AS SYSTEM_TABLE_SCHEMA,"
-               " CASE f.kind WHEN 'S' THEN 'S' ELSE 'D' END AS FILE_TYPE, f.blib AS BASE_TABLE_SCHEMA,"
-               " f.bfile AS BASE_TABLE_NAME, f.bmbr AS BASE_TABLE_MEMBER"
+               " CASE f.kind WHEN 'S' THEN 'S' ELSE 'D' END AS FILE_TYPE,"
+               " CASE f.kind WHEN 'A' THEN f.blib END AS BASE_TABLE_SCHEMA,"
+               " CASE f.kind WHEN 'A' THEN f.bfile END AS BASE_TABLE_NAME, CASE f.kind WHEN 'A' THEN f.bmbr END AS "
+               "BASE_TABLE_MEMBER"
                " FROM %1.cat_file f LEFT JOIN %1.cat_obj o ON o.lib = f.lib AND o.name = f.name AND o.type = '*FILE'")
         .arg(QLatin1String(s), QLatin1String(bytesExpr));
 }
@@ -101,6 +104,21 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS/QADBKFLD\" AS %1 UNION ALL %2")
                           .arg(keysSelect("main"), keysSelect("temp")));
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"SYSIBM/SYSDUMMY1\" AS SELECT 'Y' AS IBMREQD"));
+        createSpoolSchema(m_db);
+        execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/OUTPUT_QUEUE_ENTRIES\" AS SELECT SPOOLED_FILE_NAME,"
+                                     " USER_NAME, JOB_NAME, FILE_NUMBER, STATUS, CREATE_TIMESTAMP, TOTAL_PAGES,"
+                                     " OUTPUT_QUEUE_NAME, OUTPUT_QUEUE_LIBRARY_NAME, USER_DATA, SIZE,"
+                                     " PRINTER_FILE_LIBRARY_NAME FROM main.cat_splf"));
+        execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SPOOLED_FILE_DATA\" AS SELECT s.JOB_NAME AS JOB_NAME,"
+                                     " s.SPOOLED_FILE_NAME AS SPOOLED_FILE_NAME, s.FILE_NUMBER AS SPOOLED_FILE_NUMBER,"
+                                     " l.LINE AS ORDINAL_POSITION, l.TEXT AS SPOOLED_DATA"
+                                     " FROM main.cat_splfline l JOIN main.cat_splf s ON s.ID = l.ID"));
+        // Job numbers count up across the system's life, as on the host.
+        execSql(m_db, QStringLiteral("INSERT INTO main.orv_meta(key, value) VALUES ('job_counter', 100000)"
+                                     " ON CONFLICT(key) DO UPDATE SET value = value + 1"));
+        const qint64 number =
+            scalar(m_db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'job_counter'")).toLongLong();
+        m_jobName = QStringLiteral("%1/%2/QZDASOINIT").arg(number % 1000000, 6, 10, QLatin1Char('0')).arg(m_user);
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"SYSIBMADM/ENV_SYS_INFO\" AS SELECT 'IBM i' AS OS_NAME,"
                                      " '7' AS OS_VERSION, '4' AS OS_RELEASE, %1 AS HOST_NAME, 2 AS TOTAL_CPUS,"
                                      " 2 AS CONFIGURED_CPUS, 24576 AS CONFIGURED_MEMORY, 24576 AS TOTAL_MEMORY")

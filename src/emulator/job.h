@@ -3,6 +3,7 @@
 #include "emulator/catalog.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -36,6 +37,12 @@ public:
     QDateTime now() const;
     void setClock(const QTime &time);
 
+    // Qualified job name as the host shows it: number/user/name.
+    const QString &jobName() const { return m_jobName; }
+
+    // Printer file overrides (OVRPRTF) of this job: file name -> "LIB/FILE".
+    QHash<QString, QString> &printerOverrides() { return m_printerOverrides; }
+
     // Every use of the job holds this lock: statements and cursor fetches from different
     // threads never interleave.
     std::recursive_mutex &mutex() { return m_mutex; }
@@ -48,6 +55,8 @@ private:
     QString m_schema;
     bool m_systemNaming = false;
     qint64 m_clockOffset = 0; // seconds
+    QString m_jobName;
+    QHash<QString, QString> m_printerOverrides;
     std::recursive_mutex m_mutex;
 };
 

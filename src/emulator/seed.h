@@ -10,8 +10,10 @@ class Job;
 // Fills a new system with the demo library ORVDEMO.
 void seedDemo(const std::shared_ptr<Job> &job);
 
-// Runs a seed script: statements end with ";" at the end of a line; "--# PF LIB.FILE
-// KEY(a b) [UNIQUE] TEXT(...)" turns the table just created into a keyed physical file.
+// Runs a seed script: statements end with ";" at the end of a line. Lines "--# KIND
+// LIB.NAME KEYWORD(value) ..." make what SQL cannot: PF (turns the table just created into
+// a keyed physical file: KEY, UNIQUE, TEXT), LF (BASED, KEY, UNIQUE, TEXT, RULE(S|O|A field
+// op values) or RULE(S AL)), DDM (RMTFILE, RMTLOCNAME, TEXT), PRTF (TEXT), QRYDFN (TEXT, SQL).
 void runSeedScript(const std::shared_ptr<Job> &job, const QString &script);
 
 } // namespace emu

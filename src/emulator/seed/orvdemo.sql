@@ -1168,3 +1168,183 @@ INSERT INTO QTEMP.MEMBER (SRCSEQ, SRCDAT, SRCDTA) VALUES
   (23.00, 241007, ' NONE:       SNDPGMMSG  MSG(''No open orders found'') MSGTYPE(*COMP)'),
   (24.00, 241007, '             ENDPGM');
 DROP ALIAS QTEMP.MEMBER;
+
+-- Monthly sales history: a multi-member physical file compiled from DDS, one member a year
+CALL QSYS.QCMDEXC('ADDPFM FILE(ORVDEMO/QDDSSRC) MBR(SALESHIST) SRCTYPE(PF) TEXT(''Monthly sales history'')', 0000000085.00000);
+CREATE ALIAS QTEMP.MEMBER FOR ORVDEMO.QDDSSRC(SALESHIST);
+INSERT INTO QTEMP.MEMBER (SRCSEQ, SRCDAT, SRCDTA) VALUES
+  (1.00, 250105, '     A*  SALESHIST  Monthly sales by sales representative'),
+  (2.00, 250105, '     A          R SALESHISTR                TEXT(''Monthly sales history'')'),
+  (3.00, 250105, '     A            SHYEAR         4S 0       TEXT(''Sales year'')'),
+  (4.00, 250105, '     A                                      COLHDG(''Year'')'),
+  (5.00, 250105, '     A            SHMONTH        2S 0       TEXT(''Sales month'')'),
+  (6.00, 250105, '     A                                      COLHDG(''Month'')'),
+  (7.00, 250105, '     A            SHREP          3          TEXT(''Sales representative'')'),
+  (8.00, 250105, '     A                                      COLHDG(''Sales'' ''Rep'')'),
+  (9.00, 250105, '     A            SHORDERS       5P 0       TEXT(''Orders taken'')'),
+  (10.00, 250105, '     A                                      COLHDG(''Orders'')'),
+  (11.00, 250105, '     A            SHSALES       11P 2       TEXT(''Order value'')'),
+  (12.00, 250105, '     A                                      COLHDG(''Order'' ''Value'')'),
+  (13.00, 250105, '     A          K SHYEAR'),
+  (14.00, 250105, '     A          K SHMONTH'),
+  (15.00, 250105, '     A          K SHREP');
+DROP ALIAS QTEMP.MEMBER;
+CALL QSYS.QCMDEXC('CRTPF FILE(ORVDEMO/SALESHIST) SRCFILE(ORVDEMO/QDDSSRC) MBR(Y2024) TEXT(''Monthly sales history'')', 0000000095.00000);
+CALL QSYS.QCMDEXC('ADDPFM FILE(ORVDEMO/SALESHIST) MBR(Y2025) TEXT(''Sales history 2025'')', 0000000068.00000);
+CREATE ALIAS QTEMP.MEMBER FOR ORVDEMO.SALESHIST(Y2024);
+INSERT INTO QTEMP.MEMBER (SHYEAR, SHMONTH, SHREP, SHORDERS, SHSALES) VALUES
+  (2024, 1, 'S03', 1, 1790.82),
+  (2024, 1, 'S05', 1, 1176.34),
+  (2024, 2, 'S01', 1, 2548.75),
+  (2024, 2, 'S07', 1, 2035.38),
+  (2024, 3, 'S06', 1, 2527.34),
+  (2024, 3, 'S08', 2, 3332.68),
+  (2024, 4, 'S01', 1, 2156.00),
+  (2024, 4, 'S04', 1, 2753.50),
+  (2024, 4, 'S06', 1, 3640.00),
+  (2024, 5, 'S03', 1, 1430.70),
+  (2024, 5, 'S07', 1, 1122.43),
+  (2024, 5, 'S08', 1, 2180.50),
+  (2024, 6, 'S03', 2, 4171.69),
+  (2024, 6, 'S06', 1, 3817.10),
+  (2024, 7, 'S01', 1, 3480.00),
+  (2024, 7, 'S03', 1, 1504.62),
+  (2024, 7, 'S07', 1, 957.60),
+  (2024, 8, 'S01', 1, 2782.40),
+  (2024, 8, 'S04', 1, 2430.34),
+  (2024, 8, 'S06', 1, 713.00),
+  (2024, 8, 'S07', 1, 159.60),
+  (2024, 9, 'S04', 1, 2598.06),
+  (2024, 9, 'S06', 2, 5928.38),
+  (2024, 9, 'S07', 1, 678.68),
+  (2024, 10, 'S03', 1, 1385.10),
+  (2024, 10, 'S04', 2, 2575.67),
+  (2024, 10, 'S06', 1, 2156.93),
+  (2024, 11, 'S02', 1, 334.80),
+  (2024, 11, 'S03', 1, 1256.85),
+  (2024, 11, 'S06', 1, 809.40),
+  (2024, 11, 'S08', 1, 1879.91),
+  (2024, 12, 'S01', 1, 3119.19),
+  (2024, 12, 'S04', 1, 4675.52),
+  (2024, 12, 'S05', 2, 2898.21);
+DROP ALIAS QTEMP.MEMBER;
+CREATE ALIAS QTEMP.MEMBER FOR ORVDEMO.SALESHIST(Y2025);
+INSERT INTO QTEMP.MEMBER (SHYEAR, SHMONTH, SHREP, SHORDERS, SHSALES) VALUES
+  (2025, 1, 'S02', 1, 1769.38),
+  (2025, 1, 'S05', 1, 836.48),
+  (2025, 1, 'S06', 2, 1193.00),
+  (2025, 1, 'S07', 1, 1277.99),
+  (2025, 2, 'S03', 1, 3163.98),
+  (2025, 2, 'S04', 1, 2130.62),
+  (2025, 2, 'S05', 1, 377.63),
+  (2025, 2, 'S06', 1, 2963.77),
+  (2025, 2, 'S07', 1, 2617.35),
+  (2025, 3, 'S01', 2, 2691.09),
+  (2025, 3, 'S04', 1, 1099.15),
+  (2025, 3, 'S07', 2, 4776.37),
+  (2025, 4, 'S03', 1, 927.50),
+  (2025, 4, 'S04', 1, 2969.70),
+  (2025, 4, 'S05', 1, 4964.23),
+  (2025, 4, 'S07', 2, 1717.13),
+  (2025, 5, 'S04', 2, 4137.96),
+  (2025, 5, 'S07', 2, 2303.05),
+  (2025, 5, 'S08', 1, 1125.50),
+  (2025, 6, 'S01', 1, 532.00),
+  (2025, 6, 'S03', 1, 4213.80),
+  (2025, 6, 'S05', 1, 1697.18),
+  (2025, 6, 'S06', 2, 1066.00),
+  (2025, 7, 'S01', 2, 5246.60),
+  (2025, 7, 'S03', 1, 1644.45),
+  (2025, 7, 'S05', 1, 1991.97),
+  (2025, 7, 'S06', 1, 1157.00),
+  (2025, 7, 'S07', 1, 607.43),
+  (2025, 8, 'S03', 1, 1224.88),
+  (2025, 8, 'S04', 2, 2157.87),
+  (2025, 8, 'S05', 1, 2963.05),
+  (2025, 8, 'S06', 2, 5725.89),
+  (2025, 9, 'S01', 1, 3548.25),
+  (2025, 9, 'S02', 1, 179.55),
+  (2025, 9, 'S03', 1, 3059.55),
+  (2025, 9, 'S06', 1, 2447.53),
+  (2025, 9, 'S07', 1, 1619.28),
+  (2025, 9, 'S08', 1, 670.00),
+  (2025, 10, 'S01', 1, 3403.04),
+  (2025, 10, 'S04', 1, 3262.25),
+  (2025, 10, 'S05', 1, 2517.55),
+  (2025, 10, 'S06', 2, 6685.54),
+  (2025, 10, 'S08', 1, 3731.36),
+  (2025, 11, 'S01', 3, 8786.58),
+  (2025, 11, 'S06', 2, 3284.15),
+  (2025, 11, 'S07', 1, 1010.09),
+  (2025, 12, 'S03', 1, 676.40),
+  (2025, 12, 'S04', 3, 4073.95),
+  (2025, 12, 'S06', 1, 3421.76),
+  (2025, 12, 'S07', 1, 4686.83),
+  (2025, 12, 'S08', 1, 5914.50);
+DROP ALIAS QTEMP.MEMBER;
+CREATE ALIAS ORVDEMO.HIST2025 FOR ORVDEMO.SALESHIST(Y2025);
+LABEL ON TABLE ORVDEMO.HIST2025 IS 'Sales history 2025 (member Y2025)';
+
+-- Logical files: a keyed view by name, and a select/omit view of active customers with a balance
+--# LF ORVDEMO.CUSTNAME BASED(ORVDEMO.CUSTMAST) KEY(CMNAME) TEXT(Customers by name)
+--# LF ORVDEMO.CUSTOPEN BASED(ORVDEMO.CUSTMAST) KEY(CMCUST) UNIQUE TEXT(Active customers with a balance) RULE(S CMSTAT EQ 'A') RULE(A CMBAL GT 0)
+--# LF ORVDEMO.ORDOPEN BASED(ORVDEMO.ORDHDR) KEY(OHCUST OHORD) TEXT(Orders not invoiced or cancelled) RULE(O OHSTAT VA 'I' 'X') RULE(S AL)
+
+-- A DDM file pointing at the customer master of the demo system itself
+--# DDM ORVDEMO.REMCUST RMTFILE(ORVDEMO/CUSTMAST) RMTLOCNAME(DEMO400) TEXT(Customer master on DEMO400)
+--# PRTF ORVDEMO.ORVPRTF TEXT(Demo report printer file)
+
+-- Query definitions of the query utility, with the SQL they stand for
+--# QRYDFN ORVDEMO.CUSTBYST TEXT(Customers by state) SQL(SELECT ALL T01.CMSTATE, T01.CMCUST, T01.CMNAME, T01.CMCITY, T01.CMBAL FROM ORVDEMO/CUSTMAST T01 ORDER BY T01.CMSTATE ASC, T01.CMNAME ASC)
+--# QRYDFN ORVDEMO.OPENORD TEXT(Open orders with customer) SQL(SELECT ALL T01.OHORD, T01.OHDATE, T01.OHCUST, T02.CMNAME, T01.OHTOTAL FROM ORVDEMO.ORDHDR T01 INNER JOIN ORVDEMO.CUSTMAST T02 ON T01.OHCUST = T02.CMCUST WHERE T01.OHSTAT = 'O' ORDER BY T01.OHORD ASC)
+--# QRYDFN ORVDEMO.ITEMREORD TEXT(Items at or below reorder point) SQL(SELECT ALL T01.IMITEM, T01.IMDESC, T01.IMONHAND, T01.IMALLOC, T01.IMREORD FROM ORVDEMO/ITEMMAST T01 WHERE T01.IMONHAND - T01.IMALLOC <= T01.IMREORD AND T01.IMSTAT = 'A')
+
+-- COBOL source
+CALL QSYS.QCMDEXC('CRTSRCPF FILE(ORVDEMO/QCBLSRC) RCDLEN(92) TEXT(''COBOL source'')', 0000000062.00000);
+CALL QSYS.QCMDEXC('ADDPFM FILE(ORVDEMO/QCBLSRC) MBR(CUSTREC) SRCTYPE(CBL) TEXT(''Customer record copybook'')', 0000000087.00000);
+CREATE ALIAS QTEMP.MEMBER FOR ORVDEMO.QCBLSRC(CUSTREC);
+INSERT INTO QTEMP.MEMBER (SRCSEQ, SRCDAT, SRCDTA) VALUES
+  (1.00, 240311, '      * CUSTREC  Customer master record layout'),
+  (2.00, 240311, '       01  CUSTMASTR.'),
+  (3.00, 240311, '           05  CMCUST              PIC 9(6).'),
+  (4.00, 240311, '           05  CMNAME              PIC X(40).'),
+  (5.00, 240311, '           05  CMADR1              PIC X(35).'),
+  (6.00, 240311, '           05  CMADR2              PIC X(35).'),
+  (7.00, 240311, '           05  CMCITY              PIC X(25).'),
+  (8.00, 240311, '           05  CMSTATE             PIC X(2).'),
+  (9.00, 240311, '           05  CMZIP               PIC X(10).'),
+  (10.00, 240311, '           05  CMCRLIM             PIC S9(9)V9(2) COMP-3.'),
+  (11.00, 240311, '           05  CMBAL               PIC S9(9)V9(2) COMP-3.');
+DROP ALIAS QTEMP.MEMBER;
+CALL QSYS.QCMDEXC('ADDPFM FILE(ORVDEMO/QCBLSRC) MBR(CUSTLIST) SRCTYPE(CBLLE) TEXT(''Customers over credit limit'')', 0000000093.00000);
+CREATE ALIAS QTEMP.MEMBER FOR ORVDEMO.QCBLSRC(CUSTLIST);
+INSERT INTO QTEMP.MEMBER (SRCSEQ, SRCDAT, SRCDTA) VALUES
+  (1.00, 240318, '       IDENTIFICATION DIVISION.'),
+  (2.00, 240318, '       PROGRAM-ID. CUSTLIST.'),
+  (3.00, 240318, '      * List customers over their credit limit.'),
+  (4.00, 240318, '       ENVIRONMENT DIVISION.'),
+  (5.00, 240318, '       INPUT-OUTPUT SECTION.'),
+  (6.00, 240318, '       FILE-CONTROL.'),
+  (7.00, 240318, '           SELECT CUSTFILE ASSIGN TO DATABASE-CUSTMAST'),
+  (8.00, 240318, '               ORGANIZATION IS INDEXED ACCESS IS SEQUENTIAL'),
+  (9.00, 240318, '               RECORD KEY IS EXTERNALLY-DESCRIBED-KEY.'),
+  (10.00, 240318, '       DATA DIVISION.'),
+  (11.00, 240318, '       FILE SECTION.'),
+  (12.00, 240318, '       FD  CUSTFILE.'),
+  (13.00, 240318, '       01  CUSTFILE-REC.'),
+  (14.00, 240318, '           COPY DDS-ALL-FORMATS OF CUSTMAST.'),
+  (15.00, 240318, '       WORKING-STORAGE SECTION.'),
+  (16.00, 240318, '       01  WS-EOF                  PIC X VALUE ''N''.'),
+  (17.00, 240318, '       PROCEDURE DIVISION.'),
+  (18.00, 240318, '           OPEN INPUT CUSTFILE.'),
+  (19.00, 240318, '           PERFORM UNTIL WS-EOF = ''Y'''),
+  (20.00, 240318, '               READ CUSTFILE AT END MOVE ''Y'' TO WS-EOF'),
+  (21.00, 240318, '                   NOT AT END'),
+  (22.00, 240318, '                       IF CMBAL > CMCRLIM'),
+  (23.00, 240318, '                           DISPLAY CMCUST '' '' CMNAME'),
+  (24.00, 240318, '                       END-IF'),
+  (25.00, 240318, '               END-READ'),
+  (26.00, 240318, '           END-PERFORM.'),
+  (27.00, 240318, '           CLOSE CUSTFILE.'),
+  (28.00, 240318, '           STOP RUN.');
+DROP ALIAS QTEMP.MEMBER;

@@ -210,7 +210,7 @@ QList<MemberInfo> Catalog::members(const QString &library, const QString &file) 
 {
     QList<MemberInfo> out;
     Stmt s(m_db, QStringLiteral("SELECT name, text, srctype, created, changed, tbl FROM %1"
-                                " WHERE lib = ? AND file = ? ORDER BY created, name")
+                                " WHERE lib = ? AND file = ? ORDER BY rowid")
                      .arg(t(library, "cat_mbr")));
     s.bindAll(library, file);
     while (s.step())

@@ -135,6 +135,16 @@ private slots:
         QCOMPARE(run(QStringLiteral("CRTSRCPF FILE(QTEMP/A1)")), QString());
     }
 
+    void firstMemberIsTheOldest()
+    {
+        // Members added within the same second keep their order: the file's rows are its first member's.
+        QCOMPARE(run(QStringLiteral("CRTSRCPF FILE(QTEMP/ORDERED) MBR(ZZZ)")), QString());
+        m_c->executeDirect(
+            QStringLiteral("INSERT INTO QTEMP.ORDERED (SRCSEQ, SRCDAT, SRCDTA) VALUES (1, 0, 'in ZZZ')"));
+        QCOMPARE(run(QStringLiteral("ADDPFM FILE(QTEMP/ORDERED) MBR(AAA)")), QString());
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT SRCDTA FROM QTEMP.ORDERED")).toString(), QStringLiteral("in ZZZ"));
+    }
+
     void failedCommandChangesNothing()
     {
         // ADDPFM fails after the file check: no member, no half-made table.

@@ -1,6 +1,7 @@
 // The demo system a new data directory starts with: the ORVDEMO library with a file of
 // every kind, keys, texts and believable rows.
 #include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "testsupport.h"
 
 using testsupport::rows;
@@ -96,6 +97,41 @@ private slots:
                  0);
         QVERIFY(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.INVOICES WHERE PAIDDATE IS NULL")).toLongLong()
                 > 0);
+    }
+
+    void logicalFilesSelectAndOrder()
+    {
+        // The select/omit file holds exactly the active customers with a balance.
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTOPEN")).toLongLong(),
+                 value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMSTAT = 'A' AND CMBAL > 0"))
+                     .toLongLong());
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDOPEN")).toLongLong(),
+                 value(*m_c, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR WHERE OHSTAT NOT IN ('I', 'X')"))
+                     .toLongLong());
+        // The keyed file reads in key order.
+        const QList<db::Row> names = rows(*m_c, QStringLiteral("SELECT CMNAME FROM ORVDEMO.CUSTNAME"));
+        QCOMPARE(names.size(), 60);
+        for (qsizetype i = 1; i < names.size(); ++i)
+            QVERIFY(names[i - 1][0].toString() <= names[i][0].toString());
+    }
+
+    void membersAliasAndDdm()
+    {
+        // SALESHIST reads its first member (2024); the alias reads member Y2025.
+        QCOMPARE(
+            value(*m_c, QStringLiteral("SELECT MIN(SHYEAR) || '-' || MAX(SHYEAR) FROM ORVDEMO.SALESHIST")).toString(),
+            QStringLiteral("2024-2024"));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT MIN(SHYEAR) FROM ORVDEMO.HIST2025")).toLongLong(), 2025);
+        emu::Job job(emu::HostStore::storePath(m_dir.path(), QStringLiteral("DEMO400")), QStringLiteral("DEMO400"),
+                     QStringLiteral("ORVUSER"));
+        const auto ddm = job.catalog().ddm(QStringLiteral("ORVDEMO"), QStringLiteral("REMCUST"));
+        QVERIFY(ddm.has_value());
+        QCOMPARE(ddm->remoteFile, QStringLiteral("CUSTMAST"));
+        QCOMPARE(job.catalog().members(QStringLiteral("ORVDEMO"), QStringLiteral("SALESHIST")).size(), 2);
+        int queries = 0;
+        for (const emu::ObjectInfo &o : job.catalog().objects(QStringLiteral("ORVDEMO")))
+            queries += o.type == u"*QRYDFN" && o.info.startsWith(QLatin1String("SELECT")) ? 1 : 0;
+        QVERIFY(queries >= 2);
     }
 
     void sourceMembersHoldSource()

@@ -210,6 +210,11 @@ private slots:
         QTest::newRow("missing from-member")
             << QStringList{"CPYF FROMFILE(ORVDEMO/QDDSSRC) FROMMBR(NOSUCH) TOFILE(QTEMP/X) CRTFILE(*YES)"}
             << QStringList{"CPF2817"} << "" << 0;
+        QTest::newRow("empty member creates nothing")
+            << QStringList{"CRTSRCPF FILE(QTEMP/EMPTYSRC) MBR(EMPTY)",
+                           "CPYF FROMFILE(QTEMP/EMPTYSRC) FROMMBR(EMPTY) TOFILE(QTEMP/EMPTYCOPY) CRTFILE(*YES)",
+                           "CHGOBJD OBJ(QTEMP/EMPTYCOPY) OBJTYPE(*FILE) TEXT('x')"}
+            << QStringList{"", "CPF2817", "CPF2105"} << "" << 0;
         QTest::newRow("other format needs FMTOPT")
             << QStringList{"CPYF FROMFILE(ORVDEMO/ITEMMAST) TOFILE(QTEMP/CUSTCOPY) MBROPT(*ADD)"}
             << QStringList{"CPF2817"} << "" << 0;

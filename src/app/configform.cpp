@@ -1,0 +1,290 @@
+#include "app/configform.h"
+
+#include "host/mas400.h"
+#include "ui/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+using namespace ui;
+
+namespace {
+
+const QString System = QStringLiteral("System");
+
+// Upper-case as typed, like the host's name fields.
+void upperCase(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const int pos = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(pos);
+    });
+}
+
+} // namespace
+
+TConfigForm::TConfigForm(ConfigFile &config, host::TmAS400 &as400, ConfigHost &host, QWidget *parent,
+                         const QString &systemOverride)
+    : QDialog(parent), m_config(config), m_as400(as400), m_host(host), m_override(systemOverride.trimmed().toUpper())
+{
+    buildLayout();
+    connectControls();
+    m_gridFont = cfgdefault::GridFont();
+    m_editorFont = cfgdefault::EditorsFont();
+    showPage(QStringLiteral("Connection"));
+    LoadSettings();
+    if (!m_aborted)
+        SaveSettings();
+}
+
+void TConfigForm::connectControls()
+{
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { showPage(item->text(0)); });
+    // The page tree stays fully expanded.
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { item->setExpanded(true); });
+    connect(m_logging, &QCheckBox::toggled, this, [this](bool on) {
+        m_logFile->setEnabled(on);
+        m_logBrowse->setEnabled(on);
+    });
+    connect(m_logBrowse, &QPushButton::clicked, this, [this] {
+        const QString name =
+            prompter().saveFileName(this, QStringLiteral("Log File"), QCoreApplication::applicationDirPath(),
+                                    QStringLiteral("Log Files (*.log)"));
+        if (!name.isEmpty())
+            m_logFile->setText(name);
+    });
+    connect(m_cobolComments, &QCheckBox::clicked, this, [this](bool on) { m_cobolEmpty->setEnabled(on); });
+    connect(m_ddsComments, &QCheckBox::clicked, this, [this](bool on) { m_ddsEmpty->setEnabled(on); });
+    upperCase(m_packedSel);
+    connect(m_fontName, &QComboBox::activated, this, [this] { updatePreview(); });
+    connect(m_fontSize, &QSpinBox::valueChanged, this, [this] { updatePreview(); });
+    connect(m_updatePreview, &QPushButton::clicked, this, [this] { updatePreview(); });
+    connect(m_selectFont, &QPushButton::clicked, this, [this] {
+        QFont f = m_gridFont.font;
+        if (prompter().chooseFont(this, f, QStringLiteral("Select Font")))
+            m_gridFont.font = f;
+    });
+    connect(m_ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { okClicked(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QWidget *TConfigForm::page(const QString &caption) const
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("Connection"), QStringLiteral("TS_Connection")},
+        {QStringLiteral("Format"), QStringLiteral("TS_Format")},
+        {QStringLiteral("Code Generation"), QStringLiteral("TS_CodeGeneration")},
+        {QStringLiteral("Cobol"), QStringLiteral("TS_Cobol")},
+        {QStringLiteral("SQL"), QStringLiteral("TS_SQL")},
+        {QStringLiteral("DDS"), QStringLiteral("TS_DDS")}};
+    const QString name = names.value(caption);
+    return name.isEmpty() ? nullptr : m_pages->findChild<QWidget *>(name);
+}
+
+void TConfigForm::showPage(const QString &caption)
+{
+    // "Root" and "Grid" have no page of their own.
+    if (QWidget *p = page(caption)) {
+        m_pages->setCurrentWidget(p);
+        if (caption == u"Connection")
+            fillSystems();
+    }
+}
+
+QString TConfigForm::currentPage() const
+{
+    return m_pages->currentWidget() ? m_pages->currentWidget()->objectName() : QString();
+}
+
+bool TConfigForm::showOnConnectionPage()
+{
+    LoadSettings();
+    if (m_aborted)
+        return false;
+    showPage(QStringLiteral("Connection"));
+    return exec() == QDialog::Accepted;
+}
+
+void TConfigForm::fillSystems()
+{
+    const QString selected = m_system->currentText();
+    QStringList systems;
+    host::GetSystemList(m_as400.Client(), systems);
+    m_system->clear();
+    m_system->addItems(systems);
+    const int i = m_system->findText(selected);
+    if (i >= 0)
+        m_system->setCurrentIndex(i);
+}
+
+void TConfigForm::LoadSettings()
+{
+    QString wanted = m_config.ReadString(System, QStringLiteral("As400"), QString::fromLatin1(cfgdefault::SystemAs400));
+    m_configuredSystem = wanted;
+    if (!m_override.isEmpty())
+        wanted = m_override;
+
+    // Step 2: a client without any configured system.
+    QStringList systems;
+    host::GetSystemList(m_as400.Client(), systems);
+    while (systems.isEmpty()) {
+        const auto answer = prompter().message(
+            this, QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("Cannot find any configured Host. Please use ISeries Access \r\n(formerly Client Access) to "
+                           "configure one.\r\nRetry?"),
+            QMessageBox::Abort | QMessageBox::Retry, QMessageBox::Retry);
+        if (answer != QMessageBox::Retry) {
+            m_aborted = true;
+            m_host.abortProgram();
+            return;
+        }
+        host::GetSystemList(m_as400.Client(), systems);
+    }
+    m_system->clear();
+    m_system->addItems(systems);
+
+    m_as400.SetSysName(wanted);
+    QString name = m_as400.SystemName();
+    int index = m_system->findText(name);
+    if (index < 0) {
+        prompter().message(
+            this, QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("Your selected connection in not avalaible.\r\nI'll switch to your default connection"),
+            QMessageBox::Ok, QMessageBox::Ok);
+        m_as400.SetSysName(QStringLiteral("*DEFAULT"));
+        name = m_as400.SystemName();
+        index = m_system->findText(name);
+    }
+    m_system->setCurrentIndex(index);
+    m_host.applySystem(name);
+
+    const QString naming =
+        m_config.ReadString(System, QStringLiteral("Naming"), QString::fromLatin1(cfgdefault::SystemNaming));
+    m_naming->setCurrentIndex(-1);
+    for (int i = 0; i < m_naming->count(); ++i) {
+        if (m_naming->itemText(i).section(u'=', 0, 0).compare(naming, Qt::CaseInsensitive) == 0)
+            m_naming->setCurrentIndex(i);
+    }
+    m_sqlNaming = naming == u"SQL";
+
+    const bool logging = m_config.ReadBool(System, QStringLiteral("Logging"), cfgdefault::SystemLogging);
+    m_logging->setChecked(logging);
+    m_logFile->setText(m_config.ReadString(System, QStringLiteral("LogFile"), QString()));
+    m_logFile->setEnabled(logging);
+    m_logBrowse->setEnabled(logging);
+
+    m_cobolComments->setChecked(m_config.ReadBool(QStringLiteral("COBOL"), QStringLiteral("Comments"), false));
+    m_cobolEmpty->setChecked(m_config.ReadBool(QStringLiteral("COBOL"), QStringLiteral("CommentsEmpty"), false));
+    m_packedSel->setText(m_config.ReadString(QStringLiteral("COBOL"), QStringLiteral("PackedSel"),
+                                             QString::fromLatin1(cfgdefault::CobolPackedSel)));
+    m_ile->setChecked(m_config.ReadBool(QStringLiteral("COBOL"), QStringLiteral("ILEExtension"), false));
+    m_ddsComments->setChecked(m_config.ReadBool(QStringLiteral("DDS"), QStringLiteral("Comments"), false));
+    m_ddsEmpty->setChecked(m_config.ReadBool(QStringLiteral("DDS"), QStringLiteral("CommentsEmpty"), false));
+    m_ddlComments->setChecked(m_config.ReadBool(QStringLiteral("DDL"), QStringLiteral("Comments"), false));
+
+    const QString grid = QStringLiteral("GRID");
+    m_dateFormat->setText(
+        m_config.ReadString(grid, QStringLiteral("DateFieldsFormat"), cfgdefault::GridDateFieldsFormat()));
+    m_timeFormat->setText(
+        m_config.ReadString(grid, QStringLiteral("TimeFieldsFormat"), cfgdefault::GridTimeFieldsFormat()));
+    m_dateTimeFormat->setText(
+        m_config.ReadString(grid, QStringLiteral("DateTimeFieldsFormat"), cfgdefault::GridDateTimeFieldsFormat()));
+    m_intFormat->setText(m_config.ReadString(grid, QStringLiteral("IntegerFieldsFormat"),
+                                             QString::fromLatin1(cfgdefault::GridIntegerFieldsFormat)));
+    m_floatFormat->setText(m_config.ReadString(grid, QStringLiteral("FloatFieldsFormat"),
+                                               QString::fromLatin1(cfgdefault::GridFloatFieldsFormat)));
+    m_wheel->setChecked(
+        m_config.ReadBool(grid, QStringLiteral("AlternativeScroll"), cfgdefault::GridAlternativeScroll));
+    m_useFormat->setChecked(m_config.ReadBool(grid, QStringLiteral("UseFormat"), cfgdefault::GridUseFormat));
+    m_fieldScale->setChecked(m_config.ReadBool(grid, QStringLiteral("UseFieldScale"), cfgdefault::GridUseFieldScale));
+
+    m_config.ReadFontSettings(QStringLiteral("Editors"), QStringLiteral("Font"), m_editorFont);
+    m_config.ReadFontSettings(grid, QStringLiteral("Font"), m_gridFont);
+    m_sample->setFont(m_editorFont.font);
+    const int fontIndex = m_fontName->findText(m_editorFont.font.family());
+    m_fontName->setCurrentIndex(fontIndex >= 0 ? fontIndex : 0);
+    m_fontSize->blockSignals(true);
+    m_fontSize->setValue(m_editorFont.font.pointSize() > 0 ? m_editorFont.font.pointSize() : 8);
+    m_fontSize->blockSignals(false);
+}
+
+void TConfigForm::SaveSettings()
+{
+    // A system given on the command line is for this run only: the file keeps its own
+    // unless the user picked another one here.
+    QString system = m_system->currentText();
+    if (system.isEmpty() || (!m_override.isEmpty() && system == m_override))
+        system = m_configuredSystem;
+    m_config.WriteString(System, QStringLiteral("As400"), system);
+    m_config.WriteBool(System, QStringLiteral("Logging"), m_logging->isChecked());
+    m_config.WriteString(System, QStringLiteral("LogFile"), m_logFile->text());
+    m_config.WriteBool(QStringLiteral("COBOL"), QStringLiteral("Comments"), m_cobolComments->isChecked());
+    m_config.WriteBool(QStringLiteral("COBOL"), QStringLiteral("CommentsEmpty"), m_cobolEmpty->isChecked());
+    m_config.WriteString(QStringLiteral("COBOL"), QStringLiteral("PackedSel"), m_packedSel->text());
+    m_config.WriteBool(QStringLiteral("COBOL"), QStringLiteral("ILEExtension"), m_ile->isChecked());
+    m_config.WriteBool(QStringLiteral("DDS"), QStringLiteral("Comments"), m_ddsComments->isChecked());
+    m_config.WriteBool(QStringLiteral("DDS"), QStringLiteral("CommentsEmpty"), m_ddsEmpty->isChecked());
+    m_config.WriteBool(QStringLiteral("DDL"), QStringLiteral("Comments"), m_ddlComments->isChecked());
+    // Without a selection (a value the list does not know) the file keeps what it had.
+    if (m_naming->currentIndex() >= 0)
+        m_config.WriteString(System, QStringLiteral("Naming"), m_naming->currentText().section(u'=', 0, 0));
+    m_config.WriteFontSettings(QStringLiteral("Editors"), QStringLiteral("Font"), m_editorFont);
+    const QString grid = QStringLiteral("GRID");
+    m_config.WriteString(grid, QStringLiteral("DateFieldsFormat"), m_dateFormat->text());
+    m_config.WriteString(grid, QStringLiteral("TimeFieldsFormat"), m_timeFormat->text());
+    m_config.WriteString(grid, QStringLiteral("DateTimeFieldsFormat"), m_dateTimeFormat->text());
+    m_config.WriteString(grid, QStringLiteral("IntegerFieldsFormat"), m_intFormat->text());
+    m_config.WriteString(grid, QStringLiteral("FloatFieldsFormat"), m_floatFormat->text());
+    m_config.WriteBool(grid, QStringLiteral("AlternativeScroll"), m_wheel->isChecked());
+    m_config.WriteBool(grid, QStringLiteral("UseFormat"), m_useFormat->isChecked());
+    m_config.WriteBool(grid, QStringLiteral("UseFieldScale"), m_fieldScale->isChecked());
+    m_config.WriteFontSettings(grid, QStringLiteral("Font"), m_gridFont);
+    if (m_wheel->isChecked())
+        m_host.installWheelHook();
+    m_host.applyConfigToChildren();
+}
+
+ConfigFont TConfigForm::EditorFont() const
+{
+    return m_editorFont;
+}
+
+void TConfigForm::updatePreview()
+{
+    QFont f = m_editorFont.font;
+    f.setFamily(m_fontName->currentText());
+    f.setPointSize(m_fontSize->value());
+    m_editorFont.font = f;
+    m_sample->setFont(f);
+}
+
+void TConfigForm::okClicked()
+{
+    const QString current = m_host.currentSystem();
+    const QString selected = m_system->currentText();
+    if (!current.isEmpty() && selected != current) {
+        const auto answer =
+            prompter().message(this, QMessageBox::Warning, QStringLiteral("Warning"),
+                               QStringLiteral("Changing current system will close all opened windows. \r\nContinue?"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            reject();
+            return;
+        }
+        m_host.closeAllWindows();
+        m_host.closeConnections();
+        // A system picked here is a choice to keep, even after a --system start.
+        m_override.clear();
+    }
+    SaveSettings();
+    LoadSettings();
+    accept();
+}

@@ -1,0 +1,335 @@
+#include "app/mainform.h"
+
+#include "ui/statuslight.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QSettings registry()
+{
+    return QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+}
+
+} // namespace
+
+TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Orvesta"));
+    createActions();
+    createMenus();
+    createToolBars();
+    createPanels();
+    createStatusBar();
+    resize(1000, 700);
+
+    auto on = [this](const char *name, auto slot) {
+        connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    on("Exit", [this] { close(); });
+    on("Config", [this] { emit configRequested(); });
+    on("Logging", [this] { emit configRequested(); });
+    on("Help", [this] { emit helpRequested(); });
+    on("HidePanel", [this] { LibTree->setVisible(!LibTree->isVisible()); });
+    on("CloseAll", [this] { CloseAll(); });
+    on("WindowClose1", [this] { m_mdi->closeActiveSubWindow(); });
+    on("WindowCascade1", [this] { m_mdi->cascadeSubWindows(); });
+    on("WindowTileHorizontal1", [this] {
+        // Stack the windows one above the other, each as wide as the area.
+        const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+        const int h = subs.isEmpty() ? 0 : m_mdi->viewport()->height() / int(subs.size());
+        int y = 0;
+        for (QMdiSubWindow *s : subs) {
+            s->showNormal();
+            s->setGeometry(0, y, m_mdi->viewport()->width(), h);
+            y += h;
+        }
+    });
+    on("WindowTileVertical1", [this] { m_mdi->tileSubWindows(); });
+    on("WindowMinimizeAll1", [this] {
+        for (QMdiSubWindow *s : m_mdi->subWindowList())
+            s->showMinimized();
+    });
+    on("WindowArrange1", [this] {
+        // Line up the minimised windows along the bottom.
+        int x = 0;
+        for (QMdiSubWindow *s : m_mdi->subWindowList()) {
+            if (!s->isMinimized())
+                continue;
+            s->move(x, m_mdi->viewport()->height() - s->height());
+            x += s->width();
+        }
+    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (!sub)
+            return;
+        if (auto *child = qobject_cast<ui::TMyChildForm *>(sub->widget()); child && child->WindowButton)
+            child->WindowButton->setChecked(true);
+    });
+    updateWindowActions();
+    LastUsedAlias = registry().value(QStringLiteral("LastUsed")).toString();
+}
+
+TMainForm::~TMainForm()
+{
+    savePlacement();
+    // Children unregister from menus that are about to go.
+    for (ui::TMyChildForm *child : children()) {
+        child->WindowMenuItem = nullptr;
+        child->WindowButton = nullptr;
+    }
+}
+
+QAction *TMainForm::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+void TMainForm::BeginBusy(BusyCursor cursor)
+{
+    // Busy indications do not nest: one override cursor at a time.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(cursor == BusyCursor::SqlWait ? Qt::BusyCursor : Qt::WaitCursor);
+    m_light->setColor(Qt::red);
+    m_light->repaint();
+    QApplication::processEvents();
+}
+
+void TMainForm::EndBusy()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    m_light->setColor(Qt::green);
+    m_light->repaint();
+    QApplication::processEvents();
+}
+
+QString TMainForm::ReadRegistryString(const QString &name) const
+{
+    return registry().value(name).toString();
+}
+
+void TMainForm::WriteRegistryString(const QString &name, const QString &value)
+{
+    registry().setValue(name, value);
+}
+
+QString TMainForm::hostSystemName() const
+{
+    return m_panels.value(2) ? m_panels[2]->text() : QString();
+}
+
+void TMainForm::setStatusSystem(const QString &name)
+{
+    m_panels[2]->setText(name);
+}
+
+void TMainForm::setStatusDescription(const QString &text)
+{
+    m_panels[1]->setText(text);
+}
+
+QString TMainForm::statusText(int panel) const
+{
+    return m_panels.value(panel) ? m_panels[panel]->text() : QString();
+}
+
+void TMainForm::placeLight()
+{
+    QStatusBar *bar = statusBar();
+    m_light->move(bar->width() - 30, (bar->height() - m_light->height()) / 2);
+    m_light->raise();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == statusBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeLight();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // The long part of a hint goes to panel 0 rather than over the panels.
+    if (event->type() == QEvent::StatusTip) {
+        m_panels[0]->setText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+QList<ui::TMyChildForm *> TMainForm::children() const
+{
+    QList<ui::TMyChildForm *> out;
+    for (QMdiSubWindow *s : m_mdi->subWindowList()) {
+        if (auto *c = qobject_cast<ui::TMyChildForm *>(s->widget()))
+            out << c;
+    }
+    return out;
+}
+
+void TMainForm::addChild(ui::TMyChildForm *child)
+{
+    m_mdi->setUpdatesEnabled(false);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(
+        sub, &QObject::destroyed, this, [this] { updateWindowActions(); }, Qt::QueuedConnection);
+    m_mdi->setUpdatesEnabled(true);
+    child->show();
+    updateWindowActions();
+}
+
+void TMainForm::registerChild(ui::TMyChildForm *child, const QString &caption)
+{
+    child->WindowMenuItem = new QAction(caption, m_windowMenu);
+    m_windowMenu->addAction(child->WindowMenuItem);
+    connect(child->WindowMenuItem, &QAction::triggered, this, [this, child] { showChild(child); });
+
+    child->WindowButton = new QAction(caption, m_windowBar);
+    child->WindowButton->setCheckable(true);
+    child->WindowButton->setObjectName(QStringLiteral("WindowButton"));
+    m_windowGroup->addAction(child->WindowButton);
+    m_windowBar->addAction(child->WindowButton);
+    child->WindowButton->setChecked(true);
+    connect(child->WindowButton, &QAction::triggered, this, [this, child] { showChild(child); });
+    updateWindowActions();
+}
+
+void TMainForm::unregisterChild(ui::TMyChildForm *child)
+{
+    if (child->WindowMenuItem) {
+        m_windowMenu->removeAction(child->WindowMenuItem);
+        delete child->WindowMenuItem;
+        child->WindowMenuItem = nullptr;
+    }
+    if (child->WindowButton) {
+        m_windowGroup->removeAction(child->WindowButton);
+        m_windowBar->removeAction(child->WindowButton);
+        delete child->WindowButton;
+        child->WindowButton = nullptr;
+    }
+    updateWindowActions();
+}
+
+void TMainForm::showChild(ui::TMyChildForm *child)
+{
+    if (QMdiSubWindow *sub = child->subWindow()) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+    }
+    if (child->WindowButton)
+        child->WindowButton->setChecked(true);
+}
+
+void TMainForm::updateWindowActions()
+{
+    const bool any = !m_mdi->subWindowList().isEmpty();
+    for (const char *name : {"WindowClose1", "WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1",
+                             "WindowMinimizeAll1", "WindowArrange1", "CloseAll"})
+        m_actions.value(QString::fromLatin1(name))->setEnabled(any);
+}
+
+void TMainForm::postApplyConfig()
+{
+    for (ui::TMyChildForm *child : children())
+        QApplication::postEvent(child, new QEvent(ui::TMyChildForm::WM_APPLYCONFIG));
+}
+
+void TMainForm::CloseAll()
+{
+    // Last first, without the children's own questions.
+    QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        delete *it;
+    updateWindowActions();
+}
+
+void TMainForm::restorePlacement()
+{
+    QSettings reg = registry();
+    if (reg.allKeys().isEmpty()) {
+        // No key: the built-in size, centred.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        return;
+    }
+    auto intValue = [&reg](const char *key, int fallback) {
+        bool ok = false;
+        const int v = reg.value(QString::fromLatin1(key)).toInt(&ok);
+        return ok ? v : fallback;
+    };
+    QRect r(intValue("Left", x()), intValue("Top", y()), intValue("Width", width()), intValue("Height", height()));
+    // A placement off every screen comes back onto the primary one.
+    bool visible = false;
+    for (QScreen *s : QGuiApplication::screens())
+        visible = visible || s->availableGeometry().intersects(r);
+    if (!visible) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect avail = screen->availableGeometry();
+            r.setSize(r.size().boundedTo(avail.size()));
+            r.moveCenter(avail.center());
+        }
+    }
+    resize(r.size());
+    move(r.topLeft());
+    if (reg.contains(QStringLiteral("Alias.Width")))
+        m_splitter->setSizes({intValue("Alias.Width", 188), std::max(100, width() - intValue("Alias.Width", 188))});
+    LastUsedAlias = reg.value(QStringLiteral("LastUsed")).toString();
+    switch (intValue("State", 0)) {
+    case 1:
+        showMinimized();
+        break;
+    case 2:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::savePlacement()
+{
+    if (m_placementSaved)
+        return;
+    m_placementSaved = true;
+    QSettings reg = registry();
+    const QRect r = (isMinimized() || isMaximized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
+    reg.setValue(QStringLiteral("Width"), r.width());
+    reg.setValue(QStringLiteral("Height"), r.height());
+    reg.setValue(QStringLiteral("Left"), r.x());
+    reg.setValue(QStringLiteral("Top"), r.y());
+    reg.setValue(QStringLiteral("Alias.Height"), LibTree->height());
+    reg.setValue(QStringLiteral("Alias.Width"), m_splitter->sizes().value(0, 188));
+    reg.setValue(QStringLiteral("LastUsed"), LastUsedAlias);
+    const bool minimized = m_minimizedAtClose || isMinimized();
+    reg.setValue(QStringLiteral("State"), minimized ? 1 : isMaximized() ? 2 : 0);
+    reg.sync();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    TreeBusy = true;
+    m_minimizedAtClose = isMinimized();
+    savePlacement();
+    event->accept();
+}

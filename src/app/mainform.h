@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/configform.h"
+#include "app/session.h"
+#include "ui/mainservices.h"
+#include "ui/mychildform.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+namespace ui {
+class StatusLight;
+}
+
+class TSplash;
+
+// The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
+// the window bar and the status bar; it owns the connections and the services that child
+// windows call.
+class TMainForm : public QMainWindow, public ui::MainServices, public ui::WindowHost, public ConfigHost {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(Session &session, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Application state
+    QString LastUsedAlias;
+    int QueryCount = 0;
+    bool TreeBusy = false;
+    Session &session() { return m_session; }
+
+    // The start-up sequence after the windows exist; false when the program is to end.
+    bool RunStartup(TSplash &splash, TConfigForm &config);
+    bool aborted() const { return m_aborted; }
+
+    // ConfigHost
+    void applySystem(const QString &name) override;
+    QString currentSystem() const override;
+    void closeAllWindows() override { CloseAll(); }
+    void closeConnections() override;
+    void installWheelHook() override;
+    void applyConfigToChildren() override { postApplyConfig(); }
+    void abortProgram() override;
+
+    // MainServices
+    void BeginBusy(BusyCursor cursor = BusyCursor::SqlWait) override;
+    void EndBusy() override;
+    QString ReadRegistryString(const QString &name) const override;
+    void WriteRegistryString(const QString &name, const QString &value) override;
+    QString hostSystemName() const override;
+
+    // WindowHost
+    void registerChild(ui::TMyChildForm *child, const QString &caption) override;
+    void unregisterChild(ui::TMyChildForm *child) override;
+    void showChild(ui::TMyChildForm *child) override;
+    // Adds a child window to the MDI area (painting suspended meanwhile).
+    void addChild(ui::TMyChildForm *child);
+    QList<ui::TMyChildForm *> children() const;
+
+    // Sets the system name shown in status panel 2.
+    void setStatusSystem(const QString &name);
+    void setStatusDescription(const QString &text); // panel 1
+    QString statusText(int panel) const;
+    ui::StatusLight *statusLight() const { return m_light; }
+
+    // Posts WM_APPLYCONFIG to every child window.
+    void postApplyConfig();
+    void CloseAll();
+
+    QAction *action(const QString &name) const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QTreeWidget *LibTree = nullptr;
+
+    // Restores the window placement from the registry (centred when there is none).
+    void restorePlacement();
+    void savePlacement();
+
+signals:
+    void configRequested();
+    void helpRequested();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createPanels();
+    void createStatusBar();
+    void updateWindowActions();
+    void placeLight();
+    QAction *addAction(const char *name, const QString &caption, const QString &hint,
+                       const QKeySequence &shortcut = {});
+
+    QHash<QString, QAction *> m_actions;
+    QMenu *m_windowMenu = nullptr;
+    QAction *m_windowSeparator = nullptr;
+    QToolBar *m_windowBar = nullptr;
+    QActionGroup *m_windowGroup = nullptr;
+    QMdiArea *m_mdi = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_leftPanel = nullptr;
+    QList<QLabel *> m_panels;
+    ui::StatusLight *m_light = nullptr;
+    Session &m_session;
+    QString m_currentSystem;
+    bool m_aborted = false;
+    bool m_minimizedAtClose = false;
+    bool m_placementSaved = false;
+};

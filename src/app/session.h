@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/connection.h"
+#include "host/mas400.h"
+#include "ui/configfile.h"
+
+#include <memory>
+
+namespace client {
+class HostClient;
+}
+
+// What the main window owns for the whole run, in one non-visual object: the data
+// directory, the configuration file, the host client and system component, and the two
+// SQL connections.
+class Session {
+public:
+    explicit Session(const QString &dataDir);
+    ~Session();
+
+    QString dataDir() const { return m_dataDir; }
+    ui::ConfigFile &config() { return m_config; }
+    client::HostClient &client() { return *m_client; }
+    host::TmAS400 &AS400() { return *m_as400; }
+    db::Connection &SQLConnection() { return *m_sql; }
+    db::Connection &DataDatabase() { return *m_data; }
+
+    // The system both connections work on (their "Database" parameter).
+    void setDatabase(const QString &system);
+    void closeConnections();
+
+private:
+    QString m_dataDir;
+    ui::ConfigFile m_config;
+    std::unique_ptr<client::HostClient> m_client;
+    std::unique_ptr<host::TmAS400> m_as400;
+    std::unique_ptr<db::Connection> m_sql;
+    std::unique_ptr<db::Connection> m_data;
+};

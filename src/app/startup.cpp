@@ -1,0 +1,90 @@
+// The start-up sequence and what the configuration dialog changes in the main window.
+#include "app/mainform.h"
+#include "app/splash.h"
+#include "app/wheelhook.h"
+#include "ui/prompt.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+bool TMainForm::RunStartup(TSplash &splash, TConfigForm &config)
+{
+    // Step 1
+    const QString lastUsed = LastUsedAlias;
+    QueryCount = 0;
+    TreeBusy = true;
+    splash.setStatus(QStringLiteral("Loading Configuration..."));
+
+    // Step 2: a host system must be configured.
+    for (;;) {
+        QString system = config.config().ReadString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+        if (system.isEmpty()) {
+            config.showOnConnectionPage();
+            if (config.aborted())
+                return false;
+            system = config.config().ReadString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+        }
+        if (!system.isEmpty())
+            break;
+        const auto answer = ui::prompter().message(this, QMessageBox::Warning, QStringLiteral("Error"),
+                                                   QStringLiteral("You haven't configured any datasource. Retry?"),
+                                                   QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
+        if (answer != QMessageBox::Retry)
+            return false;
+    }
+
+    // Step 3
+    splash.setStatus(QStringLiteral("Connecting"));
+    try {
+        m_session.SQLConnection().open();
+    } catch (const std::exception &e) {
+        ui::showError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    // Step 4: the registered libraries arrive with the library tree.
+    splash.setStatus(QStringLiteral("Loading Alias..."));
+    TreeBusy = false;
+    setStatusSystem(m_currentSystem);
+
+    // Step 5
+    splash.setStatus(QStringLiteral("Loading Objects data"));
+    LastUsedAlias = lastUsed;
+
+    // Step 6: the statement history arrives with the query window.
+    splash.setStatus(QStringLiteral("Loading query history..."));
+    splash.setStatus(QStringLiteral("Done"));
+
+    // Step 8
+    if (config.config().ReadBool(QStringLiteral("GRID"), QStringLiteral("AlternativeScroll"), false))
+        installWheelHook();
+    return true;
+}
+
+void TMainForm::applySystem(const QString &name)
+{
+    m_currentSystem = name;
+    m_session.setDatabase(name);
+    setStatusSystem(name);
+}
+
+QString TMainForm::currentSystem() const
+{
+    return m_session.SQLConnection().isOpen() ? m_currentSystem : QString();
+}
+
+void TMainForm::closeConnections()
+{
+    m_session.closeConnections();
+}
+
+void TMainForm::installWheelHook()
+{
+    WheelToKeyHook::install();
+}
+
+void TMainForm::abortProgram()
+{
+    m_aborted = true;
+    QCoreApplication::exit(1);
+}

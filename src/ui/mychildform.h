@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QEvent>
+#include <QWidget>
+
+class QAction;
+class QMdiSubWindow;
+
+namespace ui {
+
+class TMyChildForm;
+
+// The part of the main window that child windows register with: an entry in the Window
+// menu and a button on the window bar.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    virtual void registerChild(TMyChildForm *child, const QString &caption) = 0;
+    virtual void unregisterChild(TMyChildForm *child) = 0;
+    virtual void showChild(TMyChildForm *child) = 0;
+};
+
+// Base of every MDI child window. Posting an event of type WM_APPLYCONFIG makes it re-apply
+// the configured fonts and formats.
+class TMyChildForm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QEvent::Type WM_APPLYCONFIG = QEvent::Type(1124);
+
+    explicit TMyChildForm(WindowHost &host, QWidget *parent = nullptr);
+    ~TMyChildForm() override;
+
+    virtual void ApplyConfiguration() = 0;
+    // Creates the Window menu entry and the window-bar button with this caption.
+    virtual void RegisterWindow(const QString &caption);
+
+    QAction *WindowMenuItem = nullptr;
+    QAction *WindowButton = nullptr;
+    int WindowImageIndex = 0;
+
+    // The MDI frame the child lives in, once added to the MDI area.
+    QMdiSubWindow *subWindow() const;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    WindowHost &m_host;
+};
+
+} // namespace ui

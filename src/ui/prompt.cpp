@@ -1,0 +1,93 @@
+#include "ui/prompt.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+
+namespace ui {
+
+namespace {
+
+class DialogPrompter : public Prompter {
+public:
+    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override
+    {
+        QMessageBox box(icon, caption, text, buttons, parent);
+        box.setDefaultButton(defaultButton);
+        return QMessageBox::StandardButton(box.exec());
+    }
+
+    bool chooseFont(QWidget *parent, QFont &font, const QString &caption) override
+    {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent, caption);
+        if (ok)
+            font = chosen;
+        return ok;
+    }
+
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    }
+
+    QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    }
+
+    bool openExternally(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+DialogPrompter &dialogPrompter()
+{
+    static DialogPrompter p;
+    return p;
+}
+
+Prompter *current = nullptr;
+
+} // namespace
+
+Prompter &prompter()
+{
+    return current ? *current : dialogPrompter();
+}
+
+void setPrompter(Prompter *p)
+{
+    current = p;
+}
+
+bool confirm(QWidget *parent, const QString &text)
+{
+    return prompter().message(parent, QMessageBox::Question, QStringLiteral("Confirmation"), text,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void showError(QWidget *parent, const QString &text)
+{
+    prompter().message(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void showInformation(QWidget *parent, const QString &text)
+{
+    prompter().message(parent, QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
+                       QMessageBox::Ok);
+}
+
+void guarded(QWidget *parent, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        showError(parent, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace ui

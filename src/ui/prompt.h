@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// The one seam through which the program asks the user something or hands something to the
+// desktop: message boxes, font and file dialogs, shell requests. The product shows real
+// dialogs; tests install a prompter that answers from a script.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    virtual QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                                const QString &text, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton) = 0;
+    // False when the user cancels; font is changed only on true.
+    virtual bool chooseFont(QWidget *parent, QFont &font, const QString &caption) = 0;
+    // Empty when the user cancels.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) = 0;
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) = 0;
+    // Opens a document or address with the desktop ("open" verb); false when it could not.
+    virtual bool openExternally(const QUrl &url) = 0;
+};
+
+// The prompter in use (the dialog one unless a test installed another).
+Prompter &prompter();
+// Installs a prompter; nullptr restores the dialog one. The caller keeps ownership.
+void setPrompter(Prompter *prompter);
+
+// The program's usual boxes.
+// "Confirmation", question icon, Yes/No with No as default; true for Yes.
+bool confirm(QWidget *parent, const QString &text);
+// "Error", error icon, OK.
+void showError(QWidget *parent, const QString &text);
+// "Information", information icon, OK.
+void showInformation(QWidget *parent, const QString &text);
+
+// Runs an action handler the way the application's default error display would: an
+// exception ends the handler and its text is shown in an "Error" box; the program goes on.
+void guarded(QWidget *parent, const std::function<void()> &handler);
+
+} // namespace ui

@@ -1,0 +1,75 @@
+#pragma once
+
+// A prompter for tests: answers questions from a script and records what was asked.
+#include "ui/prompt.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <optional>
+
+namespace testsupport {
+
+class ScriptedPrompter : public ui::Prompter {
+public:
+    struct Asked {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    };
+
+    ScriptedPrompter() { ui::setPrompter(this); }
+    ~ScriptedPrompter() override { ui::setPrompter(nullptr); }
+
+    // Answers for the next message boxes, in order; when none is left the default button is taken.
+    QList<QMessageBox::StandardButton> answers;
+    QList<Asked> asked;
+    // Font dialog: the font to choose, or none to cancel.
+    std::optional<QFont> fontAnswer;
+    QStringList fileAnswers; // save/open dialogs; empty string cancels
+    QList<QUrl> opened;
+
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override
+    {
+        asked.append({icon, caption, text, buttons, defaultButton});
+        return answers.isEmpty() ? defaultButton : answers.takeFirst();
+    }
+
+    bool chooseFont(QWidget *, QFont &font, const QString &) override
+    {
+        if (!fontAnswer)
+            return false;
+        font = *fontAnswer;
+        return true;
+    }
+
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+
+    bool openExternally(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Asked &a : asked)
+            t << a.text;
+        return t;
+    }
+};
+
+} // namespace testsupport

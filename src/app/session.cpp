@@ -35,12 +35,15 @@ std::unique_ptr<db::Connection> makeConnection(const QString &dataDir, bool trim
 
 } // namespace
 
-Session::Session(const QString &dataDir)
-    : m_dataDir(dataDir), m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))),
-      m_client(std::make_unique<emu::EmuClient>(dataDir))
+Session::Session(const QString &dataDir) : Session(dataDir, std::make_unique<emu::EmuClient>(dataDir)) {}
+
+Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> client)
+    : m_dataDir(dataDir), m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_client(std::move(client))
 {
-    m_as400 = std::make_unique<host::TmAS400>(*m_client);
-    m_as400->setName(QStringLiteral("AS400"));
+    // A client without a default system must not end the program here: the configuration
+    // dialog asks the user to set one up.
+    m_as400 = std::make_unique<host::TmAS400>(*m_client, QStringLiteral("AS400"), [](host::TCustom400 *) {});
+    m_as400->OnError = nullptr;
     m_sql = makeConnection(dataDir, true);
     m_data = makeConnection(dataDir, false);
 }

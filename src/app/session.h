@@ -16,6 +16,8 @@ class HostClient;
 class Session {
 public:
     explicit Session(const QString &dataDir);
+    // With a host client of the caller's (tests use one that can fail on request).
+    Session(const QString &dataDir, std::unique_ptr<client::HostClient> client);
     ~Session();
 
     QString dataDir() const { return m_dataDir; }

@@ -48,8 +48,11 @@ QString rowText(QString text, int rowSize)
 
 } // namespace
 
-TmAS400::TmAS400(client::HostClient &client) : m_client(client)
+TmAS400::TmAS400(client::HostClient &client, const QString &name, std::function<void(TCustom400 *)> onError)
+    : m_client(client)
 {
+    setName(name);
+    OnError = std::move(onError);
     SetSysName(QStringLiteral("*DEFAULT"));
 }
 

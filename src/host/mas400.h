@@ -28,7 +28,9 @@ public:
     static constexpr int NameRowSize = 10;
 
     // Resolves "*DEFAULT" at once, so a client without a default system fails here.
-    explicit TmAS400(client::HostClient &client);
+    // An error handler given here already serves that first resolution.
+    explicit TmAS400(client::HostClient &client, const QString &name = {},
+                     std::function<void(TCustom400 *)> onError = {});
     ~TmAS400() override;
 
     const char *ClassName() const override { return "TmAS400"; }

@@ -1,0 +1,417 @@
+// The main window, its start-up sequence and the configuration dialog, driven through
+// actions, named controls and the prompt seam.
+#include "app/configform.h"
+#include "app/mainform.h"
+#include "app/session.h"
+#include "app/splash.h"
+#include "app/wheelhook.h"
+#include "emulator/emuclient.h"
+#include "emulator/hoststore.h"
+#include "support/scriptedprompter.h"
+#include "testsupport.h"
+#include "ui/statuslight.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStatusTipEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <csignal>
+
+namespace {
+
+// A child window that counts how often it re-applied the configuration.
+class CountingChild : public ui::TMyChildForm {
+public:
+    using TMyChildForm::TMyChildForm;
+    int applied = 0;
+    void ApplyConfiguration() override { ++applied; }
+};
+
+// A host client without any configured system.
+class NoSystems : public emu::EmuClient {
+public:
+    using EmuClient::EmuClient;
+    QStringList systemNames() const override { return {}; }
+};
+
+QString cfgText(const QString &dir)
+{
+    QFile f(QDir(dir).filePath(QStringLiteral("Orvesta.cfg")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Everything a start needs, in one data directory.
+struct Fixture {
+    testsupport::DataDir dir;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TConfigForm> config;
+    TSplash splash;
+
+    explicit Fixture(std::unique_ptr<client::HostClient> client = nullptr)
+    {
+        session =
+            client ? std::make_unique<Session>(dir.path(), std::move(client)) : std::make_unique<Session>(dir.path());
+        main = std::make_unique<TMainForm>(*session);
+        config = std::make_unique<TConfigForm>(session->config(), session->AS400(), *main, main.get());
+    }
+    template <typename T> T *control(const char *name) const
+    {
+        return config->findChild<T *>(QString::fromLatin1(name));
+    }
+};
+
+} // namespace
+
+class TstMainForm : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_registry;
+
+private slots:
+    void initTestCase()
+    {
+        // The registry key lives in a private place for this suite.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_registry.path());
+    }
+
+    void init() { QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta")).clear(); }
+
+    void firstStartWritesTheWholeConfiguration()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QCOMPARE(f.main->statusLight()->color(), QColor(Qt::yellow));
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        QCOMPARE(f.splash.history(), (QStringList{"Loading Configuration...", "Connecting", "Loading Alias...",
+                                                  "Loading Objects data", "Loading query history...", "Done"}));
+        QVERIFY(prompts.asked.isEmpty());
+        QVERIFY(f.session->SQLConnection().isOpen());
+        QCOMPARE(f.main->statusText(2), QStringLiteral("DEMO400"));
+        const QString cfg = cfgText(f.dir.path());
+        QVERIFY2(cfg.contains(QLatin1String("As400=DEMO400")), qPrintable(cfg));
+        for (const char *key : {"Naming=SQL", "Logging=0", "LogFile=", "PackedSel=COMP-3", "ILEExtension=0",
+                                "CommentsEmpty=0", "IntegerFieldsFormat=#,###,##0", "FloatFieldsFormat=#,###,##0.00",
+                                "AlternativeScroll=0", "UseFormat=1", "UseFieldScale=1", "Font.Name=", "Font.Style=",
+                                "DateFieldsFormat=", "TimeFieldsFormat=", "DateTimeFieldsFormat="})
+            QVERIFY2(cfg.contains(QLatin1String(key)), key);
+        // The light turns green after the first busy pair.
+        f.main->BeginBusy();
+        QCOMPARE(f.main->statusLight()->color(), QColor(Qt::red));
+        f.main->EndBusy();
+        QCOMPARE(f.main->statusLight()->color(), QColor(Qt::green));
+    }
+
+    void noDatasourceAndCancelEndsWithoutConnecting()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        f.session->config().WriteString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+        // The dialog shown on the Connection page is left with Cancel once it is up.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, f.config.get(), [&f, &closer] {
+            if (f.config->isVisible()) {
+                closer.stop();
+                f.control<QPushButton>("B_Cancel")->click();
+            }
+        });
+        closer.start(0);
+        prompts.answers = {QMessageBox::Ok, QMessageBox::Cancel};
+        QVERIFY(!f.main->RunStartup(f.splash, *f.config));
+        QVERIFY(prompts.texts().contains(QStringLiteral("You haven't configured any datasource. Retry?")));
+        QCOMPARE(prompts.asked.last().caption, QStringLiteral("Error"));
+        QVERIFY(!f.session->SQLConnection().isOpen());
+    }
+
+    void clientWithoutSystemsAsksToRetry()
+    {
+        testsupport::ScriptedPrompter prompts;
+        prompts.answers = {QMessageBox::Retry, QMessageBox::Abort};
+        testsupport::DataDir dir;
+        Session session(dir.path(), std::make_unique<NoSystems>(dir.path()));
+        TMainForm main(session);
+        TConfigForm config(session.config(), session.AS400(), main, &main);
+        QVERIFY(config.aborted());
+        QVERIFY(main.aborted());
+        QCOMPARE(prompts.asked.size(), 2);
+        QVERIFY(prompts.asked[0].text.startsWith(QLatin1String("Cannot find any configured Host.")));
+        // Nothing was written for a start that ended.
+        QVERIFY(cfgText(dir.path()).isEmpty());
+    }
+
+    void vanishedSystemSwitchesToTheDefault()
+    {
+        testsupport::ScriptedPrompter prompts;
+        testsupport::DataDir dir;
+        QFile cfg(QDir(dir.path()).filePath(QStringLiteral("Orvesta.cfg")));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("; hand-written\r\n[System]\r\nAs400=GONE400\r\nNaming=sql\r\n[Mine]\r\nkeep=1\r\n");
+        cfg.close();
+        Session session(dir.path());
+        TMainForm main(session);
+        TConfigForm config(session.config(), session.AS400(), main, &main);
+        QVERIFY(prompts.texts().contains(
+            QStringLiteral("Your selected connection in not avalaible.\r\nI'll switch to your default connection")));
+        QCOMPARE(main.statusText(2), QStringLiteral("DEMO400"));
+        const QString text = cfgText(dir.path());
+        QVERIFY(text.contains(QLatin1String("As400=DEMO400")));
+        QVERIFY(text.startsWith(QLatin1String("; hand-written")));
+        QVERIFY(text.contains(QLatin1String("[Mine]\r\nkeep=1")));
+        // "sql" selects the SQL entry, but only "SQL" exactly means SQL naming until saved.
+        QVERIFY(!config.SqlNaming());
+        QCOMPARE(config.findChild<QComboBox *>(QStringLiteral("CB_Naming"))->currentIndex(), 0);
+        QVERIFY(text.contains(QLatin1String("Naming=SQL")));
+    }
+
+    void systemFromTheCommandLineIsForThisRunOnly()
+    {
+        testsupport::ScriptedPrompter prompts;
+        testsupport::DataDir dir;
+        emu::HostStore::systems(dir.path());
+        emu::HostStore::create(dir.path(), QStringLiteral("TEST400"), false);
+        Session session(dir.path());
+        TMainForm main(session);
+        TConfigForm config(session.config(), session.AS400(), main, &main, QStringLiteral("test400"));
+        TSplash splash;
+        QVERIFY(main.RunStartup(splash, config));
+        QCOMPARE(main.statusText(2), QStringLiteral("TEST400"));
+        QCOMPARE(session.SQLConnection().param(QStringLiteral("Database")), QStringLiteral("TEST400"));
+        QVERIFY(cfgText(dir.path()).contains(QLatin1String("As400=*DEFAULT")));
+    }
+
+    void pagesSaveOnOkOnly()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        f.config->showPage(QStringLiteral("DDS"));
+        QCOMPARE(f.config->currentPage(), QStringLiteral("TS_DDS"));
+        f.control<QCheckBox>("CB_DDSComments")->click();
+        QVERIFY(f.control<QCheckBox>("CB_DDSEmpty")->isEnabled());
+        f.control<QCheckBox>("CB_DDSEmpty")->setChecked(true);
+        f.control<QPushButton>("B_Cancel")->click();
+        QVERIFY(!cfgText(f.dir.path()).contains(QLatin1String("[DDS]\r\nComments=1")));
+        f.config->LoadSettings(); // what opening the dialog again does
+        QVERIFY(!f.control<QCheckBox>("CB_DDSEmpty")->isChecked());
+        f.control<QCheckBox>("CB_DDSEmpty")->setChecked(true);
+        f.control<QPushButton>("B_OK")->click();
+        QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("[DDS]\r\nComments=0\r\nCommentsEmpty=1")));
+        // Logging controls follow their check box.
+        f.control<QCheckBox>("CB_Logging")->setChecked(true);
+        QVERIFY(f.control<QLineEdit>("E_LogFile")->isEnabled());
+        prompts.fileAnswers = {QStringLiteral("/tmp/orvesta.log")};
+        f.control<QPushButton>("B_LogFile")->click();
+        QCOMPARE(f.control<QLineEdit>("E_LogFile")->text(), QStringLiteral("/tmp/orvesta.log"));
+        // The grid font chosen in the font dialog is kept at OK.
+        prompts.fontAnswer = QFont(QStringLiteral("Serif"), 13);
+        f.control<QPushButton>("B_SelectFont")->click();
+        f.control<QPushButton>("B_OK")->click();
+        QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("Font.Size=13")));
+        QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("LogFile=/tmp/orvesta.log")));
+    }
+
+    void changingTheSystemClosesWindowsOnlyWhenConfirmed()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        emu::HostStore::create(f.dir.path(), QStringLiteral("TEST400"), false);
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        auto *child = new CountingChild(*f.main);
+        f.main->addChild(child);
+        child->RegisterWindow(QStringLiteral("Query: 1"));
+        auto *systems = f.control<QComboBox>("CB_System");
+        f.config->showPage(QStringLiteral("Connection"));
+        systems->setCurrentIndex(systems->findText(QStringLiteral("TEST400")));
+        prompts.answers = {QMessageBox::No};
+        f.control<QPushButton>("B_OK")->click();
+        QCOMPARE(prompts.asked.last().text,
+                 QStringLiteral("Changing current system will close all opened windows. \r\nContinue?"));
+        QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("As400=DEMO400")));
+        QCOMPARE(f.main->children().size(), 1);
+        f.config->LoadSettings();
+        systems->setCurrentIndex(systems->findText(QStringLiteral("TEST400")));
+        prompts.answers = {QMessageBox::Yes};
+        f.control<QPushButton>("B_OK")->click();
+        QVERIFY(f.main->children().isEmpty());
+        QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("As400=TEST400")));
+        QVERIFY(!f.session->SQLConnection().isOpen());
+        QCOMPARE(f.session->SQLConnection().param(QStringLiteral("Database")), QStringLiteral("TEST400"));
+        QCOMPARE(f.main->statusText(2), QStringLiteral("TEST400"));
+    }
+
+    void childWindowsRegisterWithTheWindowBar()
+    {
+        Fixture f;
+        QVERIFY(!f.main->action(QStringLiteral("CloseAll"))->isEnabled());
+        QList<CountingChild *> kids;
+        for (int i = 1; i <= 3; ++i) {
+            auto *c = new CountingChild(*f.main);
+            f.main->addChild(c);
+            c->RegisterWindow(QStringLiteral("Query: %1").arg(i));
+            kids << c;
+        }
+        auto *bar = f.main->findChild<QToolBar *>(QStringLiteral("WindowBar"));
+        QList<QAction *> buttons;
+        for (QAction *a : bar->actions()) {
+            if (a->objectName() == u"WindowButton")
+                buttons << a;
+        }
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[1]->text(), QStringLiteral("Query: 2"));
+        QVERIFY(f.main->action(QStringLiteral("CloseAll"))->isEnabled());
+        buttons[0]->trigger();
+        QVERIFY(buttons[0]->isChecked());
+        QVERIFY(!buttons[1]->isChecked() && !buttons[2]->isChecked());
+        QCOMPARE(f.main->mdiArea()->activeSubWindow(), kids[0]->subWindow());
+        // Saving the configuration asks every child to re-apply it.
+        f.main->postApplyConfig();
+        QCoreApplication::processEvents();
+        for (CountingChild *c : kids)
+            QCOMPARE(c->applied, 1);
+        f.main->action(QStringLiteral("CloseAll"))->trigger();
+        QVERIFY(f.main->children().isEmpty());
+        int left = 0;
+        for (QAction *a : bar->actions())
+            left += a->objectName() == u"WindowButton" ? 1 : 0;
+        QCOMPARE(left, 0);
+        QCOMPARE(f.main->findChild<QMenu *>(QStringLiteral("Window1"))->actions().size(), 8);
+    }
+
+    void hintsSplitIntoToolTipAndStatusPanel()
+    {
+        Fixture f;
+        QAction *refresh = f.main->action(QStringLiteral("Refresh"));
+        QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh"));
+        QCOMPARE(refresh->statusTip(), QStringLiteral("Refresh data"));
+        QCOMPARE(refresh->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+        QStatusTipEvent tip(QStringLiteral("Config Orvesta"));
+        QCoreApplication::sendEvent(f.main.get(), &tip);
+        QCOMPARE(f.main->statusText(0), QStringLiteral("Config Orvesta"));
+        QVERIFY(!f.main->action(QStringLiteral("RmtTimeLocal"))->isVisible());
+    }
+
+    void placementSurvivesARestart_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("normal") << 0;
+        QTest::newRow("minimised") << 1;
+        QTest::newRow("maximised") << 2;
+    }
+
+    void placementSurvivesARestart()
+    {
+        QFETCH(int, state);
+        testsupport::DataDir dir;
+        Session session(dir.path());
+        const QRect normal(60, 70, 640, 480);
+        {
+            TMainForm main(session);
+            main.restorePlacement();
+            main.setGeometry(normal);
+            main.show();
+            if (state == 1)
+                main.showMinimized();
+            if (state == 2)
+                main.showMaximized();
+            main.close();
+        }
+        QSettings reg(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+        for (const char *key : {"Width", "Height", "Left", "Top", "Alias.Height", "Alias.Width", "LastUsed", "State"})
+            QVERIFY2(reg.contains(QString::fromLatin1(key)), key);
+        QCOMPARE(reg.value(QStringLiteral("State")).toInt(), state);
+        QCOMPARE(reg.value(QStringLiteral("Width")).toInt(), normal.width());
+        TMainForm again(session);
+        again.restorePlacement();
+        QCOMPARE(again.isMinimized(), state == 1);
+        QCOMPARE(again.isMaximized(), state == 2);
+        QCOMPARE(again.normalGeometry().isValid() ? again.normalGeometry().size() : again.size(), normal.size());
+    }
+
+    void placementOffEveryScreenComesBack()
+    {
+        testsupport::DataDir dir;
+        Session session(dir.path());
+        QSettings reg(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+        reg.setValue(QStringLiteral("Left"), 50000);
+        reg.setValue(QStringLiteral("Top"), -40000);
+        reg.setValue(QStringLiteral("Width"), 700);
+        reg.setValue(QStringLiteral("Height"), 500);
+        reg.sync();
+        TMainForm main(session);
+        main.restorePlacement();
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(main.geometry()));
+    }
+
+    void wheelMovesADataGridOneRow()
+    {
+        QStandardItemModel model(10, 2);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto &grid = *new QTableView(&window);
+        grid.setProperty("dataGrid", true);
+        grid.setModel(&model);
+        auto &other = *new QLineEdit(&window);
+        layout->addWidget(&grid);
+        layout->addWidget(&other);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WheelToKeyHook::install();
+        grid.setFocus();
+        grid.setCurrentIndex(model.index(5, 0));
+        QCoreApplication::processEvents();
+        auto wheel = [](QWidget *target, int delta) {
+            QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        wheel(grid.viewport(), -120); // towards the user: down
+        QCOMPARE(grid.currentIndex().row(), 6);
+        wheel(grid.viewport(), 120);
+        wheel(grid.viewport(), 120);
+        QCOMPARE(grid.currentIndex().row(), 4);
+        // Another control with the focus: the wheel is left alone.
+        other.setFocus();
+        QCoreApplication::processEvents();
+        wheel(grid.viewport(), -120);
+        QCOMPARE(grid.currentIndex().row(), 4);
+    }
+
+    void signalClosesLikeTheUser()
+    {
+        QTemporaryDir data, home;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORVESTA_BIN), {QStringLiteral("--data-dir"), data.path()});
+        QVERIFY(p.waitForStarted());
+        // The configuration is written once the signal handler is in place.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data.filePath(QStringLiteral("Orvesta.cfg"))), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(cfgText(data.path()).contains(QLatin1String("Font.Style")), 30000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QSettings placement(home.filePath(QStringLiteral("Delvane/Orvesta.conf")), QSettings::IniFormat);
+        QVERIFY(placement.contains(QStringLiteral("Width")));
+        QVERIFY(placement.contains(QStringLiteral("State")));
+    }
+};
+
+QTEST_MAIN(TstMainForm)
+#include "tst_mainform.moc"

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "host/libfiles.h"
 #include "ui/statuslight.h"
 
 #include <QAction>
@@ -85,6 +86,14 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     });
     updateWindowActions();
     LastUsedAlias = registry().value(QStringLiteral("LastUsed")).toString();
+
+    LibFiles = new host::TLibFiles(this);
+    LibFiles->setFixedSize(1, 1);
+    LibFiles->hide();
+    LibFiles->SetActive(false);
+    LibFiles->SetAS400(&m_session.AS400());
+    LibFiles->SetSorted(true);
+    LibFiles->SetActive(true);
 }
 
 TMainForm::~TMainForm()

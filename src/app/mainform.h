@@ -22,6 +22,9 @@ class QWidget;
 namespace ui {
 class StatusLight;
 }
+namespace host {
+class TLibFiles;
+}
 
 class TSplash;
 
@@ -82,6 +85,8 @@ public:
     QAction *action(const QString &name) const;
     QMdiArea *mdiArea() const { return m_mdi; }
     QTreeWidget *LibTree = nullptr;
+    // The invisible file lister: setting its library lists it on the host at once.
+    host::TLibFiles *LibFiles = nullptr;
 
     // Restores the window placement from the registry (centred when there is none).
     void restorePlacement();

@@ -25,6 +25,16 @@ void TCustom400::RemoveListener(Listener callback)
     }
 }
 
+void TCustom400::RemoveListener(Listener callback, void *data)
+{
+    for (qsizetype i = 0; i < m_listeners.size(); ++i) {
+        if (m_listeners.at(i).callback == callback && m_listeners.at(i).data == data) {
+            m_listeners.removeAt(i);
+            return;
+        }
+    }
+}
+
 void TCustom400::NotifyListeners(int code)
 {
     // A snapshot: a listener may remove itself (or register another) while being called.

@@ -58,6 +58,9 @@ public:
 
     void AddListener(Listener callback, void *data);
     void RemoveListener(Listener callback);
+    // The listener of one object: callback and data both match (several objects may share
+    // one callback function).
+    void RemoveListener(Listener callback, void *data);
     void NotifyListeners(int code);
 
     void CheckResult(quint32 code);

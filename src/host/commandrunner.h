@@ -1,0 +1,118 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace host {
+
+// The library of every outfile and work file.
+inline const QString TempLibrary = QStringLiteral("QTEMP");
+// Work source files.
+inline const QString DdsSourceFile = QStringLiteral("DDSSRC");
+inline const QString QuerySourceFile = QStringLiteral("QRYSRC");
+inline const QString SqlSourceFile = QStringLiteral("QSOURCE");
+
+// "." in SQL naming, "/" in system naming.
+QString NamingSeparator(bool sqlNaming);
+// Every "/" becomes "." (SQL naming), or every "." becomes "/" (system naming), anywhere
+// in the text, string literals and numbers included.
+QString ApplyNaming(const QString &text, bool sqlNaming);
+
+// The CL command and SQL templates of the program, each used verbatim.
+enum class CommandTemplate {
+    Call,               // quoted command, command length
+    LibraryList,        // "QTEMP", "LIBLIST"
+    QueryDefinitions,   // library, "*QRYDFN", "QTEMP", "QRYFILE"
+    FieldList,          // library, file, "QTEMP", "DSPFFD"
+    DependentFiles,     // library, file, "QTEMP", "DSPDBR"
+    FileDescription,    // library, file, type, extra parameter, "QTEMP", outfile
+    AddMember,          // library, file, member, source type
+    RenameFile,         // library, file, new name
+    MoveFile,           // library, file, target library
+    CopyFile,           // file, library, target library, new name
+    ChangeDescription,  // library, file, quoted text
+    ClearLibrary,       // "QTEMP"
+    SetHostTime,        // quoted "hhnnss"
+    CreateSourceFile,   // "QTEMP", work source file
+    CreateTableFromDds, // library, table, "QTEMP", "DDSSRC"
+    RetrieveQuery,      // library, query, "QTEMP", "QRYSRC", member
+    CreateQuery,        // "QTEMP", "EXCSQL", "QTEMP", "QSOURCE", "EXCSQL"
+    RunQueryToFile,     // "QTEMP", "EXCSQL", library, file, member, member option
+    OverridePrinter,    // "QPQXPRTF", library, printer file
+    RunQueryToPrint,    // "QTEMP", "EXCSQL"
+    CopyMember,         // library, file, member, "QTEMP", "member", "*YES", "*NONE"
+    Drop,               // kind, library, object (after ApplyNaming of the template)
+    CreateMemberAlias,  // "QTEMP", "MEMBER", library, file, member (after ApplyNaming)
+};
+
+struct TemplateEntry {
+    CommandTemplate id;
+    const char *name;
+    const char *text;
+};
+
+// The whole table, in declaration order of CommandTemplate.
+const QList<TemplateEntry> &Templates();
+QString TemplateText(CommandTemplate id);
+
+// The program's string formatting: "%s" and "%S" insert a text, "%d"/"%D" an integer;
+// "%W.PD" pads to at least P digits with zeros, then to W characters with blanks;
+// "%%" is a percent sign. Throws std::invalid_argument on a pattern that does not match
+// the arguments.
+QString Format(const QString &pattern, const QVariantList &args);
+QString Format(CommandTemplate id, const QVariantList &args);
+
+// An SQL string literal: enclosed in single quotes, inner quotes doubled.
+QString QuoteSqlLiteral(const QString &text);
+
+// The statement that runs one CL command through QCMDEXC.
+QString HostCommandCall(const QString &command, bool sqlNaming);
+
+// A stored SQL text of a window: the first "QTEMP" in any letter case becomes "QTEMP",
+// then the whole text goes through ApplyNaming.
+QString RewriteTempLibrary(const QString &text, bool sqlNaming);
+
+// The seven characters that start twelve characters after "Message id:", or empty.
+QString MessageIdOf(const QString &text);
+
+// Runs CL commands and plain statements on the main SQL connection.
+class CommandRunner {
+public:
+    using LogHook = std::function<void(const QString &command)>;
+    using ProcessMessagesHook = std::function<void()>;
+
+    explicit CommandRunner(db::Connection &connection, bool sqlNaming = true);
+
+    bool SqlNaming() const { return m_sqlNaming; }
+    void SetSqlNaming(bool sqlNaming) { m_sqlNaming = sqlNaming; }
+    QString NamingSeparator() const { return host::NamingSeparator(m_sqlNaming); }
+    QString ApplyNaming(const QString &text) const { return host::ApplyNaming(text, m_sqlNaming); }
+
+    // Sees every command, unchanged, before it is sent; the owner sets it while logging
+    // is on. An exception from it stops the command.
+    void SetLogHook(LogHook hook) { m_log = std::move(hook); }
+    // Lets pending events run during long reads.
+    void SetProcessMessages(ProcessMessagesHook hook) { m_processMessages = std::move(hook); }
+
+    // Returns the rows-affected count of the CALL; callers treat non-zero as failure.
+    qint64 RunHostCommand(const QString &command);
+    // The text as given: no logging, no naming conversion.
+    qint64 RunStatement(const QString &statement);
+    // Replaces lines with the source lines of the member, trailing blanks removed. The
+    // work copy in QTEMP is dropped whatever happened; the first error is raised.
+    void ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member);
+
+private:
+    void processMessages() const;
+
+    db::Connection &m_connection;
+    bool m_sqlNaming;
+    LogHook m_log;
+    ProcessMessagesHook m_processMessages;
+};
+
+} // namespace host

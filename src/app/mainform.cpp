@@ -1,6 +1,12 @@
 #include "app/mainform.h"
 
+#include "app/aliastree.h"
+#include "app/fconnect.h"
+#include "host/commandrunner.h"
 #include "host/libfiles.h"
+#include "host/logger.h"
+#include "output/sourceviewer.h"
+#include "ui/prompt.h"
 #include "ui/statuslight.h"
 
 #include <QAction>
@@ -86,6 +92,40 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     });
     updateWindowActions();
     LastUsedAlias = registry().value(QStringLiteral("LastUsed")).toString();
+
+    m_runner = std::make_unique<host::CommandRunner>(m_session.SQLConnection());
+    m_logger = std::make_unique<host::TLogger>();
+    m_runner->SetLogHook([this](const QString &command) {
+        // Logging follows the configuration at each command; the file is taken when the
+        // log is first opened.
+        ui::ConfigFile &cfg = m_session.config();
+        if (!cfg.ReadBool(QStringLiteral("System"), QStringLiteral("Logging"), false))
+            return;
+        if (!m_logger->Active()) {
+            m_logger->SetFileName(cfg.ReadString(QStringLiteral("System"), QStringLiteral("LogFile"), QString()));
+            m_logger->SetActive(true);
+        }
+        m_logger->WriteLine(command);
+    });
+    m_runner->SetProcessMessages([] { QApplication::processEvents(); });
+    m_fconnect = new TFConnect(*this, *m_runner, m_session.SQLConnection(), this);
+    m_aliasTree = new TAliasTree(*this, *LibTree, *m_fconnect);
+    connect(m_aliasTree, &TAliasTree::openTableRequested, this, &TMainForm::OpenTable);
+    const std::pair<const char *, void (TAliasTree::*)()> treeActions[] = {{"AddSystem", &TAliasTree::AddSystem},
+                                                                           {"EditSystem", &TAliasTree::EditSystem},
+                                                                           {"RemoveSystem", &TAliasTree::RemoveSystem},
+                                                                           {"Refresh", &TAliasTree::Refresh},
+                                                                           {"Expand", &TAliasTree::Expand},
+                                                                           {"Collapse", &TAliasTree::Collapse}};
+    for (const auto &[name, method] : treeActions) {
+        QAction *a = m_actions.value(QString::fromLatin1(name));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this,
+                [this, method] { ui::guarded(this, [this, method] { (m_aliasTree->*method)(); }); });
+    }
+    m_actions.value(QStringLiteral("ViewLog"))->setEnabled(true);
+    connect(m_actions.value(QStringLiteral("ViewLog")), &QAction::triggered, this,
+            [this] { ui::guarded(this, [this] { ViewLog(); }); });
 
     LibFiles = new host::TLibFiles(this);
     LibFiles->setFixedSize(1, 1);
@@ -335,9 +375,53 @@ void TMainForm::savePlacement()
     reg.sync();
 }
 
+qint64 TMainForm::RunHostCommand(const QString &command)
+{
+    m_runner->SetSqlNaming(
+        m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("Naming"), QStringLiteral("SQL"))
+        == u"SQL");
+    return m_runner->RunHostCommand(command);
+}
+
+qint64 TMainForm::RunStatement(const QString &statement)
+{
+    return m_runner->RunStatement(statement);
+}
+
+void TMainForm::ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member)
+{
+    m_runner->ReadSourceMember(library, file, lines, member);
+}
+
+void TMainForm::LibFilesList(const QString &library)
+{
+    LibFiles->SetLibName(library.left(10));
+}
+
+void TMainForm::OpenTable(const QString &, const QString &, QChar, QChar, const QString &)
+{
+    // The table window is not part of this build yet.
+}
+
+void TMainForm::ViewLog()
+{
+    const QString path = m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("LogFile"), QString());
+    if (!m_logger->Active() && !path.isEmpty()) {
+        m_logger->SetFileName(path);
+        m_logger->SetActive(true);
+    }
+    if (!m_logger->Active())
+        return;
+    QStringList lines;
+    m_logger->ReadAll(lines);
+    TViewSource viewer(QStringLiteral("Log File"), lines, this);
+    viewer.exec();
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     TreeBusy = true;
+    ui::guarded(this, [this] { m_aliasTree->closeTable(); });
     m_minimizedAtClose = isMinimized();
     savePlacement();
     event->accept();

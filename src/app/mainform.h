@@ -27,6 +27,12 @@ class TLibFiles;
 }
 
 class TSplash;
+class TAliasTree;
+class TFConnect;
+namespace host {
+class CommandRunner;
+class TLogger;
+} // namespace host
 
 // The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
 // the window bar and the status bar; it owns the connections and the services that child
@@ -47,6 +53,22 @@ public:
     // The start-up sequence after the windows exist; false when the program is to end.
     bool RunStartup(TSplash &splash, TConfigForm &config);
     bool aborted() const { return m_aborted; }
+
+    // Host services of the command runner
+    qint64 RunHostCommand(const QString &command);
+    qint64 RunStatement(const QString &statement);
+    void ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member);
+    host::CommandRunner &runner() { return *m_runner; }
+    host::TLogger &Logger() { return *m_logger; }
+    TAliasTree &aliasTree() { return *m_aliasTree; }
+    TFConnect &registrationDialog() { return *m_fconnect; }
+    // Lists a library through the invisible lister, so that a library the host cannot
+    // list is reported at once.
+    void LibFilesList(const QString &library);
+    // Opens a file's table window (arrives with the table window).
+    void OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
+                   const QString &description);
+    void ViewLog();
 
     // ConfigHost
     void applySystem(const QString &name) override;
@@ -123,6 +145,10 @@ private:
     QList<QLabel *> m_panels;
     ui::StatusLight *m_light = nullptr;
     Session &m_session;
+    std::unique_ptr<host::CommandRunner> m_runner;
+    std::unique_ptr<host::TLogger> m_logger;
+    TFConnect *m_fconnect = nullptr;
+    TAliasTree *m_aliasTree = nullptr;
     QString m_currentSystem;
     bool m_aborted = false;
     bool m_minimizedAtClose = false;

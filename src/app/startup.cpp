@@ -1,4 +1,5 @@
 // The start-up sequence and what the configuration dialog changes in the main window.
+#include "app/aliastree.h"
 #include "app/mainform.h"
 #include "app/splash.h"
 #include "app/wheelhook.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QTreeWidget>
 
 bool TMainForm::RunStartup(TSplash &splash, TConfigForm &config)
 {
@@ -42,14 +44,20 @@ bool TMainForm::RunStartup(TSplash &splash, TConfigForm &config)
         return false;
     }
 
-    // Step 4: the registered libraries arrive with the library tree.
+    // Step 4
     splash.setStatus(QStringLiteral("Loading Alias..."));
+    m_aliasTree->openTable();
     TreeBusy = false;
     setStatusSystem(m_currentSystem);
 
     // Step 5
     splash.setStatus(QStringLiteral("Loading Objects data"));
+    m_aliasTree->BuildAliasTree();
     LastUsedAlias = lastUsed;
+    if (QTreeWidgetItem *node = m_aliasTree->FindAliasNode(lastUsed)) {
+        LibTree->setCurrentItem(node);
+        node->setExpanded(true);
+    }
 
     // Step 6: the statement history arrives with the query window.
     splash.setStatus(QStringLiteral("Loading query history..."));

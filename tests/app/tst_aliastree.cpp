@@ -1,0 +1,339 @@
+// Registered libraries and the library tree: the registration dialog, the kind folders with
+// their counts and annotations, edit, remove, refresh, the alias file, and the command log.
+#include "app/aliastree.h"
+#include "app/configform.h"
+#include "app/fconnect.h"
+#include "app/mainform.h"
+#include "app/session.h"
+#include "app/splash.h"
+#include "host/logger.h"
+#include "output/sourceviewer.h"
+#include "support/modal.h"
+#include "support/scriptedprompter.h"
+#include "testsupport.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct Fixture {
+    testsupport::DataDir dir;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TConfigForm> config;
+    TSplash splash;
+
+    Fixture() { start(); }
+    void start()
+    {
+        config.reset();
+        main.reset();
+        session = std::make_unique<Session>(dir.path());
+        main = std::make_unique<TMainForm>(*session);
+        config = std::make_unique<TConfigForm>(session->config(), session->AS400(), *main, main.get());
+        QVERIFY(main->RunStartup(splash, *config));
+    }
+    QTreeWidget &tree() { return *main->LibTree; }
+    QString aliasFile() const
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("Orvesta.as4")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+// Fills the registration dialog once it shows and presses Save (or Cancel).
+void answerRegistration(const QString &alias, const QString &library, bool save = true)
+{
+    testsupport::whenShown<TFConnect>([alias, library, save](TFConnect *d) {
+        auto *a = d->findChild<QLineEdit *>(QStringLiteral("E_Alias"));
+        auto *l = d->findChild<QLineEdit *>(QStringLiteral("E_LibName"));
+        a->setText(alias);
+        l->clear();
+        QTest::keyClicks(l, library);
+        d->findChild<QPushButton *>(save ? QStringLiteral("B_Save") : QStringLiteral("B_cancel"))->click();
+        if (d->isVisible()) // a refused save keeps it open; leave it for the test to see
+            d->findChild<QPushButton *>(QStringLiteral("B_cancel"))->click();
+    });
+}
+
+QTreeWidgetItem *folder(QTreeWidgetItem *alias, const char *caption)
+{
+    for (int i = 0; i < alias->childCount(); ++i) {
+        if (alias->child(i)->text(0) == QLatin1String(caption))
+            return alias->child(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TstAliasTree : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_registry;
+
+private slots:
+    void initTestCase() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_registry.path()); }
+    void init() { QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta")).clear(); }
+
+    void registerShowsTheLibraryInKindFolders()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QCOMPARE(f.tree().topLevelItemCount(), 1);
+        QCOMPARE(f.tree().topLevelItem(0)->text(0), QStringLiteral("Alias"));
+        QCOMPARE(f.tree().topLevelItem(0)->childCount(), 0);
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("orvdemo"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(QStringLiteral("Demo"));
+        QVERIFY(node);
+        QCOMPARE(f.tree().currentItem(), node);
+        QCOMPARE(node->data(0, TAliasTree::LibraryRole).toString(), QStringLiteral("ORVDEMO"));
+        QStringList captions;
+        for (int i = 0; i < node->childCount(); ++i)
+            captions << node->child(i)->text(0);
+        QCOMPARE(captions,
+                 (QStringList{"Phisical File", "Logical File", "Source PF", "SQL Tables", "Alias/DDM", "Others"}));
+        auto names = [](QTreeWidgetItem *folderNode) {
+            QStringList n;
+            for (int i = 0; i < folderNode->childCount(); ++i)
+                n << folderNode->child(i)->text(0);
+            return n;
+        };
+        QVERIFY(names(folder(node, "Phisical File")).contains(QStringLiteral("CUSTMAST")));
+        // A source file's attribute is P, yet it belongs with the sources.
+        QVERIFY(names(folder(node, "Source PF")).contains(QStringLiteral("QDDSSRC")));
+        QVERIFY(!names(folder(node, "Phisical File")).contains(QStringLiteral("QDDSSRC")));
+        QVERIFY(names(folder(node, "Logical File")).contains(QStringLiteral("CUSTOPEN")));
+        QVERIFY(names(folder(node, "SQL Tables")).contains(QStringLiteral("INVOICES")));
+        QVERIFY(names(folder(node, "Alias/DDM")).contains(QStringLiteral("CUSTALIAS")));
+        QTreeWidgetItem *cust = folder(node, "Phisical File")->child(0);
+        QCOMPARE(cust->data(0, TAliasTree::KindRole).toChar(), QChar(u'F'));
+        QCOMPARE(cust->data(0, TAliasTree::AttributeRole).toChar(), QChar(u'P'));
+        QCOMPARE(cust->data(0, TAliasTree::DescriptionRole).toString().size(), 50);
+        // The registration is in the file at once, byte for byte in the file's format.
+        QCOMPARE(
+            f.aliasFile(),
+            QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n\"Demo\",\"DEMO400\",\"ORVDEMO\",,\r\n"));
+        QCOMPARE(f.main->LastUsedAlias, QStringLiteral("Demo"));
+    }
+
+    void annotations_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("annotation");
+        QTest::newRow("same name") << "ORVDEMO"
+                                   << "";
+        QTest::newRow("same name in lower case") << "orvdemo"
+                                                 << "";
+        QTest::newRow("other name") << "Demo"
+                                    << "(ORVDEMO)";
+    }
+
+    void annotations()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, annotation);
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(alias, QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(alias);
+        QVERIFY(node);
+        const QModelIndex index = f.tree().indexFromItem(node);
+        QCOMPARE(TAliasTree::annotationOf(index), annotation);
+        QTreeWidgetItem *sql = folder(node, "SQL Tables");
+        QCOMPARE(TAliasTree::annotationOf(f.tree().indexFromItem(sql)), QStringLiteral("(%1)").arg(sql->childCount()));
+        QVERIFY(sql->childCount() > 0);
+    }
+
+    void registrationRefusesMissingAndBadValues_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no alias") << ""
+                                  << "ORVDEMO"
+                                  << "Specify an alias";
+        QTest::newRow("no library") << "Demo"
+                                    << ""
+                                    << "Specify the library";
+        QTest::newRow("not a host name") << "Demo"
+                                         << "1BAD"
+                                         << "1BAD is not a valid library name";
+        QTest::newRow("quote in library") << "Demo"
+                                          << "A'B"
+                                          << "A'B is not a valid library name";
+    }
+
+    void registrationRefusesMissingAndBadValues()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, library);
+        QFETCH(QString, message);
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(alias, library);
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        QVERIFY(!prompts.asked.isEmpty());
+        QVERIFY2(prompts.asked.first().text.startsWith(message), qPrintable(prompts.asked.first().text));
+        QCOMPARE(prompts.asked.first().caption, QStringLiteral("Error"));
+        QCOMPARE(f.tree().topLevelItem(0)->childCount(), 0);
+        QVERIFY(f.aliasFile().isEmpty());
+    }
+
+    void selectingAgainDoesNotAskTheHostRefreshDoes()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Prod"), QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(QStringLiteral("Prod"));
+        const int starts = f.session->AS400().DatabaseConnectionStarts();
+        f.tree().setCurrentItem(f.tree().topLevelItem(0));
+        f.tree().setCurrentItem(node);
+        QCOMPARE(f.session->AS400().DatabaseConnectionStarts(), starts);
+        f.main->action(QStringLiteral("Refresh"))->trigger();
+        QCOMPARE(f.session->AS400().DatabaseConnectionStarts(), starts + 1);
+    }
+
+    void editCancelledKeepsTheRegistration()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        answerRegistration(QStringLiteral("Renamed"), QStringLiteral("QGPL"), false);
+        f.main->action(QStringLiteral("EditSystem"))->trigger();
+        QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(QStringLiteral("Demo"));
+        QVERIFY(node);
+        QVERIFY(!node->data(0, TAliasTree::LoadedRole).toBool());
+        QCOMPARE(node->childCount(), 1);
+        f.tree().setCurrentItem(node);
+        answerRegistration(QStringLiteral("General"), QStringLiteral("QGPL"));
+        f.main->action(QStringLiteral("EditSystem"))->trigger();
+        QVERIFY(f.main->aliasTree().FindAliasNode(QStringLiteral("General")));
+        QVERIFY(!f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
+        // The edit reaches the file when the table is next written, at the latest on closing.
+        f.main->close();
+        QVERIFY(f.aliasFile().contains(QLatin1String("\"General\",\"DEMO400\",\"QGPL\",,")));
+    }
+
+    void removeAsksAndRewritesTheFile()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        prompts.answers = {QMessageBox::No};
+        f.main->action(QStringLiteral("RemoveSystem"))->trigger();
+        QCOMPARE(prompts.asked.last().text, QStringLiteral("Unregister library ORVDEMO?"));
+        QCOMPARE(prompts.asked.last().defaultButton, QMessageBox::No);
+        QVERIFY(f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
+        f.tree().setCurrentItem(f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
+        prompts.answers = {QMessageBox::Yes};
+        f.main->action(QStringLiteral("RemoveSystem"))->trigger();
+        QVERIFY(!f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
+        QCOMPARE(f.aliasFile(), QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n"));
+    }
+
+    void restartRestoresAndExpandsTheLastAlias()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        for (const char *alias : {"zeta", "Alpha", "Mid"}) {
+            answerRegistration(QString::fromLatin1(alias), QStringLiteral("ORVDEMO"));
+            f.main->action(QStringLiteral("AddSystem"))->trigger();
+        }
+        f.tree().setCurrentItem(f.main->aliasTree().FindAliasNode(QStringLiteral("Mid")));
+        f.main->close();
+        f.config.reset();
+        f.main.reset(); // writes the placement and LastUsed
+        f.start();
+        QTreeWidgetItem *root = f.tree().topLevelItem(0);
+        QCOMPARE(root->childCount(), 3);
+        // Ordered by alias, ignoring case.
+        QCOMPARE(root->child(0)->text(0), QStringLiteral("Alpha"));
+        QCOMPARE(root->child(2)->text(0), QStringLiteral("zeta"));
+        QTreeWidgetItem *mid = f.main->aliasTree().FindAliasNode(QStringLiteral("Mid"));
+        QVERIFY(mid->data(0, TAliasTree::LoadedRole).toBool());
+        QVERIFY(mid->isExpanded());
+    }
+
+    void damagedAliasFileIsReportedAndKept()
+    {
+        testsupport::ScriptedPrompter prompts;
+        testsupport::DataDir dir;
+        const QByteArray damaged =
+            "\"Alias\",\"system\",\"library\",\"Kind\",\r\n\"ok\",\"S\",\"L\",,\r\n\"broken,\"S\",\"L\",,\r\n";
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("Orvesta.as4")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        {
+            Session session(dir.path());
+            TMainForm main(session);
+            TConfigForm config(session.config(), session.AS400(), main, &main);
+            TSplash splash;
+            QVERIFY(main.RunStartup(splash, config));
+            QCOMPARE(main.LibTree->topLevelItem(0)->childCount(), 0);
+            QVERIFY(!prompts.asked.isEmpty());
+            QVERIFY2(prompts.asked.first().text.contains(QLatin1String("Orvesta.as4")),
+                     qPrintable(prompts.asked.first().text));
+            QVERIFY2(prompts.asked.first().text.contains(QLatin1String("3")), qPrintable(prompts.asked.first().text));
+            main.close();
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+    }
+
+    void libraryListComesFromTheHost()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        TFConnect &dialog = f.main->registrationDialog();
+        QVERIFY(!dialog.listShown());
+        dialog.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        QVERIFY(dialog.listShown());
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListLibrary"));
+        QStringList libs;
+        for (int i = 0; i < list->count(); ++i)
+            libs << list->item(i)->text();
+        QVERIFY(libs.contains(QStringLiteral("ORVDEMO")));
+        QVERIFY(libs.contains(QStringLiteral("QGPL")));
+        list->setCurrentRow(int(libs.indexOf(QStringLiteral("QGPL"))));
+        emit list->itemClicked(list->currentItem());
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("E_LibName"))->text(), QStringLiteral("QGPL"));
+    }
+
+    void commandsAreLoggedAndShown()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        const QString log = QDir(f.dir.path()).filePath(QStringLiteral("orvesta.log"));
+        f.session->config().WriteBool(QStringLiteral("System"), QStringLiteral("Logging"), true);
+        f.session->config().WriteString(QStringLiteral("System"), QStringLiteral("LogFile"), log);
+        QCOMPARE(f.main->RunHostCommand(QStringLiteral("CRTSRCPF FILE(QTEMP/LOGGED)")), qint64(0));
+        QString shown;
+        testsupport::whenShown<TViewSource>([&shown](TViewSource *v) {
+            shown = v->text();
+            v->accept();
+        });
+        f.main->action(QStringLiteral("ViewLog"))->trigger();
+        QVERIFY2(shown.endsWith(QLatin1String(" - CRTSRCPF FILE(QTEMP/LOGGED)")), qPrintable(shown));
+        // Statements are not logged.
+        f.main->RunStatement(QStringLiteral("CREATE TABLE QTEMP.NOTLOGGED (A INT)"));
+        QStringList lines;
+        f.main->Logger().ReadAll(lines);
+        QCOMPARE(lines.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstAliasTree)
+#include "tst_aliastree.moc"

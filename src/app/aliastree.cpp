@@ -93,6 +93,11 @@ TAliasTree::TAliasTree(TMainForm &main, QTreeWidget &tree, TFConnect &dialog)
         if (item && levelOf(item) == 1)
             ui::guarded(&m_main, [this, item] { LoadAliasObjects(item); });
     });
+    // A click on the node already selected (the one selected at start-up) loads it too.
+    connect(&m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && levelOf(item) == 1)
+            ui::guarded(&m_main, [this, item] { LoadAliasObjects(item); });
+    });
     connect(&m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (levelOf(item) == 1 && !m_main.TreeBusy) {
             m_tree.setCurrentItem(item);

@@ -13,6 +13,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -124,6 +126,8 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
                 [this, method] { ui::guarded(this, [this, method] { (m_aliasTree->*method)(); }); });
     }
     m_actions.value(QStringLiteral("ViewLog"))->setEnabled(true);
+    setAcceptDrops(true);
+    m_mdi->setAcceptDrops(true);
     connect(m_actions.value(QStringLiteral("ViewLog")), &QAction::triggered, this,
             [this] { ui::guarded(this, [this] { ViewLog(); }); });
 
@@ -416,6 +420,28 @@ void TMainForm::ViewLog()
     m_logger->ReadAll(lines);
     TViewSource viewer(QStringLiteral("Log File"), lines, this);
     viewer.exec();
+}
+
+// Only a file node dragged from the tree may be dropped here: it opens that file.
+static bool isFileDrag(QDropEvent *event, QTreeWidget *tree)
+{
+    return event->source() == tree && tree->currentItem() && TAliasTree::levelOf(tree->currentItem()) == 3;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (isFileDrag(event, LibTree))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    if (!isFileDrag(event, LibTree))
+        return;
+    QTreeWidgetItem *node = LibTree->currentItem();
+    OpenTable(node->text(0), TAliasTree::LibraryOfNode(node), node->data(0, TAliasTree::KindRole).toChar(),
+              node->data(0, TAliasTree::AttributeRole).toChar(), node->data(0, TAliasTree::DescriptionRole).toString());
+    event->acceptProposedAction();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

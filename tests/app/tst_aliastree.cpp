@@ -266,6 +266,25 @@ private slots:
         QVERIFY(mid->isExpanded());
     }
 
+    void clickOnTheNodeSelectedAtStartLoadsIt()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        f.config.reset();
+        f.main.reset();
+        QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta")).clear();
+        f.start();
+        QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(QStringLiteral("Demo"));
+        QCOMPARE(f.tree().currentItem(), node);
+        QVERIFY(!node->data(0, TAliasTree::LoadedRole).toBool());
+        const QRect rect = f.tree().visualItemRect(node);
+        QTest::mouseClick(f.tree().viewport(), Qt::LeftButton, {}, rect.center());
+        QVERIFY(node->data(0, TAliasTree::LoadedRole).toBool());
+        QCOMPARE(node->childCount(), 6);
+    }
+
     void damagedAliasFileIsReportedAndKept()
     {
         testsupport::ScriptedPrompter prompts;

@@ -64,4 +64,15 @@ inline QString errorId(db::Connection &c, const QString &sql)
     return {};
 }
 
+// The CALL of a CL command as the program sends it: the command quoted with inner quotes
+// doubled, its unquoted length as 10.5 digits, QSYS.QCMDEXC or QSYS/QCMDEXC by naming.
+inline QString qcmdexc(const QString &command, bool systemNaming = false)
+{
+    QString quoted = command;
+    quoted.replace(u'\'', QLatin1String("''"));
+    return QStringLiteral("CALL QSYS%1QCMDEXC('%2', %3.00000)")
+        .arg(systemNaming ? QStringLiteral("/") : QStringLiteral("."), quoted)
+        .arg(command.size(), 10, 10, QLatin1Char('0'));
+}
+
 } // namespace testsupport

@@ -7,19 +7,7 @@
 using testsupport::errorId;
 using testsupport::value;
 
-namespace {
-
-// The CALL statement as the program sends it: command quoted, length of the unquoted text.
-QString qcmdexc(const QString &command)
-{
-    QString quoted = command;
-    quoted.replace(u'\'', QLatin1String("''"));
-    return QStringLiteral("CALL QSYS.QCMDEXC('%1', %2.00000)")
-        .arg(quoted)
-        .arg(command.size(), 10, 10, QLatin1Char('0'));
-}
-
-} // namespace
+using testsupport::qcmdexc;
 
 class TstClCommands : public QObject {
     Q_OBJECT

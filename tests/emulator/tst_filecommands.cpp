@@ -7,19 +7,7 @@ using testsupport::errorId;
 using testsupport::rows;
 using testsupport::value;
 
-namespace {
-
-QString qcmdexc(const QString &command, bool systemNaming = false)
-{
-    QString quoted = command;
-    quoted.replace(u'\'', QLatin1String("''"));
-    return QStringLiteral("CALL QSYS%1QCMDEXC('%2', %3.00000)")
-        .arg(systemNaming ? QStringLiteral("/") : QStringLiteral("."))
-        .arg(quoted)
-        .arg(command.size(), 10, 10, QLatin1Char('0'));
-}
-
-} // namespace
+using testsupport::qcmdexc;
 
 class TstFileCommands : public QObject {
     Q_OBJECT

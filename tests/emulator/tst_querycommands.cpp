@@ -6,18 +6,7 @@ using testsupport::errorId;
 using testsupport::rows;
 using testsupport::value;
 
-namespace {
-
-QString qcmdexc(const QString &command)
-{
-    QString quoted = command;
-    quoted.replace(u'\'', QLatin1String("''"));
-    return QStringLiteral("CALL QSYS.QCMDEXC('%1', %2.00000)")
-        .arg(quoted)
-        .arg(command.size(), 10, 10, QLatin1Char('0'));
-}
-
-} // namespace
+using testsupport::qcmdexc;
 
 class TstQueryCommands : public QObject {
     Q_OBJECT

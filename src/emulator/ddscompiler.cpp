@@ -204,19 +204,6 @@ bool parseNumber(const QString &v, QString &sql, int &intDigits, int &fracDigits
     return true;
 }
 
-QString typeDefault(const FieldDef &f)
-{
-    if (f.isCharacter())
-        return QStringLiteral("''");
-    if (f.sqlType == u"DATE")
-        return QStringLiteral("CURRENT_DATE");
-    if (f.sqlType == u"TIME")
-        return QStringLiteral("CURRENT_TIME");
-    if (f.sqlType == u"TIMESTAMP")
-        return QStringLiteral("CURRENT_TIMESTAMP");
-    return QStringLiteral("0");
-}
-
 class Compiler {
 public:
     Compiler(const QStringList &lines, const QString &library, const QString &file) : m_lines(lines)
@@ -633,7 +620,7 @@ void Compiler::applyDefault(FieldDef &f, const Keyword *dft, int digits, int lin
 {
     f.hasDefault = true;
     if (!dft) {
-        f.defaultSql = typeDefault(f);
+        f.defaultSql = f.typeDefaultSql();
         return;
     }
     const Param &p = dft->params[0];

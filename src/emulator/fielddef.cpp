@@ -145,6 +145,19 @@ QString FieldDef::ddlType() const
     return sqlType;
 }
 
+QString FieldDef::typeDefaultSql() const
+{
+    if (isCharacter())
+        return QStringLiteral("''");
+    if (sqlType == u"DATE")
+        return QStringLiteral("CURRENT_DATE");
+    if (sqlType == u"TIME")
+        return QStringLiteral("CURRENT_TIME");
+    if (sqlType == u"TIMESTAMP")
+        return QStringLiteral("CURRENT_TIMESTAMP");
+    return QStringLiteral("0");
+}
+
 db::ColumnInfo FieldDef::columnInfo() const
 {
     db::ColumnInfo c;

@@ -34,6 +34,9 @@ struct FieldDef {
     QString sqliteDecl() const;                  // column declaration in the member table
     QString checkCall(const QString &ref) const; // expression that validates and normalises a value
     QString ddlType() const;                     // CHAR(10), DECIMAL(9, 2), ...
+    // The default a field of this type gets when none is named: blanks, zero, or the
+    // current date, time or timestamp.
+    QString typeDefaultSql() const;
     db::ColumnInfo columnInfo() const;
 
     // A field for a DB2 type name with length/scale; false when the type is unknown.

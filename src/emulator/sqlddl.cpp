@@ -102,19 +102,6 @@ int readType(const QList<SqlToken> &t, int i, FieldDef &f, SqlTranslator &tr)
     return k;
 }
 
-QString defaultFor(const FieldDef &f)
-{
-    if (f.isCharacter())
-        return QStringLiteral("''");
-    if (f.sqlType == u"DATE")
-        return QStringLiteral("CURRENT_DATE");
-    if (f.sqlType == u"TIME")
-        return QStringLiteral("CURRENT_TIME");
-    if (f.sqlType == u"TIMESTAMP")
-        return QStringLiteral("CURRENT_TIMESTAMP");
-    return QStringLiteral("0");
-}
-
 // A default value as written: literal, NULL or special register. Returns the index after it.
 int readDefault(const QList<SqlToken> &t, int i, FieldDef &f, Job &job, SqlTranslator &tr)
 {
@@ -293,7 +280,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
                         || n.is("NULL") || n.isOp("-"))
                         i = readDefault(t, i, f, *m_job, tr);
                     else
-                        f.defaultSql = defaultFor(f);
+                        f.defaultSql = f.typeDefaultSql();
                 } else if (t[i].is("DEFAULT")) {
                     f.hasDefault = true;
                     i = readDefault(t, i + 1, f, *m_job, tr);
@@ -319,7 +306,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
                 // NOT NULL without a default: inserts must name the column.
             }
             if (f.hasDefault && f.defaultSql.isEmpty() && !f.nullable)
-                f.defaultSql = defaultFor(f);
+                f.defaultSql = f.typeDefaultSql();
             if (!f.isCharacter() && f.sqlType != u"DATE" && f.sqlType != u"TIME" && f.sqlType != u"TIMESTAMP")
                 f.ccsid = 0;
             spec.fields << f;

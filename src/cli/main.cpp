@@ -8,6 +8,8 @@
 #include "emulator/job.h"
 #include "emulator/sqlengine.h"
 #include "emulator/testdata.h"
+#include "host/fieldrecord.h"
+#include "host/generators.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,15 +21,53 @@ namespace {
 const char *usage = "Usage: orvesta-sql [--data-dir DIR] [--system NAME] [--naming sql|sys] [--format table|csv]\n"
                     "                   [-c STATEMENT]... [FILE]\n"
                     "       orvesta-sql [--data-dir DIR] [--system NAME] --fill LIB/FILE ROWS\n"
+                    "       orvesta-sql [--data-dir DIR] [--system NAME] [--naming sql|sys] --generate ddl|dds|cobol\n"
+                    "                   [--comments] [--comments-empty] [--ile] [--labels] LIB/FILE\n"
                     "Runs SQL statements in one job on an embedded host system. Statements come from each -c,\n"
                     "else from FILE or standard input, separated by ';'. --fill adds ROWS generated rows to\n"
-                    "LIB/FILE (created when missing) for performance work.\n";
+                    "LIB/FILE (created when missing) for performance work. --generate prints the SQL script,\n"
+                    "DDS source or COBOL copybook of LIB/FILE from its field list.\n";
 
 int usageError(const QString &message)
 {
     QTextStream err(stderr);
     err << "orvesta-sql: " << message << '\n' << usage;
     return 2;
+}
+
+// The CALL of a CL command through QCMDEXC: inner quotes doubled, the length as 10.5 digits.
+QString qcmdexc(const QString &command, bool systemNaming)
+{
+    QString quoted = command;
+    quoted.replace(u'\'', QLatin1String("''"));
+    return QStringLiteral("CALL QSYS%1QCMDEXC('%2', %3.00000)")
+        .arg(systemNaming ? QStringLiteral("/") : QStringLiteral("."), quoted)
+        .arg(command.size(), 10, 10, QLatin1Char('0'));
+}
+
+// Reads the field list of lib/file through DSPFFD into QTEMP, as the table window does, and
+// prints the chosen source.
+int generate(db::Connection &connection, const QString &kind, const QString &lib, const QString &file, bool comments,
+             bool commentsEmpty, bool ile, bool labels, QTextStream &out)
+{
+    const bool sys = connection.param(QStringLiteral("Naming")) == u"system";
+    connection.executeDirect(qcmdexc(
+        QStringLiteral("DSPFFD FILE(%1/%2) OUTPUT(*OUTFILE) OUTFILE(QTEMP/DSPFFD) SYSTEM(*ALL)").arg(lib, file), sys));
+    QString select = QString::fromLatin1(host::FieldRecordSelect);
+    if (sys)
+        select.replace(QLatin1String("qtemp.DSPFFD"), QLatin1String("qtemp/DSPFFD"));
+    auto cursor = connection.openCursor(select);
+    const QList<host::FieldRecord> fields = host::ReadFieldRecords(*cursor);
+    QStringList lines;
+    if (kind == u"ddl")
+        host::GenerateDDL(fields, lines, lib, file, labels);
+    else if (kind == u"dds")
+        host::GenerateDDS(fields, lines, lib, file, comments, commentsEmpty);
+    else
+        host::GenerateCopybook(fields, lines, file, comments, commentsEmpty, ile);
+    for (const QString &line : std::as_const(lines))
+        out << line << '\n';
+    return 0;
 }
 
 } // namespace
@@ -42,6 +82,8 @@ int main(int argc, char *argv[])
     bool haveStatements = false;
     QString fillFile;
     qint64 fillRows = -1;
+    QString generateKind;
+    bool comments = false, commentsEmpty = false, ile = false, labels = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString &target) {
@@ -71,6 +113,17 @@ int main(int argc, char *argv[])
             bool ok = false;
             if (!value(fillFile) || !value(rows) || (fillRows = rows.toLongLong(&ok), !ok) || fillRows < 1)
                 return usageError(QStringLiteral("--fill needs LIB/FILE and a positive number of rows"));
+        } else if (a == u"--generate") {
+            if (!value(generateKind) || (generateKind != u"ddl" && generateKind != u"dds" && generateKind != u"cobol"))
+                return usageError(QStringLiteral("--generate takes ddl, dds or cobol"));
+        } else if (a == u"--comments") {
+            comments = true;
+        } else if (a == u"--comments-empty") {
+            commentsEmpty = true;
+        } else if (a == u"--ile") {
+            ile = true;
+        } else if (a == u"--labels") {
+            labels = true;
         } else if (a == u"-c") {
             QString s;
             if (!value(s))
@@ -109,6 +162,26 @@ int main(int argc, char *argv[])
             return 1;
         }
         return 0;
+    }
+    if (!generateKind.isEmpty()) {
+        if (haveStatements)
+            return usageError(QStringLiteral("--generate runs alone"));
+        const QStringList parts = file.toUpper().split(QRegularExpression(QStringLiteral("[/.]")));
+        if (parts.size() != 2 || !emu::isValidObjectName(parts[0]) || !emu::isValidObjectName(parts[1]))
+            return usageError(QStringLiteral("--generate needs a valid LIB/FILE name"));
+        emu::EmuConnection connection(client::dataDirectory(dataDir));
+        connection.setParam(QStringLiteral("Database"), system);
+        connection.setParam(QStringLiteral("Trim Char"), QStringLiteral("True"));
+        connection.setParam(QStringLiteral("Naming"),
+                            naming == u"sys" ? QStringLiteral("system") : QStringLiteral("sql"));
+        try {
+            connection.open();
+            return generate(connection, generateKind, parts[0], parts[1], comments, commentsEmpty, ile, labels, out);
+        } catch (const db::DatabaseError &e) {
+            out.flush();
+            err << e.text() << '\n';
+            return 1;
+        }
     }
     if (!haveStatements) {
         QFile in;

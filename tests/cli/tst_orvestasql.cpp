@@ -113,6 +113,9 @@ private slots:
     void systemNaming();
     void otherSystem();
     void unknownSystem();
+    void generateSource_data();
+    void generateSource();
+    void fillGeneratesRows();
 
 private:
     Run run(const QStringList &args, const QByteArray &input = {});
@@ -498,3 +501,43 @@ void TestOrvestaSql::unknownSystem()
 
 QTEST_GUILESS_MAIN(TestOrvestaSql)
 #include "tst_orvestasql.moc"
+
+void TestOrvestaSql::generateSource_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // a line of the output, or of the error for exit 1
+    QTest::newRow("dds") << QStringList{"--generate", "dds", "ORVDEMO/CUSTMAST"} << 0 << "                R CUSTMASTR";
+    QTest::newRow("ddl") << QStringList{"--generate", "ddl", "ORVDEMO/SALESREP"} << 0
+                         << "CREATE TABLE ORVDEMO.SALESREP";
+    QTest::newRow("cobol") << QStringList{"--generate", "cobol", "ORVDEMO/ITEMMAST"} << 0 << "       01 ITEMMASTR.";
+    QTest::newRow("missing file") << QStringList{"--generate", "dds", "ORVDEMO/NOSUCH"} << 1 << "CPF3012";
+    QTest::newRow("unknown kind") << QStringList{"--generate", "rpg", "ORVDEMO/CUSTMAST"} << 2 << "";
+}
+
+void TestOrvestaSql::generateSource()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (expected.isEmpty())
+        return;
+    const QString text = exitCode == 0 ? r.out : r.err;
+    QVERIFY2(text.contains(expected), qPrintable(text));
+}
+
+void TestOrvestaSql::fillGeneratesRows()
+{
+    const Run fill = run({QStringLiteral("--fill"), QStringLiteral("QGPL/BIG"), QStringLiteral("250")});
+    QCOMPARE(fill.exitCode, 0);
+    QVERIFY(fill.out.contains(QLatin1String("Rows added: 250")));
+    // A second fill appends, numbered after the rows already there.
+    QCOMPARE(run({QStringLiteral("--fill"), QStringLiteral("QGPL/BIG"), QStringLiteral("50")}).exitCode, 0);
+    const Run count = run({QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("-c"),
+                           QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT ID), MAX(ID) FROM QGPL.BIG")});
+    QCOMPARE(count.exitCode, 0);
+    QVERIFY2(count.out.contains(QLatin1String("300,300,300")), qPrintable(count.out));
+    QCOMPARE(run({QStringLiteral("--fill"), QStringLiteral("NOLIB/BIG"), QStringLiteral("5")}).exitCode, 1);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "host/fieldrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace host {
+
+// One row of the field type table; rows are looked up by letter (first match) or position.
+struct FieldType {
+    QString name;
+    int odbcCode;
+    QChar letter;
+    bool decimalsAllowed;
+    int largestSize; // -1: no size
+};
+
+// The 15 rows of the field type table, position 1 first.
+const QList<FieldType> &FieldTypes();
+
+// The generators clear lines and fill them from the fields in their order; an empty field
+// list leaves lines empty (no valid source has no fields).
+void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QString &library, const QString &file,
+                 bool labels);
+void GenerateDDS(const QList<FieldRecord> &fields, QStringList &lines, const QString &library, const QString &file,
+                 bool comments, bool commentsEmpty);
+void GenerateCopybook(const QList<FieldRecord> &fields, QStringList &lines, const QString &file, bool comments,
+                      bool commentsEmpty, bool ileExtension);
+
+QString TypeName(QChar letter);
+QString DisplayTypeName(QChar letter, bool varying);
+int StorageLength(QChar letter, int size);
+QString ElapsedText(qint64 milliseconds);
+// The text of a database constraint error code; text itself for any other code.
+QString DatabaseErrorText(int code, const QString &text);
+void SplitStatements(const QString &text, QStringList &list);
+
+} // namespace host

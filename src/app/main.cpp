@@ -18,6 +18,7 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool closeRequested = false;
 
 void onSignal(int)
 {
@@ -34,6 +35,8 @@ void closeOnSignals(QMainWindow *window)
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte;
         [[maybe_unused]] const auto n = ::read(signalPipe[1], &byte, 1);
+        // During start-up the window is not up yet: the request is kept for when it is.
+        closeRequested = true;
         window->close();
     });
     struct sigaction action = {};
@@ -106,6 +109,11 @@ int main(int argc, char *argv[])
                 return 1;
             // Step 6
             splash.hide();
+            if (closeRequested) {
+                // Stopped while starting: leave as the user would, placement written.
+                mainForm.close();
+                return 0;
+            }
             if (!mainForm.isMinimized())
                 mainForm.show();
             result = app.exec();

@@ -464,9 +464,18 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
             QStringLiteral("GLOB"),      QStringLiteral("REGEXP"),      QStringLiteral("INDEXED"),
             QStringLiteral("RETURNING"), QStringLiteral("TRANSACTION"), QStringLiteral("MATCH"),
             QStringLiteral("RAISE"),     QStringLiteral("VACUUM"),      QStringLiteral("PRAGMA")};
-        const QString text = t.kind == SqlToken::Ident && sqliteOnly.contains(t.text) && !m_t[i + 1].isOp("(")
-                                 ? quoteIdent(t.text)
-                                 : tokenSql(t);
+        QString text = t.kind == SqlToken::Ident && sqliteOnly.contains(t.text) && !m_t[i + 1].isOp("(")
+                           ? quoteIdent(t.text)
+                           : tokenSql(t);
+        // A number with more digits than a double keeps goes on as text, so that assignment
+        // to a DECIMAL column gets every digit.
+        if (t.kind == SqlToken::Number && !t.text.contains(u'E', Qt::CaseInsensitive)) {
+            qsizetype digits = 0;
+            for (QChar c : t.text)
+                digits += c.isDigit() ? 1 : 0;
+            if (digits > 15)
+                text = quoteString(t.text);
+        }
         if (t.isOp(".") || (out.endsWith(u'.'))) {
             out += text;
         } else {

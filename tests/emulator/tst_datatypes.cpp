@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("decimal 31 digits exact") << "D312"
                                                  << "'12345678901234567890123456789.12'"
                                                  << "12345678901234567890123456789.12";
+        QTest::newRow("decimal 31 digits from a plain literal") << "D312"
+                                                                << "12345678901234567890123456789.12"
+                                                                << "12345678901234567890123456789.12";
         QTest::newRow("smallint range") << "S"
                                         << "32767"
                                         << "32767";

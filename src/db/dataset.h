@@ -1,0 +1,121 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+// Rows of a cursor, read in packets as a view asks for them.
+//
+// Fetched values live as bytes in one buffer per packet and are decoded on demand, so a
+// large result costs little more than its data. Only edited rows are held as QVariants.
+// Not thread-safe: whoever walks it on a worker thread owns it until the walk ends.
+class DataSet {
+public:
+    enum class ChangeKind { Insert, Modify, Delete };
+
+    struct Change {
+        ChangeKind kind;
+        qint64 id;    // the row's bookmark
+        Row original; // values as last read or applied; empty for inserts
+    };
+
+    struct Conflict {
+        int entry; // index into changes() after the apply
+        QString message;
+    };
+
+    explicit DataSet(std::unique_ptr<Cursor> cursor, int packetSize = 30);
+
+    const QList<ColumnInfo> &columns() const { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+
+    // Rows read from the cursor so far.
+    qint64 fetchedCount() const { return m_fetched; }
+    // Rows shown: fetched and inserted ones, less deleted ones.
+    int rowCount() const { return int(m_visible.size()); }
+    bool atEnd() const { return m_atEnd; }
+
+    // Reads one packet; returns the rows it added.
+    int fetchMore();
+    void fetchAll();
+    // Reads packets until `row` exists or the cursor ends; true when it exists.
+    bool ensureFetched(int row);
+
+    QVariant value(int row, int col) const;
+    Row rowValues(int row) const;
+    QString displayText(int row, int col) const;
+
+    void setDisplayFormats(const QList<QString> &formats) { m_formats = formats; }
+    const QList<QString> &displayFormats() const { return m_formats; }
+    int nativeSize(int col) const;
+
+    // Bytes held by the packet buffers and their offset tables.
+    qint64 storageBytes() const;
+
+    int currentRow() const { return m_current; }
+    // Clamped to the rows present; -1 when there are none.
+    void setCurrentRow(int row);
+    qint64 bookmark() const { return bookmarkOf(m_current); }
+    qint64 bookmarkOf(int row) const;
+    // Makes the bookmarked row current; false when it no longer exists.
+    bool gotoBookmark(qint64 id);
+    int rowOfBookmark(qint64 id) const;
+
+    void setValue(int row, int col, const QVariant &value);
+    // Appends a row; returns its index.
+    int insertRow(const Row &values);
+    void deleteRow(int row);
+
+    bool hasChanges() const { return !m_log.isEmpty(); }
+    const QList<Change> &changes() const { return m_log; }
+    // Drops the log and shows the values as they were before it.
+    void cancelChanges();
+
+    // One statement per log entry, values as parameters. A row is named by `keyFields`,
+    // else by the column `rrnColumn` holding its relative record number, else by all its
+    // original values. A statement that touches no row is returned as a conflict and its
+    // entry stays in the log; applied entries leave it. Other errors propagate, leaving
+    // the entries not yet applied.
+    QList<Conflict> applyChanges(Connection &c, const QString &qualifiedTable, const QStringList &keyFields = {},
+                                 int rrnColumn = -1);
+
+private:
+    struct Packet {
+        qint64 first = 0; // id of its first row
+        QByteArray data;
+        QList<quint32> offsets; // start of each row in data
+    };
+
+    static constexpr qint64 InsertedBase = qint64(1) << 48;
+
+    Row storedRow(qint64 id) const;
+    QVariant storedValue(qint64 id, int col) const;
+    const Packet &packetOf(qint64 id) const;
+    int logIndex(qint64 id) const;
+    void showRow(qint64 id);
+    QString whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
+                        Params &params) const;
+
+    std::unique_ptr<Cursor> m_cursor;
+    QList<ColumnInfo> m_columns;
+    int m_packetSize;
+    bool m_atEnd = false;
+    qint64 m_fetched = 0;
+    QList<Packet> m_packets;
+    QList<qint64> m_visible;     // ids of the rows shown, ascending; inserted ids sort last
+    QHash<qint64, Row> m_edited; // fetched rows whose values differ from their packet
+    QList<Row> m_inserted;       // by id - InsertedBase
+    QList<Change> m_log;
+    QList<QString> m_formats;
+    int m_current = -1;
+};
+
+} // namespace db

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "emulator/emuconnection.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -62,6 +63,20 @@ inline QString errorId(db::Connection &c, const QString &sql)
         return e.messageId();
     }
     return {};
+}
+
+// The bytes of a file, empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes a file whole; false when it cannot be written.
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The CALL of a CL command as the program sends it: the command quoted with inner quotes

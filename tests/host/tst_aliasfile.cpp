@@ -1,7 +1,9 @@
 // The alias table file: its exact bytes, escapes and quoting, damaged files and safe writes.
 #include "host/aliasfile.h"
 
+#include "testsupport.h"
 #include <QTemporaryDir>
+
 #include <QtTest>
 #include <memory>
 
@@ -10,19 +12,6 @@ using host::AliasRecord;
 Q_DECLARE_METATYPE(QList<AliasRecord>)
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 AliasRecord record(const QString &alias, const QString &system, const QString &library,
                    std::optional<int> kind = std::nullopt)
@@ -66,13 +55,13 @@ void TestAliasFile::exactBytes()
         record(QStringLiteral("a\"b%c\r\n") + QChar(0), QString(), QStringLiteral("LIB"), 3),
     };
     host::WriteAliasFile(path(), table);
-    QCOMPARE(contents(path()), Header
-                                   + "\"Prod\",\"SYSA\",\"PRODLIB\",,\r\n"
-                                     "\"a\"\"b%%c%c%n%0\",,\"LIB\",\"3\",\r\n");
+    QCOMPARE(testsupport::fileBytes(path()), Header
+                                                 + "\"Prod\",\"SYSA\",\"PRODLIB\",,\r\n"
+                                                   "\"a\"\"b%%c%c%n%0\",,\"LIB\",\"3\",\r\n");
     QVERIFY(!QFile::exists(QDir(m_dir->path()).filePath(host::AliasTempFileName)));
 
     host::WriteAliasFile(path(), {});
-    QCOMPARE(contents(path()), Header);
+    QCOMPARE(testsupport::fileBytes(path()), Header);
 }
 
 void TestAliasFile::roundTrip_data()
@@ -94,16 +83,16 @@ void TestAliasFile::roundTrip()
     QFETCH(QList<AliasRecord>, table);
     host::WriteAliasFile(path(), table);
     // Escapes keep each record on one line.
-    QCOMPARE(contents(path()).count("\r\n"), table.size() + 1);
-    QCOMPARE(contents(path()).count('\n'), table.size() + 1);
+    QCOMPARE(testsupport::fileBytes(path()).count("\r\n"), table.size() + 1);
+    QCOMPARE(testsupport::fileBytes(path()).count('\n'), table.size() + 1);
     QCOMPARE(host::ReadAliasFile(path()), table);
 }
 
 void TestAliasFile::readMapsColumnsByHeader()
 {
-    writeFile(path(), "\"library\",\"Kind\",\"Extra\",\"Alias\",\"system\",\r\n"
-                      "\"QGPL\",,\"ignored\",\"General\",\"SYSA\",\r\n"
-                      "\"ORVDEMO\",\"7\",,\"Demo\",\r\n");
+    QVERIFY(testsupport::writeBytes(path(), "\"library\",\"Kind\",\"Extra\",\"Alias\",\"system\",\r\n"
+                                            "\"QGPL\",,\"ignored\",\"General\",\"SYSA\",\r\n"
+                                            "\"ORVDEMO\",\"7\",,\"Demo\",\r\n"));
     const QList<AliasRecord> expected{record("General", "SYSA", "QGPL"), record("Demo", QString(), "ORVDEMO", 7)};
     QCOMPARE(host::ReadAliasFile(path()), expected);
 }
@@ -111,9 +100,9 @@ void TestAliasFile::readMapsColumnsByHeader()
 void TestAliasFile::missingOrEmptyFileIsEmptyTable()
 {
     QVERIFY(host::ReadAliasFile(path()).isEmpty());
-    writeFile(path(), QByteArray());
+    QVERIFY(testsupport::writeBytes(path(), QByteArray()));
     QVERIFY(host::ReadAliasFile(path()).isEmpty());
-    writeFile(path(), Header);
+    QVERIFY(testsupport::writeBytes(path(), Header));
     QVERIFY(host::ReadAliasFile(path()).isEmpty());
 }
 
@@ -137,7 +126,7 @@ void TestAliasFile::damagedFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
-    writeFile(path(), bytes);
+    QVERIFY(testsupport::writeBytes(path(), bytes));
     const QDateTime modified = QFileInfo(path()).lastModified();
     try {
         host::ReadAliasFile(path());
@@ -148,7 +137,7 @@ void TestAliasFile::damagedFile()
         QVERIFY2(e.text().contains(QDir::toNativeSeparators(path())), qPrintable(e.text()));
         QVERIFY2(e.text().contains(QStringLiteral("line %1").arg(line)), qPrintable(e.text()));
     }
-    QCOMPARE(contents(path()), bytes);
+    QCOMPARE(testsupport::fileBytes(path()), bytes);
     QCOMPARE(QFileInfo(path()).lastModified(), modified);
 }
 
@@ -156,7 +145,7 @@ void TestAliasFile::failedWriteKeepsOldFile()
 {
     const QList<AliasRecord> old{record("Prod", "SYSA", "PRODLIB")};
     host::WriteAliasFile(path(), old);
-    const QByteArray oldBytes = contents(path());
+    const QByteArray oldBytes = testsupport::fileBytes(path());
 
     // A directory in the way of the temporary file makes the write fail.
     const QString temp = QDir(m_dir->path()).filePath(host::AliasTempFileName);
@@ -168,12 +157,12 @@ void TestAliasFile::failedWriteKeepsOldFile()
         QCOMPARE(e.fileName(), path());
         QVERIFY2(e.text().contains(QDir::toNativeSeparators(path())), qPrintable(e.text()));
     }
-    QCOMPARE(contents(path()), oldBytes);
+    QCOMPARE(testsupport::fileBytes(path()), oldBytes);
     QCOMPARE(host::ReadAliasFile(path()), old);
 
     // A temporary file left by an interrupted write is simply replaced.
     QVERIFY(QDir().rmdir(temp));
-    writeFile(temp, "leftover");
+    QVERIFY(testsupport::writeBytes(temp, "leftover"));
     const QList<AliasRecord> next{record("Next", "SYSC", "NEXTLIB")};
     host::WriteAliasFile(path(), next);
     QCOMPARE(host::ReadAliasFile(path()), next);

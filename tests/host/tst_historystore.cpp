@@ -2,8 +2,10 @@
 // files on load, failed saves and the record step of a run.
 #include "host/historystore.h"
 
+#include "testsupport.h"
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <unistd.h>
@@ -14,18 +16,6 @@ using host::StatementHistory;
 Q_DECLARE_METATYPE(QList<HistoryRecord>)
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 QDateTime at(int minute, int ms = 0)
 {
@@ -39,7 +29,7 @@ QStringList damagedFiles(const QString &dir, const QString &base)
 
 QList<HistoryRecord> decodeFile(const QString &path)
 {
-    return host::DecodeHistory(contents(path), path);
+    return host::DecodeHistory(testsupport::fileBytes(path), path);
 }
 
 // Saves [first] and then [first, second]: the history file holds both, the backup the first.
@@ -123,7 +113,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString temp = dir.filePath(host::HistoryTempFileName);
-        QVERIFY(writeFile(temp, QByteArray(100000, 'x')));
+        QVERIFY(testsupport::writeBytes(temp, QByteArray(100000, 'x')));
         StatementHistory history;
         history.open(dir.path());
         history.add(QStringLiteral("select 1 from sysibm.sysdummy1"), at(1));
@@ -150,7 +140,7 @@ private slots:
             saveTwice(history, dir.path());
         }
         const QString hst = dir.filePath(host::HistoryFileName);
-        QByteArray bytes = contents(hst);
+        QByteArray bytes = testsupport::fileBytes(hst);
         switch (damage) {
         case 0:
             bytes.chop(bytes.size() / 3);
@@ -174,7 +164,7 @@ private slots:
             bytes.truncate(bytes.lastIndexOf("SHA256"));
             break;
         }
-        QVERIFY(writeFile(hst, bytes));
+        QVERIFY(testsupport::writeBytes(hst, bytes));
 
         StatementHistory history;
         const QStringList messages = history.open(dir.path());
@@ -186,7 +176,7 @@ private slots:
 
         const QStringList aside = damagedFiles(dir.path(), host::HistoryFileName);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(contents(dir.filePath(aside.first())), bytes);
+        QCOMPARE(testsupport::fileBytes(dir.filePath(aside.first())), bytes);
         QVERIFY(!QFileInfo::exists(hst));
 
         // The next save must not turn the damaged file into the backup.
@@ -201,8 +191,8 @@ private slots:
         QTemporaryDir dir;
         const QString hst = dir.filePath(host::HistoryFileName);
         const QString bak = dir.filePath(host::HistoryBackupFileName);
-        QVERIFY(writeFile(hst, "garbage one"));
-        QVERIFY(writeFile(bak, "ORVESTA-HISTORY 1\nFIELDS DT text\n"));
+        QVERIFY(testsupport::writeBytes(hst, "garbage one"));
+        QVERIFY(testsupport::writeBytes(bak, "ORVESTA-HISTORY 1\nFIELDS DT text\n"));
 
         StatementHistory history;
         const QStringList messages = history.open(dir.path());
@@ -214,8 +204,9 @@ private slots:
         const QStringList bakAside = damagedFiles(dir.path(), host::HistoryBackupFileName);
         QCOMPARE(hstAside.size(), 1);
         QCOMPARE(bakAside.size(), 1);
-        QCOMPARE(contents(dir.filePath(hstAside.first())), QByteArray("garbage one"));
-        QCOMPARE(contents(dir.filePath(bakAside.first())), QByteArray("ORVESTA-HISTORY 1\nFIELDS DT text\n"));
+        QCOMPARE(testsupport::fileBytes(dir.filePath(hstAside.first())), QByteArray("garbage one"));
+        QCOMPARE(testsupport::fileBytes(dir.filePath(bakAside.first())),
+                 QByteArray("ORVESTA-HISTORY 1\nFIELDS DT text\n"));
 
         // Saving afterwards leaves both kept files alone.
         history.add(QStringLiteral("select 1"), at(1));
@@ -239,7 +230,7 @@ private slots:
         const QList<HistoryRecord> newest = decodeFile(hst);
         QVERIFY(QFile::remove(bak));
         QVERIFY(QFile::rename(hst, bak));
-        QVERIFY(writeFile(dir.filePath(host::HistoryTempFileName), host::EncodeHistory(newest + First)));
+        QVERIFY(testsupport::writeBytes(dir.filePath(host::HistoryTempFileName), host::EncodeHistory(newest + First)));
 
         StatementHistory history;
         QVERIFY(!history.open(dir.path()).isEmpty());
@@ -266,7 +257,7 @@ private slots:
         history.add(QStringLiteral("select * from a"), at(1));
         history.save();
         const QString hst = dir.filePath(host::HistoryFileName);
-        const QByteArray before = contents(hst);
+        const QByteArray before = testsupport::fileBytes(hst);
 
         if (blocked.isEmpty()) {
             QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -285,7 +276,7 @@ private slots:
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(raised);
-        QCOMPARE(contents(hst), before);
+        QCOMPARE(testsupport::fileBytes(hst), before);
         QVERIFY(!QFileInfo(dir.filePath(host::HistoryTempFileName)).isFile());
     }
 
@@ -357,7 +348,7 @@ private slots:
         history.add(QStringLiteral("select * from c"), at(3));
         history.save();
         const QList<HistoryRecord> before = history.records();
-        const QByteArray file = contents(dir.filePath(host::HistoryFileName));
+        const QByteArray file = testsupport::fileBytes(dir.filePath(host::HistoryFileName));
 
         db::MemTableView view(&history.table());
         QVERIFY(view.moveTo(1));
@@ -367,7 +358,7 @@ private slots:
         QCOMPARE(history.records(), before);
         QCOMPARE(view.position(), 1);
         QCOMPARE(view.value(StatementHistory::Text).toString(), QStringLiteral("select * from b"));
-        QCOMPARE(contents(dir.filePath(host::HistoryFileName)), file);
+        QCOMPARE(testsupport::fileBytes(dir.filePath(host::HistoryFileName)), file);
     }
 
     void displayText_data()

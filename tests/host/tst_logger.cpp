@@ -1,27 +1,12 @@
 // The activity log: open modes, line format, reading back and closing.
 #include "host/logger.h"
+#include "testsupport.h"
 #include <QTemporaryDir>
+
 #include <QtTest>
 #include <memory>
 
 using host::TLogger;
-
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class TestLogger : public QObject {
     Q_OBJECT
@@ -76,7 +61,7 @@ void TestLogger::openModes()
     QFETCH(QByteArray, expected);
     QFETCH(int, modeAfter);
     if (exists)
-        writeFile(path(), "old\r\n");
+        QVERIFY(testsupport::writeBytes(path(), "old\r\n"));
 
     TLogger logger;
     logger.SetTimeStamp(false);
@@ -88,7 +73,7 @@ void TestLogger::openModes()
     logger.WriteLine(QStringLiteral("new"));
     logger.SetActive(false);
     QVERIFY(!logger.Active());
-    QCOMPARE(contents(path()), expected);
+    QCOMPARE(testsupport::fileBytes(path()), expected);
 }
 
 void TestLogger::timeStampFormat()
@@ -106,7 +91,7 @@ void TestLogger::timeStampFormat()
     logger.WriteLine(QStringLiteral("CLRLIB QTEMP"));
     logger.SetActive(false);
 
-    const QString line = QString::fromUtf8(contents(path()));
+    const QString line = QString::fromUtf8(testsupport::fileBytes(path()));
     QVERIFY2(line.startsWith(QLatin1String("07/03/2025-14:05:09")), qPrintable(line));
     QVERIFY2(line.endsWith(QLatin1String(" - CLRLIB QTEMP\r\n")), qPrintable(line));
     QCOMPARE(line, QLocale::system().toString(at.date(), QLocale::ShortFormat) + QLatin1Char('-')
@@ -126,7 +111,7 @@ void TestLogger::activeSameValueDoesNotReopen()
     logger.WriteLine(QStringLiteral("two"));
     logger.SetActive(false);
     logger.SetActive(false);
-    QCOMPARE(contents(path()), QByteArray("one\r\ntwo\r\n"));
+    QCOMPARE(testsupport::fileBytes(path()), QByteArray("one\r\ntwo\r\n"));
 }
 
 void TestLogger::fileNameChangeWhileActiveCloses()
@@ -143,7 +128,7 @@ void TestLogger::fileNameChangeWhileActiveCloses()
     logger.SetFileName(path(QStringLiteral("other.log")));
     QVERIFY(!logger.Active());
     QCOMPARE(logger.FileName(), path(QStringLiteral("other.log")));
-    QCOMPARE(contents(path()), QByteArray("first\r\n"));
+    QCOMPARE(testsupport::fileBytes(path()), QByteArray("first\r\n"));
     QVERIFY_THROWS_EXCEPTION(host::LogFileError, logger.WriteLine(QStringLiteral("lost")));
     QVERIFY(!QFile::exists(path(QStringLiteral("other.log"))));
 }
@@ -160,7 +145,7 @@ void TestLogger::readAllKeepsFileOpenForAppending()
     QFETCH(bool, exists);
     QStringList expected;
     if (exists) {
-        writeFile(path(), "earlier\r\n");
+        QVERIFY(testsupport::writeBytes(path(), "earlier\r\n"));
         expected << QStringLiteral("earlier");
     }
 
@@ -184,7 +169,7 @@ void TestLogger::readAllKeepsFileOpenForAppending()
     logger.ReadAll(lines);
     QCOMPARE(lines, expected);
     logger.SetActive(false);
-    QCOMPARE(contents(path()), (expected.join(QLatin1String("\r\n")) + "\r\n").toUtf8());
+    QCOMPARE(testsupport::fileBytes(path()), (expected.join(QLatin1String("\r\n")) + "\r\n").toUtf8());
 }
 
 void TestLogger::destroyCloses()
@@ -196,7 +181,7 @@ void TestLogger::destroyCloses()
         logger.SetActive(true);
         logger.WriteLine(QStringLiteral("CRTSRCPF FILE(QTEMP/QSOURCE)"));
     }
-    QCOMPARE(contents(path()), QByteArray("CRTSRCPF FILE(QTEMP/QSOURCE)\r\n"));
+    QCOMPARE(testsupport::fileBytes(path()), QByteArray("CRTSRCPF FILE(QTEMP/QSOURCE)\r\n"));
 }
 
 void TestLogger::failures()

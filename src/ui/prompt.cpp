@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace ui {
 
@@ -28,16 +30,24 @@ public:
         return ok;
     }
 
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                         const QString &filter) override
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                         const QString &selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+        QString selected = selectedFilter;
+        return QFileDialog::getSaveFileName(parent, caption, directory, filter, &selected);
     }
 
-    QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                         const QString &filter) override
+    QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
+                         const QString &selectedFilter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+        QString selected = selectedFilter;
+        return QFileDialog::getOpenFileName(parent, caption, directory, filter, &selected);
+    }
+
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
     }
 
     bool openExternally(const QUrl &url) override { return QDesktopServices::openUrl(url); }

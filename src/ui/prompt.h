@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -22,11 +23,14 @@ public:
                                                 QMessageBox::StandardButton defaultButton) = 0;
     // False when the user cancels; font is changed only on true.
     virtual bool chooseFont(QWidget *parent, QFont &font, const QString &caption) = 0;
-    // Empty when the user cancels.
+    // Empty when the user cancels. `filter` is in Qt's form ("Sql File (*.sql);;Any file (*)");
+    // `selectedFilter` is the entry chosen when the dialog opens, empty for the first.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                 const QString &filter) = 0;
+                                 const QString &filter, const QString &selectedFilter = {}) = 0;
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                 const QString &filter) = 0;
+                                 const QString &filter, const QString &selectedFilter = {}) = 0;
+    // The print dialog: false when the user cancels; the printer is set up on true.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
     // Opens a document or address with the desktop ("open" verb); false when it could not.
     virtual bool openExternally(const QUrl &url) = 0;
 };

@@ -4,6 +4,7 @@
 #include "ui/prompt.h"
 
 #include <QList>
+#include <QPrinter>
 #include <QStringList>
 #include <QTest>
 #include <optional>
@@ -29,6 +30,10 @@ public:
     // Font dialog: the font to choose, or none to cancel.
     std::optional<QFont> fontAnswer;
     QStringList fileAnswers; // save/open dialogs; empty string cancels
+    struct FileDialog {
+        QString caption, filter, selectedFilter;
+    };
+    QList<FileDialog> fileDialogs;
     QList<QUrl> opened;
 
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon icon, const QString &caption, const QString &text,
@@ -47,14 +52,29 @@ public:
         return true;
     }
 
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+                         const QString &selectedFilter) override
     {
+        fileDialogs.append({caption, filter, selectedFilter});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+                         const QString &selectedFilter) override
     {
+        fileDialogs.append({caption, filter, selectedFilter});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+
+    // Print dialog: a PDF file to print into, or empty to cancel.
+    QString printAnswer;
+    bool choosePrinter(QWidget *, QPrinter &printer) override
+    {
+        if (printAnswer.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printAnswer);
+        return true;
     }
 
     bool openExternally(const QUrl &url) override

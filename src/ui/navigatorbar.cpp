@@ -1,0 +1,63 @@
+#include "ui/navigatorbar.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace ui {
+
+namespace {
+
+struct ButtonInfo {
+    const char *name;
+    const char *hint;
+    QStyle::StandardPixmap icon;
+};
+
+ButtonInfo infoOf(NavigatorBar::Button b)
+{
+    switch (b) {
+    case NavigatorBar::First:
+        return {"First", "First record", QStyle::SP_MediaSkipBackward};
+    case NavigatorBar::Prior:
+        return {"Prior", "Prior record", QStyle::SP_MediaSeekBackward};
+    case NavigatorBar::Next:
+        return {"Next", "Next record", QStyle::SP_MediaSeekForward};
+    case NavigatorBar::Last:
+        return {"Last", "Last record", QStyle::SP_MediaSkipForward};
+    case NavigatorBar::Delete:
+        return {"Delete", "Delete record", QStyle::SP_DialogDiscardButton};
+    case NavigatorBar::Refresh:
+        return {"Refresh", "Refresh data", QStyle::SP_BrowserReload};
+    }
+    return {"", "", QStyle::SP_CustomBase};
+}
+
+} // namespace
+
+NavigatorBar::NavigatorBar(const QList<Button> &buttons, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (Button b : buttons) {
+        const ButtonInfo info = infoOf(b);
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(info.name));
+        button->setToolTip(QString::fromLatin1(info.hint));
+        button->setIcon(style()->standardIcon(info.icon));
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, b] { emit clicked(b); });
+        layout->addWidget(button);
+        m_buttons.insert(b, button);
+    }
+    layout->addStretch(1);
+}
+
+void NavigatorBar::setButtonEnabled(Button b, bool enabled)
+{
+    if (QToolButton *button = m_buttons.value(b))
+        button->setEnabled(enabled);
+}
+
+} // namespace ui

@@ -99,8 +99,10 @@ int main(int argc, char *argv[])
                 return 1;
             QObject::connect(&mainForm, &TMainForm::configRequested, &mainForm,
                              [&] { ui::guarded(&mainForm, [&] { configForm.showOnConnectionPage(); }); });
-            QObject::connect(&mainForm, &TMainForm::helpRequested, &mainForm, [&] {
-                const QString manual = manualPath();
+            QObject::connect(&mainForm, &TMainForm::helpRequested, &mainForm, [&](const QString &page) {
+                QString manual = manualPath();
+                if (!manual.isEmpty() && !page.isEmpty() && QFileInfo::exists(QFileInfo(manual).dir().filePath(page)))
+                    manual = QFileInfo(manual).dir().filePath(page);
                 if (manual.isEmpty() || !ui::prompter().openExternally(QUrl::fromLocalFile(manual)))
                     ui::showError(&mainForm, QStringLiteral("The user manual cannot be opened."));
             });

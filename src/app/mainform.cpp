@@ -6,6 +6,10 @@
 #include "host/libfiles.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
+#include "sql/queryform.h"
+#include "ui/editorprinter.h"
+#include "ui/gridsettings.h"
+#include "ui/sqleditor.h"
 #include "ui/prompt.h"
 #include "ui/statuslight.h"
 
@@ -20,6 +24,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -87,11 +93,14 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
         }
     });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        if (!sub)
-            return;
-        if (auto *child = qobject_cast<ui::TMyChildForm *>(sub->widget()); child && child->WindowButton)
+        auto *child = sub ? qobject_cast<ui::TMyChildForm *>(sub->widget()) : nullptr;
+        mergeMenus(child);
+        if (child && child->WindowButton)
             child->WindowButton->setChecked(true);
     });
+    QAction *showQuery = m_actions.value(QStringLiteral("ShowQuery"));
+    showQuery->setEnabled(true);
+    connect(showQuery, &QAction::triggered, this, [this] { ui::guarded(this, [this] { ShowQuery(); }); });
     updateWindowActions();
     LastUsedAlias = registry().value(QStringLiteral("LastUsed")).toString();
 
@@ -143,11 +152,8 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
 TMainForm::~TMainForm()
 {
     savePlacement();
-    // Children unregister from menus that are about to go.
-    for (ui::TMyChildForm *child : children()) {
-        child->WindowMenuItem = nullptr;
-        child->WindowButton = nullptr;
-    }
+    // Children call back into this window as they go, so they go while it is whole.
+    CloseAll();
 }
 
 QAction *TMainForm::action(const QString &name) const
@@ -448,7 +454,74 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     TreeBusy = true;
     ui::guarded(this, [this] { m_aliasTree->closeTable(); });
+    // Query windows write the history as they close; the last write covers them all.
+    CloseAll();
+    if (!m_session.SaveHistory().dataDir().isEmpty())
+        ui::guarded(this, [this] { m_session.SaveHistory().save(); });
     m_minimizedAtClose = isMinimized();
     savePlacement();
     event->accept();
+}
+
+void TMainForm::ShowQuery()
+{
+    BeginBusy();
+    struct End {
+        TMainForm *f;
+        ~End() { f->EndBusy(); }
+    } end{this};
+    ++QueryCount;
+    m_mdi->setUpdatesEnabled(false);
+    auto *form = new sql::TQueryForm(*this, *this, *this);
+    form->RegisterWindow(QString());
+    m_mdi->setUpdatesEnabled(true);
+    addChild(form);
+    if (QMdiSubWindow *sub = form->subWindow())
+        sub->showMaximized();
+    form->editor()->setFocus();
+}
+
+void TMainForm::mergeMenus(ui::TMyChildForm *child)
+{
+    const QList<QMenu *> wanted = child ? child->mergedMenus() : QList<QMenu *>();
+    if (wanted == m_mergedMenus)
+        return;
+    for (QMenu *m : std::as_const(m_mergedMenus))
+        if (m)
+            menuBar()->removeAction(m->menuAction());
+    m_mergedMenus = wanted;
+    for (QMenu *m : wanted)
+        menuBar()->insertMenu(m_windowMenu->menuAction(), m);
+}
+
+bool TMainForm::sqlNaming() const
+{
+    return m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("Naming"), QStringLiteral("SQL"))
+           == u"SQL";
+}
+
+db::GridFormatSettings TMainForm::gridFormatSettings() const
+{
+    return ui::gridFormatSettings(m_session.config());
+}
+
+QFont TMainForm::gridFont() const
+{
+    ui::ConfigFont font = ui::cfgdefault::GridFont();
+    m_session.config().ReadFontSettings(QStringLiteral("GRID"), QStringLiteral("Font"), font);
+    return font.font;
+}
+
+bool TMainForm::printEditor(QWidget *parent, QsciScintilla *editor, const QString &title)
+{
+    QPrinter printer;
+    if (!ui::prompter().choosePrinter(parent, printer))
+        return false;
+    ui::PrintEditorText(*editor, title, printer);
+    return true;
+}
+
+void TMainForm::showHelp(int context)
+{
+    emit helpRequested(context == 9002 ? QStringLiteral("query.html") : QString());
 }

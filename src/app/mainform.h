@@ -2,6 +2,7 @@
 
 #include "app/configform.h"
 #include "app/session.h"
+#include "sql/queryservices.h"
 #include "ui/mainservices.h"
 #include "ui/mychildform.h"
 
@@ -37,7 +38,11 @@ class TLogger;
 // The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
 // the window bar and the status bar; it owns the connections and the services that child
 // windows call.
-class TMainForm : public QMainWindow, public ui::MainServices, public ui::WindowHost, public ConfigHost {
+class TMainForm : public QMainWindow,
+                  public ui::MainServices,
+                  public ui::WindowHost,
+                  public ConfigHost,
+                  public sql::QueryServices {
     Q_OBJECT
 
 public:
@@ -86,6 +91,19 @@ public:
     void WriteRegistryString(const QString &name, const QString &value) override;
     QString hostSystemName() const override;
 
+    // QueryServices
+    db::Connection &sqlConnection() override { return m_session.SQLConnection(); }
+    host::StatementHistory &statementHistory() override { return m_session.SaveHistory(); }
+    bool sqlNaming() const override;
+    db::GridFormatSettings gridFormatSettings() const override;
+    QFont gridFont() const override;
+    int queryCount() const override { return QueryCount; }
+    void queryWindowDestroyed() override { --QueryCount; }
+    bool printEditor(QWidget *parent, QsciScintilla *editor, const QString &title) override;
+    void showHelp(int context) override;
+    // The ShowQuery action: a new query window.
+    void ShowQuery();
+
     // WindowHost
     void registerChild(ui::TMyChildForm *child, const QString &caption) override;
     void unregisterChild(ui::TMyChildForm *child) override;
@@ -116,7 +134,8 @@ public:
 
 signals:
     void configRequested();
-    void helpRequested();
+    // The user manual, at a page of it when one is named.
+    void helpRequested(const QString &page = QString());
 
 protected:
     bool event(QEvent *event) override;
@@ -136,7 +155,10 @@ private:
     QAction *addAction(const char *name, const QString &caption, const QString &hint,
                        const QKeySequence &shortcut = {});
 
+    void mergeMenus(ui::TMyChildForm *child);
+
     QHash<QString, QAction *> m_actions;
+    QList<QMenu *> m_mergedMenus;
     QMenu *m_windowMenu = nullptr;
     QAction *m_windowSeparator = nullptr;
     QToolBar *m_windowBar = nullptr;

@@ -88,7 +88,7 @@ void TMainForm::createActions()
 
     // Their windows and dialogs are not part of this build yet.
     for (const char *name : {"AddSystem",     "EditSystem",   "RemoveSystem", "Refresh",      "Expand",    "Collapse",
-                             "ShowQuery",     "CreateTable",  "Drop",         "Renameobj",    "CopyObj",   "MoveObj",
+                             "CreateTable",  "Drop",         "Renameobj",    "CopyObj",   "MoveObj",
                              "ChangeObjDesc", "CreateQuery",  "Details",      "SearchObject", "VQBuilder", "ViewLog",
                              "RunRmtCmd",     "RmtTimeLocal", "ClearQTemp",   "ShowAbout",    "Readme",    "License"})
         m_actions.value(QString::fromLatin1(name))->setEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "host/historystore.h"
 #include "host/mas400.h"
 #include "ui/configfile.h"
 
@@ -26,6 +27,7 @@ public:
     host::TmAS400 &AS400() { return *m_as400; }
     db::Connection &SQLConnection() { return *m_sql; }
     db::Connection &DataDatabase() { return *m_data; }
+    host::StatementHistory &SaveHistory() { return m_history; }
 
     // The system both connections work on (their "Database" parameter).
     void setDatabase(const QString &system);
@@ -38,4 +40,5 @@ private:
     std::unique_ptr<host::TmAS400> m_as400;
     std::unique_ptr<db::Connection> m_sql;
     std::unique_ptr<db::Connection> m_data;
+    host::StatementHistory m_history;
 };

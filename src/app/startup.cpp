@@ -59,8 +59,10 @@ bool TMainForm::RunStartup(TSplash &splash, TConfigForm &config)
         node->setExpanded(true);
     }
 
-    // Step 6: the statement history arrives with the query window.
+    // Step 6
     splash.setStatus(QStringLiteral("Loading query history..."));
+    for (const QString &message : m_session.SaveHistory().open(m_session.dataDir()))
+        ui::showError(this, message);
     splash.setStatus(QStringLiteral("Done"));
 
     // Step 8

@@ -21,6 +21,11 @@ QList<SqlToken> SqlEngine::tokens(const QString &text) const
     // A trailing statement terminator is allowed.
     while (t.size() > 1 && t[t.size() - 2].isOp(";"))
         t.removeAt(t.size() - 2);
+    // One statement per request, as the host has it: SQLite would run the first statement
+    // and silently drop the rest.
+    for (const SqlToken &token : std::as_const(t))
+        if (token.isOp(";"))
+            throw sqlError(QStringLiteral("SQL0104"), {QStringLiteral(";"), QStringLiteral("<END-OF-STATEMENT>")});
     if (t.size() == 1)
         throw sqlError(QStringLiteral("SQL0104"), {QStringLiteral("<END-OF-STATEMENT>"),
                                                    QStringLiteral("SELECT INSERT UPDATE DELETE CREATE CALL")});

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QAction;
+class QMenu;
 class QMdiSubWindow;
 
 namespace ui {
@@ -34,6 +35,8 @@ public:
     virtual void ApplyConfiguration() = 0;
     // Creates the Window menu entry and the window-bar button with this caption.
     virtual void RegisterWindow(const QString &caption);
+    // Menus shown in the main window's menu bar while this window is active.
+    virtual QList<QMenu *> mergedMenus() const { return {}; }
 
     QAction *WindowMenuItem = nullptr;
     QAction *WindowButton = nullptr;

@@ -7,6 +7,8 @@
 #include "app/wheelhook.h"
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
+#include "sql/queryform.h"
+#include "ui/sqleditor.h"
 #include "support/scriptedprompter.h"
 #include "testsupport.h"
 #include "ui/statuslight.h"
@@ -17,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -289,6 +294,64 @@ private slots:
             left += a->objectName() == u"WindowButton" ? 1 : 0;
         QCOMPARE(left, 0);
         QCOMPARE(f.main->findChild<QMenu *>(QStringLiteral("Window1"))->actions().size(), 8);
+    }
+
+    void queryWindowsFromF12ShareOneHistoryAcrossRuns()
+    {
+        testsupport::ScriptedPrompter prompts;
+        auto f = std::make_unique<Fixture>();
+        QVERIFY(f->main->RunStartup(f->splash, *f->config));
+        f->main->show();
+        QAction *showQuery = f->main->action(QStringLiteral("ShowQuery"));
+        QVERIFY(showQuery->isEnabled());
+        QCOMPARE(showQuery->shortcut(), QKeySequence(Qt::Key_F12));
+        for (int i = 0; i < 3; ++i)
+            showQuery->trigger();
+        QStringList captions;
+        for (ui::TMyChildForm *c : f->main->children())
+            captions << c->windowTitle();
+        QCOMPARE(captions, (QStringList{"Query: 1", "Query: 2", "Query: 3"}));
+        // The active query window's menus join the menu bar.
+        auto menuTitles = [&] {
+            QStringList t;
+            for (QAction *a : f->main->menuBar()->actions())
+                t << a->text();
+            return t;
+        };
+        QVERIFY(menuTitles().contains(QStringLiteral("Query")) && menuTitles().contains(QStringLiteral("Export")));
+        auto *form = qobject_cast<sql::TQueryForm *>(f->main->mdiArea()->activeSubWindow()->widget());
+        QVERIFY(form);
+        form->editor()->setText(QStringLiteral("select count(*) from orvdemo.custmast"));
+        form->action(QStringLiteral("runqry"))->trigger();
+        QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
+        QCOMPARE(f->main->statusLight()->color(), QColor(Qt::green));
+        // Printing goes through the print dialog into the chosen printer.
+        const QString pdf = QDir(f->dir.path()).filePath(QStringLiteral("query.pdf"));
+        prompts.printAnswer = pdf;
+        form->action(QStringLiteral("Print"))->trigger();
+        QVERIFY(testsupport::fileBytes(pdf).startsWith("%PDF"));
+        // A closed window lowers the number of the next one.
+        f->main->mdiArea()->closeActiveSubWindow();
+        QCoreApplication::processEvents();
+        showQuery->trigger();
+        QCOMPARE(f->main->mdiArea()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Query: 3"));
+        f->main->action(QStringLiteral("CloseAll"))->trigger();
+        QVERIFY(!menuTitles().contains(QStringLiteral("Query")));
+        const QString dir = f->dir.path();
+        f->main->close();
+        // The next run opens its first window on the statement run last.
+        f->config.reset();
+        f->main.reset();
+        f->session = std::make_unique<Session>(dir);
+        f->main = std::make_unique<TMainForm>(*f->session);
+        f->config = std::make_unique<TConfigForm>(f->session->config(), f->session->AS400(), *f->main, f->main.get());
+        QVERIFY(f->main->RunStartup(f->splash, *f->config));
+        f->main->action(QStringLiteral("ShowQuery"))->trigger();
+        QCOMPARE(f->main->children().size(), 1);
+        form = qobject_cast<sql::TQueryForm *>(f->main->children().first());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Query: 1"));
+        QCOMPARE(form->editor()->text(), QStringLiteral("select count(*) from orvdemo.custmast"));
+        QVERIFY(prompts.asked.isEmpty());
     }
 
     void hintsSplitIntoToolTipAndStatusPanel()

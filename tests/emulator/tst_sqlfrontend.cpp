@@ -55,6 +55,10 @@ private slots:
         both("unknown library", QStringLiteral("SELECT * FROM NOLIB.CUSTMAST"), QStringLiteral("error:SQL0204"));
         both("unknown column", QStringLiteral("SELECT NOCOL FROM ORVDEMO.CUSTMAST"), QStringLiteral("error:SQL0206"));
         both("syntax", QStringLiteral("SELECT FROM WHERE"), QStringLiteral("error:SQL0104"));
+        // One statement per request; a trailing terminator is fine.
+        both("two statements", QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1; SELECT 2 FROM SYSIBM.SYSDUMMY1"),
+             QStringLiteral("error:SQL0104"));
+        both("trailing terminator", QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST;"), QStringLiteral("60"));
         both("unterminated literal", QStringLiteral("SELECT 'abc FROM SYSIBM.SYSDUMMY1"),
              QStringLiteral("error:SQL0104"));
         both("fetch first",

@@ -1,0 +1,521 @@
+#include "sql/queryform.h"
+
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "host/countrecord.h"
+#include "host/generators.h"
+#include "host/historystore.h"
+#include "sql/fieldlist.h"
+#include "sql/historypage.h"
+#include "sql/queryservices.h"
+#include "sqltext/reformatter.h"
+#include "ui/completionpopup.h"
+#include "ui/datasetmodel.h"
+#include "ui/mainservices.h"
+#include "ui/navigatorbar.h"
+#include "ui/prompt.h"
+#include "ui/sqleditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace sql {
+
+namespace {
+
+// Blank when nothing but blanks and control characters remains.
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
+QString errorText(const std::exception &e)
+{
+    if (auto *db = dynamic_cast<const db::DatabaseError *>(&e))
+        return db->text();
+    if (auto *h = dynamic_cast<const host::HistoryFileError *>(&e))
+        return h->text();
+    return QString::fromUtf8(e.what());
+}
+
+bool returnsRows(sqltext::StatementKind kind)
+{
+    // A statement led by WITH or VALUES yields rows as a SELECT does.
+    return kind == sqltext::StatementKind::Select || kind == sqltext::StatementKind::With
+           || kind == sqltext::StatementKind::Values;
+}
+
+// Ends the busy indication on every way out of a handler.
+class Busy {
+public:
+    Busy(ui::MainServices &main, ui::MainServices::BusyCursor cursor) : m_main(main) { m_main.BeginBusy(cursor); }
+    ~Busy() { m_main.EndBusy(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    ui::MainServices &m_main;
+};
+
+} // namespace
+
+TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServices &services, QWidget *parent)
+    : ui::TMyChildForm(host, parent), m_main(main), m_services(services)
+{
+    setObjectName(QStringLiteral("QueryForm"));
+    createActions();
+    createLayout();
+    createMenus();
+
+    m_history = new THistoryPage(services.statementHistory());
+    m_history->setObjectName(QStringLiteral("TS_History"));
+    PageControl->addTab(TsResult, QStringLiteral("Result"));
+    PageControl->addTab(m_history, QStringLiteral("History"));
+    PageControl->setTabVisible(PageControl->indexOf(TsResult), false);
+    PageControl->setCurrentWidget(TsSQL);
+
+    auto on = [this](const char *name, void (TQueryForm::*handler)()) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, handler] { ui::guarded(this, [this, handler] { (this->*handler)(); }); });
+    };
+    on("runqry", &TQueryForm::runqryExecute);
+    on("VerifySQL", &TQueryForm::VerifySQLExecute);
+    on("Beautify", &TQueryForm::BeautifyExecute);
+    on("LoadQuery", &TQueryForm::LoadQueryExecute);
+    on("SaveQuery", &TQueryForm::SaveQueryExecute);
+    on("Print", &TQueryForm::PrintExecute);
+    on("Report", &TQueryForm::ReportExecute);
+    on("FetchAll", &TQueryForm::FetchAllExecute);
+    on("CopyValue", &TQueryForm::CopyValueExecute);
+    on("ChangeFormat", &TQueryForm::ChangeFormatExecute);
+    on("DataSetPrior1", &TQueryForm::DataSetPrior1Execute);
+    on("DataSetNext1", &TQueryForm::DataSetNext1Execute);
+    connect(action(QStringLiteral("EditCut1")), &QAction::triggered, SQLEdit, &QsciScintilla::cut);
+    connect(action(QStringLiteral("EditCopy1")), &QAction::triggered, this, [this] {
+        if (QApplication::focusWidget() == DataGrid)
+            CopyValueExecute();
+        else
+            SQLEdit->copy();
+    });
+    connect(action(QStringLiteral("EditPaste1")), &QAction::triggered, SQLEdit, &QsciScintilla::paste);
+    connect(action(QStringLiteral("EditSelectAll1")), &QAction::triggered, this, [this] {
+        if (QApplication::focusWidget() == DataGrid)
+            DataGrid->selectAll();
+        else
+            SQLEdit->selectAll();
+    });
+    connect(action(QStringLiteral("EditUndo1")), &QAction::triggered, SQLEdit, &QsciScintilla::undo);
+
+    connect(B_RecCount, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { B_RecCountClick(); }); });
+    connect(FieldListstate, &QPushButton::clicked, this,
+            [this] { ui::guarded(this, [this] { FieldListstateClick(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BuildFieldList(); }); });
+    connect(FastFieldList, &ui::CompletionPopup::aboutToOpen, this,
+            [this] { ui::guarded(this, [this] { BuildFieldList(); }); });
+    connect(SQLEdit, &QsciScintilla::textChanged, this, &TQueryForm::updateActions);
+    connect(SQLEdit, &ui::SqlEditor::contextHelpRequested, this, [this] { m_services.showHelp(9002); });
+    SQLEdit->setDropHandler([this](const QMimeData *, QObject *source) { return source == FieldList; },
+                            [this](const QMimeData *, QObject *, int position) { dropFields(position); });
+    connect(DataSource1, &ui::DataSetModel::fetchFailed, this, [this](const QString &m) { ui::showError(this, m); });
+    connect(DBNavigator1, &ui::NavigatorBar::clicked, this, [this](ui::NavigatorBar::Button b) {
+        if (!m_result || DataSource1->isDetached())
+            return;
+        int row = std::max(0, DataGrid->currentIndex().row());
+        if (b == ui::NavigatorBar::First)
+            row = 0;
+        else if (b == ui::NavigatorBar::Prior)
+            row = std::max(0, row - 1);
+        else if (b == ui::NavigatorBar::Next)
+            row = m_result->ensureFetched(row + 1) ? row + 1 : row;
+        else if (b == ui::NavigatorBar::Last) {
+            FetchAllExecute();
+            return;
+        }
+        DataSource1->refresh();
+        DataGrid->setCurrentIndex(DataSource1->index(row, std::max(0, DataGrid->currentIndex().column())));
+    });
+    connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_result && !DataSource1->isDetached() && current.isValid())
+                    m_result->setCurrentRow(current.row());
+            });
+    connect(m_history, &THistoryPage::textChosen, this, [this](const QString &text) {
+        SQLEdit->replaceWholeText(text);
+        PageControl->setCurrentWidget(TsSQL);
+    });
+    connect(m_history, &THistoryPage::currentChanged, this, &TQueryForm::updateActions);
+
+    // The window opens with the last statement run.
+    if (!m_history->view().isEmpty())
+        SQLEdit->setText(m_history->currentText());
+    ApplyConfiguration();
+    updateActions();
+}
+
+TQueryForm::~TQueryForm()
+{
+    stopCount();
+    DataSource1->setDataSet(nullptr);
+    m_result.reset();
+    delete m_history; // closes the view before the history is written
+    m_history = nullptr;
+    try {
+        m_services.statementHistory().save();
+    } catch (const std::exception &e) {
+        ui::showError(nullptr, errorText(e));
+    }
+    m_services.queryWindowDestroyed();
+}
+
+QAction *TQueryForm::action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TQueryForm::RegisterWindow(const QString &)
+{
+    WindowImageIndex = 4;
+    ui::TMyChildForm::RegisterWindow(QStringLiteral("Query: ") + QString::number(m_services.queryCount()));
+}
+
+void TQueryForm::ApplyConfiguration()
+{
+    DataGrid->setFont(m_services.gridFont());
+    if (m_result && !isCounting()) {
+        QList<QString> formats = m_result->displayFormats();
+        db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), !m_formatsShown);
+        m_result->setDisplayFormats(formats);
+        DataSource1->refresh();
+    }
+}
+
+void TQueryForm::updateActions()
+{
+    const bool text = !isBlank(SQLEdit->text());
+    for (const char *n : {"runqry", "VerifySQL", "Beautify", "SaveQuery", "Print"})
+        action(QString::fromLatin1(n))->setEnabled(text);
+    const bool open = m_result != nullptr;
+    for (const char *n : {"ChangeFormat", "Report"})
+        action(QString::fromLatin1(n))->setEnabled(open);
+    db::MemTableView &view = m_history->view();
+    action(QStringLiteral("DataSetPrior1"))->setEnabled(!view.isEmpty() && !view.bof());
+    action(QStringLiteral("DataSetNext1"))->setEnabled(!view.isEmpty() && !view.eof());
+}
+
+void TQueryForm::appendMessage(const QString &line)
+{
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo1->appendPlainText(text);
+}
+
+void TQueryForm::runqryExecute()
+{
+    if (isBlank(SQLEdit->text()))
+        return;
+    stopCount();
+    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    L_RecCount->setText(QStringLiteral("0"));
+    Memo1->clear();
+    const QString statement = SQLEdit->text();
+    try {
+        m_services.statementHistory().recordRun(m_history->view(), statement);
+        QElapsedTimer timer;
+        timer.start();
+        if (!m_parser.parse(statement))
+            appendMessage(ParserWarning.arg(m_parser.errorMessage()));
+        db::Connection &connection = m_services.sqlConnection();
+        if (returnsRows(m_parser.kind())) {
+            DataSource1->setDataSet(nullptr);
+            m_result.reset();
+            PageControl->setTabVisible(PageControl->indexOf(TsResult), true);
+            openResult();
+            PageControl->setCurrentWidget(TsResult);
+        } else {
+            const qint64 affected = connection.executeDirect(statement);
+            PageControl->setTabVisible(PageControl->indexOf(TsResult), true);
+            appendMessage(QStringLiteral("Rows affected: %1").arg(affected < 0 ? 0 : affected));
+        }
+        const qint64 elapsed = timer.elapsed();
+        appendMessage(QStringLiteral("Execution time: %1 ms (%2)").arg(elapsed).arg(host::ElapsedText(elapsed)));
+    } catch (const std::exception &e) {
+        Memo1->setPlainText(errorText(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    updateActions();
+}
+
+void TQueryForm::openResult()
+{
+    auto result = std::make_unique<db::DataSet>(m_services.sqlConnection().openCursor(SQLEdit->text()), 30);
+    result->fetchMore();
+    result->setCurrentRow(0);
+    QList<QString> formats;
+    db::ApplyGridFormats(formats, result->columns(), m_services.gridFormatSettings(), false);
+    result->setDisplayFormats(formats);
+    m_result = std::move(result);
+    DataSource1->setDataSet(m_result.get());
+    if (m_result->rowCount() > 0)
+        DataGrid->setCurrentIndex(DataSource1->index(0, 0));
+}
+
+void TQueryForm::VerifySQLExecute()
+{
+    Memo1->clear();
+    try {
+        m_services.sqlConnection().prepare(SQLEdit->text());
+    } catch (const std::exception &e) {
+        Memo1->setPlainText(errorText(e));
+    }
+    if (Memo1->toPlainText().isEmpty())
+        Memo1->setPlainText(QStringLiteral("Statement Prepared"));
+}
+
+void TQueryForm::BeautifyExecute()
+{
+    SQLEdit->replaceWholeText(sqltext::ReformatSql(SQLEdit->text()));
+}
+
+void TQueryForm::LoadQueryExecute()
+{
+    const QString name = ui::prompter().openFileName(
+        this, QStringLiteral("Open Sql file"), QString(),
+        QStringLiteral("Sql File (*.sql);;Text File (*.txt);;Any file (*)"), QStringLiteral("Sql File (*.sql)"));
+    if (name.isEmpty())
+        return;
+    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()).toStdString());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    // Files written by older Windows tools are often in a single-byte code page.
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    SQLEdit->replaceWholeText(text);
+}
+
+void TQueryForm::SaveQueryExecute()
+{
+    QString name = ui::prompter().saveFileName(
+        this, QStringLiteral("Save As"), QString(),
+        QStringLiteral("Any file (*);;Comma Separated Variable (*.csv);;DBF File (*.dbf);;HTML File (*.htm *.html);;"
+                       "Sql File (*.sql);;RTF File (*.rtf)"),
+        QStringLiteral("Sql File (*.sql)"));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".sql");
+    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    QString text = SQLEdit->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(name, file.errorString()).toStdString());
+}
+
+void TQueryForm::PrintExecute()
+{
+    Busy busy(m_main, ui::MainServices::BusyCursor::Hourglass);
+    m_services.printEditor(this, SQLEdit, windowTitle());
+}
+
+void TQueryForm::ReportExecute()
+{
+    ui::prompter().message(this, QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                           QStringLiteral("Not Yet Implemented"), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TQueryForm::FetchAllExecute()
+{
+    stopCount();
+    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    if (!m_result)
+        throw std::runtime_error("Cannot perform this operation on a closed dataset");
+    m_result->fetchAll();
+    DataSource1->refresh();
+    if (m_result->rowCount() > 0) {
+        m_result->setCurrentRow(m_result->rowCount() - 1);
+        DataGrid->setCurrentIndex(
+            DataSource1->index(m_result->currentRow(), std::max(0, DataGrid->currentIndex().column())));
+    }
+}
+
+void TQueryForm::CopyValueExecute()
+{
+    const QModelIndex at = DataGrid->currentIndex();
+    if (!at.isValid())
+        return;
+    QApplication::clipboard()->setText(DataSource1->data(at).toString());
+}
+
+void TQueryForm::ChangeFormatExecute()
+{
+    if (!m_result)
+        return;
+    stopCount();
+    DataSource1->detach();
+    QList<QString> formats = m_result->displayFormats();
+    db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), m_formatsShown);
+    m_result->setDisplayFormats(formats);
+    DataSource1->attach();
+    DataGrid->setCurrentIndex(DataSource1->index(std::max(0, m_result->currentRow()), 0));
+    m_formatsShown = !m_formatsShown;
+}
+
+void TQueryForm::takeHistoryText()
+{
+    SQLEdit->replaceWholeText(m_history->currentText());
+    PageControl->setCurrentWidget(TsSQL);
+    updateActions();
+}
+
+void TQueryForm::DataSetPrior1Execute()
+{
+    m_history->prior();
+    takeHistoryText();
+}
+
+void TQueryForm::DataSetNext1Execute()
+{
+    m_history->next();
+    takeHistoryText();
+}
+
+void TQueryForm::B_RecCountClick()
+{
+    if (B_RecCountTag != 0) {
+        stopCount();
+        return;
+    }
+    if (!m_result)
+        return;
+    m_countBookmark = m_result->bookmark();
+    B_RecCount->setText(QStringLiteral("Abort"));
+    B_RecCountTag = 9999;
+    DataSource1->detach();
+    DataGrid->setEnabled(false);
+    m_counter = new host::TCountRecord(m_result.get(), this);
+    connect(
+        m_counter, &host::TCountRecord::showCount, this,
+        [this](int count) { L_RecCount->setText(QString::number(uint(count))); }, Qt::QueuedConnection);
+    connect(m_counter, &QThread::finished, this, &TQueryForm::countFinished, Qt::QueuedConnection);
+    m_countRunning = true;
+    m_counter->start();
+}
+
+void TQueryForm::stopCount()
+{
+    if (!m_counter)
+        return;
+    m_counter->requestInterruption();
+    m_counter->wait();
+    countFinished();
+}
+
+void TQueryForm::countFinished()
+{
+    if (!m_counter)
+        return;
+    m_counter->wait();
+    const int count = m_counter->count();
+    const QString error = m_counter->error();
+    delete m_counter;
+    m_counter = nullptr;
+    m_countRunning = false;
+    B_RecCountTag = 0;
+    B_RecCount->setText(QStringLiteral("Get Count"));
+    L_RecCount->setText(QString::number(uint(count)));
+    if (m_result && m_countBookmark >= 0)
+        m_result->gotoBookmark(m_countBookmark);
+    m_countBookmark = -1;
+    DataSource1->attach();
+    DataGrid->setEnabled(true);
+    if (m_result && m_result->currentRow() >= 0)
+        DataGrid->setCurrentIndex(
+            DataSource1->index(m_result->currentRow(), std::max(0, DataGrid->currentIndex().column())));
+    if (!error.isEmpty())
+        Memo1->setPlainText(error);
+}
+
+void TQueryForm::FieldListstateClick()
+{
+    const bool show = !FieldPanel->isVisible();
+    if (show) {
+        FieldPanel->show();
+        BuildFieldList();
+        FieldListstate->setText(FieldListOpenCaption);
+    } else {
+        FieldPanel->hide();
+        FieldListstate->setText(FieldListClosedCaption);
+    }
+}
+
+void TQueryForm::BuildFieldList()
+{
+    sql::FieldList list;
+    FastFieldList->clear();
+    FieldList->clear();
+    if (Memo1->toPlainText() == NoTableForFieldList)
+        Memo1->clear();
+    QString failure;
+    try {
+        sql::BuildFieldList(SQLEdit->text(), m_services.sqlNaming(), m_services.sqlConnection(), list);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!list.parserMessage.isEmpty())
+        appendMessage(ParserWarning.arg(list.parserMessage));
+    if (list.noTables)
+        appendMessage(NoTableForFieldList);
+    QStringList displays, inserts;
+    for (const FieldListItem &item : list.items) {
+        displays << item.display;
+        inserts << item.insert;
+        auto *entry = new QListWidgetItem(item.insert, FieldList);
+        entry->setToolTip(ui::CompletionPopup::plainText(item.display));
+    }
+    FastFieldList->setItems(displays, inserts);
+    FastFieldList->setFirstColumnChars(list.longestInsert);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
+void TQueryForm::dropFields(int position)
+{
+    QStringList names;
+    for (int i = 0; i < FieldList->count(); ++i)
+        if (FieldList->item(i)->isSelected())
+            names << FieldList->item(i)->text().trimmed();
+    if (names.isEmpty())
+        return;
+    SQLEdit->insertAtPosition(position, QLatin1Char(' ') + names.join(QStringLiteral(", ")) + QLatin1Char(' '));
+}
+
+void TQueryForm::closeEvent(QCloseEvent *event)
+{
+    stopCount();
+    ui::TMyChildForm::closeEvent(event);
+}
+
+} // namespace sql

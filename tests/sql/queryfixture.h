@@ -1,0 +1,97 @@
+#pragma once
+
+// A query window on the embedded host, with the main window's services stood in for.
+#include "db/connection.h"
+#include "emulator/hoststore.h"
+#include "emulator/job.h"
+#include "emulator/testdata.h"
+#include "host/historystore.h"
+#include "sql/queryform.h"
+#include "sql/queryservices.h"
+#include "support/scriptedprompter.h"
+#include "testsupport.h"
+#include "ui/mainservices.h"
+#include "ui/mychildform.h"
+
+#include <QPointer>
+
+namespace testsupport {
+
+class QueryHost : public ui::WindowHost, public ui::MainServices, public sql::QueryServices {
+public:
+    DataDir dir;
+    std::unique_ptr<emu::EmuConnection> connection;
+    host::StatementHistory history;
+    bool naming = true;
+    int count = 0;
+    int busy = 0; // BeginBusy calls not yet ended
+    int busyCalls = 0;
+    QStringList captions;
+    QList<int> helpAsked;
+    db::GridFormatSettings formats{QStringLiteral("#,###,##0"), QStringLiteral("#,###,##0.00"),
+                                   QStringLiteral("dd/MM/yyyy"), QStringLiteral("hh:mm:ss"),
+                                   QStringLiteral("dd/MM/yyyy hh:mm:ss"), true};
+
+    QueryHost()
+    {
+        connection = testsupport::connect(dir.path());
+        history.open(dir.path());
+    }
+
+    // Adds generated rows to LIB/FILE (library and file made when missing).
+    void fill(const QString &library, const QString &file, qint64 rows)
+    {
+        try {
+            connection->executeDirect(QStringLiteral("CALL QSYS.QCMDEXC('CRTLIB %1', %2.00000)")
+                                          .arg(library)
+                                          .arg(7 + library.size(), 10, 10, QLatin1Char('0')));
+        } catch (const db::DatabaseError &e) {
+            QVERIFY2(e.messageId() == u"CPF2111", qPrintable(e.text())); // already there
+        }
+        const QString path = emu::HostStore::storePath(dir.path(), emu::HostStore::DemoSystem);
+        emu::Job job(path, emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
+        emu::fillTestFile(job, library, file, rows);
+    }
+
+    // A new window, registered as the main window does it.
+    sql::TQueryForm *open()
+    {
+        ++count;
+        auto *form = new sql::TQueryForm(*this, *this, *this);
+        form->RegisterWindow(QString());
+        form->resize(900, 600);
+        form->show();
+        return form;
+    }
+
+    // WindowHost
+    void registerChild(ui::TMyChildForm *, const QString &caption) override { captions << caption; }
+    void unregisterChild(ui::TMyChildForm *) override {}
+    void showChild(ui::TMyChildForm *) override {}
+    // MainServices
+    void BeginBusy(BusyCursor) override
+    {
+        ++busy;
+        ++busyCalls;
+    }
+    void EndBusy() override { --busy; }
+    QString ReadRegistryString(const QString &) const override { return {}; }
+    void WriteRegistryString(const QString &, const QString &) override {}
+    QString hostSystemName() const override { return QStringLiteral("DEMO400"); }
+    // QueryServices
+    db::Connection &sqlConnection() override { return *connection; }
+    host::StatementHistory &statementHistory() override { return history; }
+    bool sqlNaming() const override { return naming; }
+    db::GridFormatSettings gridFormatSettings() const override { return formats; }
+    QFont gridFont() const override { return QFont(); }
+    int queryCount() const override { return count; }
+    void queryWindowDestroyed() override { --count; }
+    bool printEditor(QWidget *, QsciScintilla *, const QString &title) override
+    {
+        captions << QStringLiteral("printed:") + title;
+        return true;
+    }
+    void showHelp(int context) override { helpAsked << context; }
+};
+
+} // namespace testsupport

@@ -1,0 +1,365 @@
+// The query window: running statements, the result grid and its tools, the row count, the
+// field list and the SQL tools, driven through its actions and named controls.
+#include "db/dataset.h"
+#include "emulator/testdata.h"
+#include "queryfixture.h"
+#include "sql/historypage.h"
+#include "ui/completionpopup.h"
+#include "ui/datasetmodel.h"
+#include "ui/sqleditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using testsupport::QueryHost;
+
+namespace {
+
+QString memo(sql::TQueryForm *f)
+{
+    return f->Memo1->toPlainText();
+}
+
+void run(sql::TQueryForm *f, const QString &text)
+{
+    f->editor()->setText(text);
+    f->updateActions();
+    QVERIFY(f->action(QStringLiteral("runqry"))->isEnabled());
+    f->action(QStringLiteral("runqry"))->trigger();
+}
+
+bool resultTabVisible(sql::TQueryForm *f)
+{
+    return f->PageControl->isTabVisible(f->PageControl->indexOf(f->TsResult));
+}
+
+} // namespace
+
+class TstQueryForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithCaptionAndLastStatement()
+    {
+        QueryHost h;
+        h.history.add(QStringLiteral("select 1 from sysibm.sysdummy1"));
+        h.history.add(QStringLiteral("select *\nfrom orvdemo.custmast"));
+        h.count = 0;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Query: 1"));
+        QCOMPARE(f->WindowImageIndex, 4);
+        QCOMPARE(f->editor()->text(), QStringLiteral("select *\nfrom orvdemo.custmast"));
+        QVERIFY(!resultTabVisible(f.get()));
+        QCOMPARE(f->PageControl->currentWidget(), f->TsSQL);
+        QVERIFY(f->action(QStringLiteral("DataSetPrior1"))->isEnabled());
+        QVERIFY(!f->action(QStringLiteral("DataSetNext1"))->isEnabled());
+        // Closing writes the history and lowers the count.
+        f.reset();
+        QCOMPARE(h.count, 0);
+        QCOMPARE(host::DecodeHistory(testsupport::fileBytes(h.history.filePath()), {}).size(), 2);
+    }
+
+    void blankEditorDisablesTextActions()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->setText(QStringLiteral(" \t\r\n "));
+        for (const char *n : {"runqry", "VerifySQL", "Beautify", "SaveQuery", "Print"})
+            QVERIFY2(!f->action(QString::fromLatin1(n))->isEnabled(), n);
+        QVERIFY(f->action(QStringLiteral("LoadQuery"))->isEnabled());
+        QVERIFY(!f->action(QStringLiteral("ChangeFormat"))->isEnabled());
+        f->editor()->setText(QStringLiteral("x"));
+        QVERIFY(f->action(QStringLiteral("runqry"))->isEnabled());
+    }
+
+    void statementKinds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<QString>("affected");
+        QTest::newRow("lower-case select") << "select cmcust from orvdemo.custmast" << true << "";
+        QTest::newRow("with") << "with x as (select 1 as n from sysibm.sysdummy1) select * from x" << true << "";
+        QTest::newRow("values") << "values (1, 'a')" << true << "";
+        QTest::newRow("call") << "call qsys.qcmdexc('CRTLIB KINDS', 0000000011.00000)" << false << "Rows affected: 0";
+        QTest::newRow("create") << "create table qtemp.k (a int)" << false << "Rows affected: 0";
+        QTest::newRow("update") << "update orvdemo.prodclass set reorddays = reorddays" << false
+                                << "Rows affected: %1";
+    }
+    void statementKinds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, rows);
+        QFETCH(QString, affected);
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), sql);
+        const QStringList lines = memo(f.get()).split(QLatin1Char('\n'));
+        QVERIFY(resultTabVisible(f.get()));
+        QVERIFY2(lines.last().startsWith(QLatin1String("Execution time: ")), qPrintable(memo(f.get())));
+        QVERIFY(QRegularExpression(QStringLiteral("^Execution time: \\d+ ms \\(\\d\\dh\\.\\d\\dm\\.\\d\\ds\\.\\d{3}ms\\)$"))
+                    .match(lines.last())
+                    .hasMatch());
+        QCOMPARE(h.busy, 0);
+        if (rows) {
+            QVERIFY(f->result());
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(f->PageControl->currentWidget(), f->TsResult);
+            QVERIFY(f->DataSource1->rowCount() > 0);
+        } else {
+            QVERIFY(!f->result());
+            if (affected.contains(QLatin1String("%1"))) {
+                const int n = testsupport::value(*h.connection, QStringLiteral("select count(*) from orvdemo.prodclass"))
+                                  .toInt();
+                affected = affected.arg(n);
+            }
+            QCOMPARE(lines, (QStringList{affected, lines.last()}));
+            QCOMPARE(f->PageControl->currentWidget(), f->TsSQL);
+        }
+    }
+
+    void resultArrivesOnePacketAtATime()
+    {
+        QueryHost h;
+        h.fill(QStringLiteral("BIGLIB"), QStringLiteral("ROWS100"), 100);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select * from biglib.rows100 order by id"));
+        QCOMPARE(f->result()->fetchedCount(), 30);
+        QCOMPARE(f->DataSource1->rowCount(), 30);
+        // The grid asks for the next packet only when it reaches the end of what it has.
+        QVERIFY(f->DataSource1->canFetchMore({}));
+        f->DataSource1->fetchMore({});
+        QCOMPARE(f->DataSource1->rowCount(), 60);
+        f->action(QStringLiteral("FetchAll"))->trigger();
+        QCOMPARE(f->DataSource1->rowCount(), 100);
+        QCOMPARE(f->DataGrid->currentIndex().row(), 99);
+        QCOMPARE(h.busy, 0);
+    }
+
+    void errorsReplaceTheMessagePane()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select * from orvdemo.nosuchfile"));
+        QVERIFY2(memo(f.get()).contains(QLatin1String("Message id: SQL0204")), qPrintable(memo(f.get())));
+        QVERIFY(!memo(f.get()).contains(QLatin1String("Execution time")));
+        QCOMPARE(h.busy, 0);
+        // A failing statement is recorded too.
+        QCOMPARE(h.history.records().last().text, QStringLiteral("select * from orvdemo.nosuchfile"));
+    }
+
+    void historyDuplicateRule()
+    {
+        QueryHost h;
+        h.history.add(QStringLiteral("select 1 from sysibm.sysdummy1"), QDateTime::currentDateTime().addDays(-1));
+        std::unique_ptr<sql::TQueryForm> a(h.open());
+        std::unique_ptr<sql::TQueryForm> b(h.open());
+        // Equal up to runs of blanks: the record moves to the end with the new time.
+        run(a.get(), QStringLiteral("select  1 from   sysibm.sysdummy1"));
+        QList<host::HistoryRecord> r = h.history.records();
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.last().text, QStringLiteral("select  1 from   sysibm.sysdummy1"));
+        QVERIFY(r.last().dt.daysTo(QDateTime::currentDateTime()) == 0);
+        // Case counts.
+        run(a.get(), QStringLiteral("SELECT  1 from   sysibm.sysdummy1"));
+        QCOMPARE(h.history.records().size(), 2);
+        // Another window whose view stands elsewhere adds a second copy.
+        b->historyPage()->view().first();
+        run(b.get(), QStringLiteral("SELECT  1 from   sysibm.sysdummy1"));
+        QCOMPARE(h.history.records().size(), 3);
+        // The backup holds the history as it was before the last run.
+        QCOMPARE(host::DecodeHistory(testsupport::fileBytes(h.history.backupPath()), {}).size(), 2);
+    }
+
+    void failedHistoryWriteStopsTheRun()
+    {
+        QueryHost h;
+        h.history.add(QStringLiteral("select 1 from sysibm.sysdummy1"));
+        h.history.save();
+        const QByteArray before = testsupport::fileBytes(h.history.filePath());
+        // A directory where the temporary file must go makes the write fail.
+        QVERIFY(QDir(h.dir.path()).mkdir(host::HistoryTempFileName));
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("create table qtemp.notrun (a int)"));
+        QVERIFY2(memo(f.get()).contains(host::HistoryTempFileName), qPrintable(memo(f.get())));
+        QCOMPARE(testsupport::errorId(*h.connection, QStringLiteral("select * from qtemp.notrun")),
+                 QStringLiteral("SQL0204"));
+        QCOMPARE(testsupport::fileBytes(h.history.filePath()), before);
+        QCOMPARE(h.history.records().size(), 1);
+        QCOMPARE(h.busy, 0);
+        QVERIFY(QDir(h.dir.path()).rmdir(host::HistoryTempFileName));
+    }
+
+    void rowCountShowsRunningValuesAndRestoresPosition()
+    {
+        QueryHost h;
+        h.fill(QStringLiteral("BIGLIB"), QStringLiteral("ROWS1234"), 1234);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select * from biglib.rows1234"));
+        f->DataGrid->setCurrentIndex(f->DataSource1->index(7, 1));
+        f->B_RecCount->click();
+        QCOMPARE(f->B_RecCount->text(), QStringLiteral("Abort"));
+        QCOMPARE(f->B_RecCountTag, 9999);
+        QVERIFY(!f->DataGrid->isEnabled());
+        QTRY_COMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        QCOMPARE(f->L_RecCount->text(), QStringLiteral("1234"));
+        QCOMPARE(f->B_RecCountTag, 0);
+        QVERIFY(f->DataGrid->isEnabled());
+        QCOMPARE(f->DataSource1->rowCount(), 1234);
+        QCOMPARE(f->DataGrid->currentIndex().row(), 7);
+        // A new run starts the display at 0.
+        run(f.get(), QStringLiteral("select * from biglib.rows1234 where id < 0"));
+        QCOMPARE(f->L_RecCount->text(), QStringLiteral("0"));
+        f->B_RecCount->click();
+        QTRY_COMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        QCOMPARE(f->L_RecCount->text(), QStringLiteral("0"));
+    }
+
+    void abortAndEveryResultActionStopTheCount()
+    {
+        QueryHost h;
+        h.fill(QStringLiteral("BIGLIB"), QStringLiteral("ROWSBIG"), 200000);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select * from biglib.rowsbig"));
+        f->B_RecCount->click();
+        QTRY_VERIFY(f->L_RecCount->text().toInt() >= 500 || f->B_RecCountTag == 0);
+        f->B_RecCount->click(); // Abort
+        QCOMPARE(f->B_RecCountTag, 0);
+        QCOMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        const int counted = f->L_RecCount->text().toInt();
+        QVERIFY(counted >= 500);
+        QVERIFY(f->DataSource1->rowCount() >= counted); // the grid shows what was read
+        QCOMPARE(f->DataGrid->currentIndex().row(), 0);
+        // Running, fetching all and changing formats first stop a count.
+        for (const char *action : {"FetchAll", "ChangeFormat", "runqry"}) {
+            if (f->B_RecCountTag == 0)
+                f->B_RecCount->click();
+            f->action(QString::fromLatin1(action))->trigger();
+            QVERIFY2(!f->isCounting(), action);
+            QCOMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        }
+        // Closing during a count waits for the worker.
+        f->B_RecCount->click();
+        f.reset();
+    }
+
+    void formatsToggleAndCopyValue()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select cmcust, cmcrlim from orvdemo.custmast where cmcrlim >= 15000 order by cmcust "
+                                    "fetch first 1 rows only"));
+        const QModelIndex limit = f->DataSource1->index(0, 1);
+        const QString formatted = f->DataSource1->data(limit).toString();
+        QCOMPARE(formatted, QStringLiteral("15,000.00"));
+        QVERIFY(f->formatsShown());
+        f->action(QStringLiteral("ChangeFormat"))->trigger();
+        QCOMPARE(f->DataSource1->data(limit).toString(), QStringLiteral("15000.00"));
+        QVERIFY(!f->formatsShown());
+        f->DataGrid->setCurrentIndex(limit);
+        f->action(QStringLiteral("CopyValue"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("15000.00"));
+        f->action(QStringLiteral("ChangeFormat"))->trigger();
+        QCOMPARE(f->DataSource1->data(limit).toString(), formatted);
+        // A configuration change keeps the choice.
+        f->ApplyConfiguration();
+        QCOMPARE(f->DataSource1->data(limit).toString(), formatted);
+    }
+
+    void fetchAllWithoutResultReportsIt()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->action(QStringLiteral("FetchAll"))->trigger();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Cannot perform this operation on a closed dataset")});
+        QCOMPARE(h.busy, 0);
+    }
+
+    void prepareQuery_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("valid") << "select * from orvdemo.custmast" << "Statement Prepared";
+        QTest::newRow("missing table") << "select * from orvdemo.nosuch" << "SQL0204";
+    }
+    void prepareQuery()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->setText(sql);
+        f->action(QStringLiteral("VerifySQL"))->trigger();
+        if (expected == u"Statement Prepared")
+            QCOMPARE(memo(f.get()), expected);
+        else
+            QVERIFY(memo(f.get()).contains(expected));
+        QVERIFY(h.history.records().isEmpty());
+        QCOMPARE(h.busyCalls, 0);
+    }
+
+    void beautifyReplacesTheText()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->setText(QStringLiteral("select a, b from t where x = 1 and y = 2"));
+        f->action(QStringLiteral("Beautify"))->trigger();
+        const QString blanks13(13, QLatin1Char(' '));
+        QCOMPARE(f->editor()->text(), QStringLiteral("SELECT A,\r\n") + blanks13 + QStringLiteral("B\r\n from        T\r\n"
+                                                                                             " where       X = 1 and\r\n")
+                                          + blanks13 + QStringLiteral("Y = 2"));
+        // One undo step brings the text back.
+        f->editor()->undo();
+        QCOMPARE(f->editor()->text(), QStringLiteral("select a, b from t where x = 1 and y = 2"));
+    }
+
+    void saveAndLoadQuery()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->setText(QStringLiteral("select *\nfrom orvdemo.custmast\n"));
+        const QString name = QDir(h.dir.path()).filePath(QStringLiteral("q1"));
+        prompts.fileAnswers = {name};
+        f->action(QStringLiteral("SaveQuery"))->trigger();
+        QCOMPARE(prompts.fileDialogs.last().selectedFilter, QStringLiteral("Sql File (*.sql)"));
+        QCOMPARE(testsupport::fileBytes(name + QStringLiteral(".sql")), QByteArray("select *\r\nfrom orvdemo.custmast\r\n"));
+        f->editor()->setText(QStringLiteral("other"));
+        prompts.fileAnswers = {name + QStringLiteral(".sql")};
+        f->action(QStringLiteral("LoadQuery"))->trigger();
+        QCOMPARE(prompts.fileDialogs.last().caption, QStringLiteral("Open Sql file"));
+        QCOMPARE(f->editor()->text(), QStringLiteral("select *\r\nfrom orvdemo.custmast\r\n"));
+        // A cancelled dialog changes nothing; a missing file is reported.
+        prompts.fileAnswers = {QString()};
+        f->action(QStringLiteral("LoadQuery"))->trigger();
+        QCOMPARE(f->editor()->text(), QStringLiteral("select *\r\nfrom orvdemo.custmast\r\n"));
+        prompts.fileAnswers = {name + QStringLiteral(".missing")};
+        f->action(QStringLiteral("LoadQuery"))->trigger();
+        QVERIFY(prompts.texts().last().contains(QLatin1String("q1.missing")));
+        QCOMPARE(h.busy, 0);
+    }
+
+    void printAndReport()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->setText(QStringLiteral("select 1 from sysibm.sysdummy1"));
+        f->action(QStringLiteral("Print"))->trigger();
+        QCOMPARE(h.captions.last(), QStringLiteral("printed:Query: 1"));
+        QCOMPARE(h.busy, 0);
+        run(f.get(), QStringLiteral("select 1 from sysibm.sysdummy1"));
+        f->action(QStringLiteral("Report"))->trigger();
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Not Yet Implemented")});
+    }
+};
+
+QTEST_MAIN(TstQueryForm)
+#include "tst_queryform.moc"

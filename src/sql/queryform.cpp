@@ -413,6 +413,12 @@ void TQueryForm::B_RecCountClick()
     m_countBookmark = m_result->bookmark();
     B_RecCount->setText(QStringLiteral("Abort"));
     B_RecCountTag = 9999;
+    // The grid shows a picture of itself meanwhile rather than going blank.
+    m_frozenGrid = new QLabel(TsResult);
+    m_frozenGrid->setPixmap(DataGrid->grab());
+    m_frozenGrid->setGeometry(DataGrid->geometry());
+    m_frozenGrid->show();
+    m_frozenGrid->raise();
     DataSource1->detach();
     DataGrid->setEnabled(false);
     m_counter = new host::TCountRecord(m_result.get(), this);
@@ -451,6 +457,8 @@ void TQueryForm::countFinished()
     m_countBookmark = -1;
     DataSource1->attach();
     DataGrid->setEnabled(true);
+    delete m_frozenGrid;
+    m_frozenGrid = nullptr;
     if (m_result && m_result->currentRow() >= 0)
         DataGrid->setCurrentIndex(
             DataSource1->index(m_result->currentRow(), std::max(0, DataGrid->currentIndex().column())));

@@ -112,6 +112,7 @@ private:
     host::TCountRecord *m_counter = nullptr;
     bool m_countRunning = false;
     qint64 m_countBookmark = -1;
+    QLabel *m_frozenGrid = nullptr;
     QString m_fieldQuery; // the column query under the configured naming
     QList<QMenu *> m_menus;
 

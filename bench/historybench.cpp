@@ -135,8 +135,7 @@ Outcome benchHistoryFilter(int count)
         view.setFilter({});
         QElapsedTimer t;
         t.start();
-        view.setFilter(host::HistoryFilter(Filter));
-        view.refresh();
+        view.setFilter(host::HistoryFilter(Filter)); // what the page does at each keystroke
         const qint64 ns = t.nsecsElapsed();
         shown = view.count();
         return ns;
@@ -219,8 +218,7 @@ Outcome benchHistoryFilter(int count)
                    .arg(longest)
                    .arg(multiLine)
                    .arg(shown);
-    o.notes << QStringLiteral("setFilter alone %1 ms: the refresh() after it evaluates the filter a second time")
-                   .arg(setFilterOnlyMs, 0, 'f', 1);
+    o.notes << QStringLiteral("setFilter once more: %1 ms").arg(setFilterOnlyMs, 0, 'f', 1);
     o.notes << QStringLiteral("one statement added with the filtered view attached: %1 ms").arg(appendMs, 0, 'f', 1);
     o.notes << QStringLiteral("the same search with contains(..., Qt::CaseInsensitive) and no copies: %1 ms, %2 found")
                    .arg(inPlaceMs, 0, 'f', 1)
@@ -230,7 +228,7 @@ Outcome benchHistoryFilter(int count)
                    .arg(attachedMs, 0, 'f', 1)
                    .arg(detachedMs, 0, 'f', 1);
     o.notes << QStringLiteral(
-        "ours: setFilter(HistoryFilter) + refresh(); raw: toUpper().contains() over a QStringList");
+        "ours: setFilter(HistoryFilter); raw: toUpper().contains() over a QStringList");
     return o;
 }
 

@@ -41,6 +41,7 @@ void MemTable::setFields(const QList<MemField> &fields)
 {
     fields_ = fields;
     rows_.clear();
+    idsAscending_ = true;
     notify({MemTableChange::Reset, 0, -1});
 }
 
@@ -55,7 +56,13 @@ int MemTable::fieldIndex(const QString &name) const
 
 int MemTable::indexOf(MemRowId id) const
 {
-    // Ids grow with every new row, but insert() breaks the order, so search linearly.
+    // Ids grow with every appended row, so the rows stay sorted by id until a row is
+    // inserted before others; only then is a linear search needed.
+    if (idsAscending_) {
+        const auto it = std::lower_bound(rows_.cbegin(), rows_.cend(), id,
+                                         [](const Entry &e, MemRowId wanted) { return e.id < wanted; });
+        return it != rows_.cend() && it->id == id ? int(it - rows_.cbegin()) : -1;
+    }
     for (int i = 0; i < rows_.size(); ++i) {
         if (rows_.at(i).id == id)
             return i;
@@ -110,6 +117,8 @@ MemRowId MemTable::insert(int index, const MemRow &values)
     if (!convertRow(converted))
         return 0;
     index = std::clamp(index, 0, rowCount());
+    if (index < rowCount())
+        idsAscending_ = false;
     const MemRowId id = nextId_++;
     rows_.insert(index, Entry{id, converted});
     notify({MemTableChange::RowInserted, id, -1});
@@ -142,6 +151,7 @@ bool MemTable::remove(MemRowId id)
 void MemTable::clear()
 {
     rows_.clear();
+    idsAscending_ = true;
     notify({MemTableChange::Reset, 0, -1});
 }
 
@@ -377,9 +387,38 @@ bool MemTableView::remove()
     return id && table_ && table_->remove(id);
 }
 
-void MemTableView::tableChanged(const MemTableChange &)
+void MemTableView::tableChanged(const MemTableChange &change)
 {
-    // Tables here are history-sized; rebuilding keeps order and filter trivially right.
+    // Appends and removals are the common changes (a statement run, a delete); handling
+    // them in place keeps a view over a long history cheap. Anything else rebuilds.
+    const bool unsorted = table_ && sortField_ < 0;
+    if (unsorted && change.kind == MemTableChange::RowInserted
+        && table_->rowId(table_->rowCount() - 1) == change.id) {
+        if (!filter_ || filter_(table_->row(table_->rowCount() - 1))) {
+            order_.append(change.id);
+            if (pos_ < 0)
+                pos_ = 0;
+        }
+        bof_ = eof_ = order_.isEmpty();
+        return;
+    }
+    if (unsorted && change.kind == MemTableChange::RowRemoved) {
+        const int at = order_.indexOf(change.id);
+        if (at >= 0) {
+            order_.removeAt(at);
+            // Stand on the row that followed the removed one, else the one before it.
+            if (at < pos_ || pos_ >= order_.size())
+                --pos_;
+            if (order_.isEmpty())
+                pos_ = -1;
+        }
+        bof_ = eof_ = order_.isEmpty();
+        return;
+    }
+    if (unsorted && !filter_ && change.kind == MemTableChange::RowUpdated) {
+        bof_ = eof_ = order_.isEmpty();
+        return;
+    }
     rebuild();
 }
 

@@ -86,6 +86,7 @@ private:
     QList<MemField> fields_;
     QList<Entry> rows_;
     MemRowId nextId_ = 1;
+    bool idsAscending_ = true; // rows_ sorted by id: no row was inserted before others
     QList<MemTableObserver *> observers_;
 };
 

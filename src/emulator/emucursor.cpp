@@ -11,7 +11,42 @@
 
 namespace emu {
 
-db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived)
+namespace {
+
+// Stored dates and times have fixed layouts, read by position: a format string would be
+// parsed again for every value of a long result.
+int digits(const QString &s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+QDate fixedDate(const QString &s) // yyyy-mm-dd
+{
+    if (s.size() != 10 || s.at(4) != u'-' || s.at(7) != u'-')
+        return {};
+    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QTime fixedTime(const QString &s) // hh.mm.ss
+{
+    if (s.size() != 8 || s.at(2) != u'.' || s.at(5) != u'.')
+        return {};
+    const int h = digits(s, 0, 2), m = digits(s, 3, 2), sec = digits(s, 6, 2);
+    return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+}
+
+} // namespace
+
+db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived,
+                              QHash<QString, QList<FieldDef>> *fields)
 {
     const char *name = sqlite3_column_name(stmt, col);
     const char *table = sqlite3_column_table_name(stmt, col);
@@ -21,7 +56,13 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
         const QStringList parts = QString::fromUtf8(table).split(u'/');
         if (parts.size() >= 2) {
             const QString originName = QString::fromUtf8(origin);
-            for (const FieldDef &f : job.catalog().fields(parts[0], parts[1])) {
+            const QString key = parts[0] + u'/' + parts[1];
+            QList<FieldDef> own;
+            if (fields && !fields->contains(key))
+                fields->insert(key, job.catalog().fields(parts[0], parts[1]));
+            const QList<FieldDef> &list = fields ? *fields->constFind(key)
+                                                 : (own = job.catalog().fields(parts[0], parts[1]));
+            for (const FieldDef &f : list) {
                 if (f.name.compare(originName, Qt::CaseInsensitive) == 0) {
                     info = f.columnInfo();
                     break;
@@ -118,12 +159,12 @@ QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bo
         return sqlite3_column_double(stmt, col);
     if (t == u"DATE") {
         const QString s = rawText(stmt, col);
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        const QDate d = fixedDate(s);
         return d.isValid() ? QVariant(d) : QVariant(s);
     }
     if (t == u"TIME") {
         const QString s = rawText(stmt, col);
-        const QTime tm = QTime::fromString(s, QStringLiteral("HH.mm.ss"));
+        const QTime tm = fixedTime(s);
         return tm.isValid() ? QVariant(tm) : QVariant(s);
     }
     if (t == u"TIMESTAMP")
@@ -144,9 +185,10 @@ EmuCursor::EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, 
     : m_job(std::move(job)), m_stmt(stmt), m_hasRow(hasRow), m_trimChar(trimChar)
 {
     const int n = sqlite3_column_count(stmt);
+    QHash<QString, QList<FieldDef>> fields;
     for (int c = 0; c < n; ++c) {
         bool derived = false;
-        m_columns << describeColumn(*m_job, stmt, c, hasRow, &derived);
+        m_columns << describeColumn(*m_job, stmt, c, hasRow, &derived, &fields);
         m_derived << derived;
     }
 }

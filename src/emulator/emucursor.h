@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 
+#include <QHash>
 #include <memory>
 #include <sqlite3.h>
 
@@ -12,7 +13,10 @@ class Job;
 // Column description of an SQLite result column as the host would report it: taken from
 // the catalogue when the column comes straight from a file, else from the value's kind.
 // `derived` is set when the column is an expression, whose values then keep their own kind.
-db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived = nullptr);
+// `fields` caches the catalogue's field lists by table across the columns of one result.
+struct FieldDef;
+db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived = nullptr,
+                              QHash<QString, QList<FieldDef>> *fields = nullptr);
 
 // Converts the current row's value of a column to what the db interface hands out.
 QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar, bool derived = false);

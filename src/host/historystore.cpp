@@ -200,9 +200,11 @@ db::MemTableView::Filter HistoryFilter(const QString &filterText)
 {
     if (filterText.trimmed().isEmpty())
         return {};
-    const QString needle = filterText.toUpper(); // untrimmed: a leading blank is part of it
+    // Untrimmed: a leading blank is part of it. Comparing without case spares an upper-cased
+    // copy of every statement at every keystroke.
+    const QString needle = filterText;
     return [needle](const db::MemRow &row) {
-        return row.value(StatementHistory::Text).toString().toUpper().contains(needle);
+        return row.value(StatementHistory::Text).toString().contains(needle, Qt::CaseInsensitive);
     };
 }
 

@@ -176,8 +176,7 @@ void THistoryPage::setFilterText(const QString &text)
     }
     m_filterText = text;
     if (!text.trimmed().isEmpty()) {
-        m_view.setFilter(host::HistoryFilter(text));
-        m_view.refresh();
+        m_view.setFilter(host::HistoryFilter(text)); // re-reads the view
     } else {
         m_view.setFilter({});
     }

@@ -41,6 +41,13 @@ void DataSetModel::refresh()
 {
     if (m_detached || !m_dataSet)
         return;
+    showNewRows();
+    if (m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1), {Qt::DisplayRole});
+}
+
+void DataSetModel::showNewRows()
+{
     const int now = m_dataSet->rowCount();
     if (now > m_rows) {
         beginInsertRows({}, m_rows, now - 1);
@@ -51,8 +58,6 @@ void DataSetModel::refresh()
         m_rows = now;
         endResetModel();
     }
-    if (m_rows > 0 && m_columns > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1), {Qt::DisplayRole});
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
@@ -109,7 +114,7 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
     } catch (const std::exception &e) {
         emit fetchFailed(QString::fromUtf8(e.what()));
     }
-    refresh();
+    showNewRows();
 }
 
 } // namespace ui

@@ -41,6 +41,8 @@ signals:
     void fetchFailed(const QString &message);
 
 private:
+    void showNewRows();
+
     db::DataSet *m_dataSet = nullptr;
     bool m_detached = false;
     int m_rows = 0; // rows announced to the views

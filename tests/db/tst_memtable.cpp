@@ -73,6 +73,7 @@ private slots:
     void appendThroughFilteredView();
     void clearEmptiesEveryView();
     void tableDestroyedBeforeView();
+    void changesKeepViewsAsARebuildWould();
 };
 
 void TestMemTable::fieldLookup_data()
@@ -523,6 +524,49 @@ void TestMemTable::tableDestroyedBeforeView()
     QCOMPARE(v.count(), 0);
     QVERIFY(!v.value(0).isValid());
     QCOMPARE(v.append({base}), MemRowId(0));
+}
+
+// Views follow appends and removals in place; whatever the mix of changes, each must show
+// what a view built afresh shows, stand on a row it shows, and find every row by id.
+void TestMemTable::changesKeepViewsAsARebuildWould()
+{
+    MemTable t(historyFields());
+    MemTableView all(&t);
+    MemTableView filtered(&t);
+    filtered.setFilter(containing(QStringLiteral("x")));
+    quint32 seed = 12345;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int op = rnd(10);
+        const QString text = rnd(2) ? QStringLiteral("x%1").arg(step) : QStringLiteral("y%1").arg(step);
+        if (op < 5 || t.rowCount() == 0) {
+            add(t, step, text);
+        } else if (op == 5) {
+            t.insert(rnd(t.rowCount()), {base, text, step});
+        } else if (op < 8) {
+            MemTableView &v = rnd(2) ? all : filtered;
+            if (!v.isEmpty()) {
+                v.moveTo(rnd(v.count()));
+                QVERIFY(v.remove());
+            }
+        } else {
+            QVERIFY(t.setValue(t.rowId(rnd(t.rowCount())), 1, text));
+        }
+        for (MemTableView *v : {&all, &filtered}) {
+            MemTableView fresh(&t);
+            if (v == &filtered)
+                fresh.setFilter(containing(QStringLiteral("x")));
+            QCOMPARE(visibleIds(*v), visibleIds(fresh));
+            QCOMPARE(v->isEmpty(), v->bookmark() == 0);
+            if (!v->isEmpty())
+                QVERIFY(v->position() >= 0 && v->position() < v->count());
+        }
+        for (int i = 0; i < t.rowCount(); ++i)
+            QCOMPARE(t.indexOf(t.rowId(i)), i);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

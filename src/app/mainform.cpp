@@ -61,7 +61,15 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     on("Exit", [this] { close(); });
     on("Config", [this] { emit configRequested(); });
     on("Logging", [this] { emit configRequested(); });
-    on("Help", [this] { emit helpRequested(); });
+    on("Help", [this] {
+        // A window with a topic of its own opens it.
+        QMdiSubWindow *sub = m_mdi->activeSubWindow();
+        auto *child = sub ? qobject_cast<ui::TMyChildForm *>(sub->widget()) : nullptr;
+        if (child && child->helpContext() != 0)
+            showHelp(child->helpContext());
+        else
+            emit helpRequested();
+    });
     on("HidePanel", [this] { LibTree->setVisible(!LibTree->isVisible()); });
     on("CloseAll", [this] { CloseAll(); });
     on("WindowClose1", [this] { m_mdi->closeActiveSubWindow(); });
@@ -318,8 +326,12 @@ void TMainForm::CloseAll()
 {
     // Last first, without the children's own questions.
     QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        delete *it;
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (auto *child = qobject_cast<ui::TMyChildForm *>((*it)->widget()))
+            child->destroyWhenIdle();
+        else
+            delete *it;
+    }
     updateWindowActions();
 }
 
@@ -472,7 +484,14 @@ void TMainForm::ShowQuery()
     } end{this};
     ++QueryCount;
     m_mdi->setUpdatesEnabled(false);
-    auto *form = new sql::TQueryForm(*this, *this, *this);
+    sql::TQueryForm *form = nullptr;
+    try {
+        form = new sql::TQueryForm(*this, *this, *this);
+    } catch (...) {
+        --QueryCount;
+        m_mdi->setUpdatesEnabled(true);
+        throw;
+    }
     form->RegisterWindow(QString());
     m_mdi->setUpdatesEnabled(true);
     addChild(form);
@@ -484,14 +503,19 @@ void TMainForm::ShowQuery()
 void TMainForm::mergeMenus(ui::TMyChildForm *child)
 {
     const QList<QMenu *> wanted = child ? child->mergedMenus() : QList<QMenu *>();
-    if (wanted == m_mergedMenus)
+    QList<QMenu *> shown;
+    for (const QPointer<QMenu> &m : std::as_const(m_mergedMenus))
+        shown << m.data();
+    if (wanted == shown)
         return;
-    for (QMenu *m : std::as_const(m_mergedMenus))
+    for (const QPointer<QMenu> &m : std::as_const(m_mergedMenus))
         if (m)
             menuBar()->removeAction(m->menuAction());
-    m_mergedMenus = wanted;
-    for (QMenu *m : wanted)
+    m_mergedMenus.clear();
+    for (QMenu *m : wanted) {
         menuBar()->insertMenu(m_windowMenu->menuAction(), m);
+        m_mergedMenus << m;
+    }
 }
 
 bool TMainForm::sqlNaming() const

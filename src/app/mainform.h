@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -158,7 +159,7 @@ private:
     void mergeMenus(ui::TMyChildForm *child);
 
     QHash<QString, QAction *> m_actions;
-    QList<QMenu *> m_mergedMenus;
+    QList<QPointer<QMenu>> m_mergedMenus; // they go with their window
     QMenu *m_windowMenu = nullptr;
     QAction *m_windowSeparator = nullptr;
     QToolBar *m_windowBar = nullptr;

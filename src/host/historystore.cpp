@@ -346,27 +346,14 @@ QList<HistoryRecord> StatementHistory::records() const
 db::MemRowId StatementHistory::recordRun(db::MemTableView &view, const QString &text, const QDateTime &when)
 {
     const db::MemRowId current = view.bookmark();
-    int removedIndex = -1;
-    db::MemRow removed;
-    if (current != 0 && HistoryTextsEqual(text, view.value(Text).toString())) {
-        removedIndex = m_table.indexOf(current);
-        removed = m_table.row(removedIndex);
+    if (current != 0 && HistoryTextsEqual(text, view.value(Text).toString()))
         m_table.remove(current);
-    }
     const db::MemRowId added = m_table.append({when, text});
-    try {
-        save();
-    } catch (const HistoryFileError &) {
-        // The statement will not run, so the history must not claim it did.
-        m_table.remove(added);
-        if (removedIndex >= 0) {
-            const db::MemRowId back = m_table.insert(removedIndex, removed);
-            view.gotoBookmark(back);
-        } else if (current != 0) {
-            view.gotoBookmark(current);
-        }
-        throw;
-    }
+    // The window's view follows its statement, so running it again moves it instead of
+    // copying it. When the write fails the record stays in memory, like that of a failed
+    // statement, and goes to disk with the next write.
+    view.gotoBookmark(added);
+    save();
     return added;
 }
 

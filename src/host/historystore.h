@@ -84,9 +84,9 @@ public:
     QList<HistoryRecord> records() const;
 
     // Run Query's record step, before the statement runs: drops the view's current record
-    // when its text equals `text` (up to runs of blanks), appends the statement and saves.
-    // When the save fails the table is put back as it was and the error is raised; the
-    // statement must then not run.
+    // when its text equals `text` (up to runs of blanks), appends the statement, moves the
+    // view to it and saves. When the save fails the error is raised (the statement must then
+    // not run); the record stays and the files are left as they were.
     db::MemRowId recordRun(db::MemTableView &view, const QString &text,
                            const QDateTime &when = QDateTime::currentDateTime());
 

@@ -88,9 +88,16 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     PageControl->setTabVisible(PageControl->indexOf(TsResult), false);
     PageControl->setCurrentWidget(TsSQL);
 
-    auto on = [this](const char *name, void (TQueryForm::*handler)()) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { ui::guarded(this, [this, handler] { (this->*handler)(); }); });
+    // One action at a time: a click or key that arrives while the busy indication lets
+    // events run is dropped rather than run inside the running action.
+    auto run = [this](void (TQueryForm::*handler)()) {
+        if (isRunning())
+            return;
+        Running running(*this);
+        ui::guarded(this, [this, handler] { (this->*handler)(); });
+    };
+    auto on = [this, run](const char *name, void (TQueryForm::*handler)()) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [run, handler] { run(handler); });
     };
     on("runqry", &TQueryForm::runqryExecute);
     on("VerifySQL", &TQueryForm::VerifySQLExecute);
@@ -120,14 +127,12 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     });
     connect(action(QStringLiteral("EditUndo1")), &QAction::triggered, SQLEdit, &QsciScintilla::undo);
 
-    connect(B_RecCount, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { B_RecCountClick(); }); });
-    connect(FieldListstate, &QPushButton::clicked, this,
-            [this] { ui::guarded(this, [this] { FieldListstateClick(); }); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BuildFieldList(); }); });
-    connect(FastFieldList, &ui::CompletionPopup::aboutToOpen, this,
-            [this] { ui::guarded(this, [this] { BuildFieldList(); }); });
+    connect(B_RecCount, &QPushButton::clicked, this, [run] { run(&TQueryForm::B_RecCountClick); });
+    connect(FieldListstate, &QPushButton::clicked, this, [run] { run(&TQueryForm::FieldListstateClick); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [run] { run(&TQueryForm::BuildFieldList); });
+    connect(FastFieldList, &ui::CompletionPopup::aboutToOpen, this, [run] { run(&TQueryForm::BuildFieldList); });
     connect(SQLEdit, &QsciScintilla::textChanged, this, &TQueryForm::updateActions);
-    connect(SQLEdit, &ui::SqlEditor::contextHelpRequested, this, [this] { m_services.showHelp(9002); });
+    connect(SQLEdit, &ui::SqlEditor::contextHelpRequested, this, [this] { m_services.showHelp(helpContext()); });
     SQLEdit->setDropHandler([this](const QMimeData *, QObject *source) { return source == FieldList; },
                             [this](const QMimeData *, QObject *, int position) { dropFields(position); });
     connect(DataSource1, &ui::DataSetModel::fetchFailed, this, [this](const QString &m) { ui::showError(this, m); });
@@ -195,7 +200,8 @@ void TQueryForm::RegisterWindow(const QString &)
 void TQueryForm::ApplyConfiguration()
 {
     DataGrid->setFont(m_services.gridFont());
-    if (m_result && !isCounting()) {
+    m_configPending = isCounting();
+    if (m_result && !m_configPending) {
         QList<QString> formats = m_result->displayFormats();
         db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), !m_formatsShown);
         m_result->setDisplayFormats(formats);
@@ -315,7 +321,7 @@ void TQueryForm::SaveQueryExecute()
         this, QStringLiteral("Save As"), QString(),
         QStringLiteral("Any file (*);;Comma Separated Variable (*.csv);;DBF File (*.dbf);;HTML File (*.htm *.html);;"
                        "Sql File (*.sql);;RTF File (*.rtf)"),
-        QStringLiteral("Sql File (*.sql)"));
+        QStringLiteral("Sql File (*.sql)"), false);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
@@ -375,6 +381,10 @@ void TQueryForm::ChangeFormatExecute()
         return;
     stopCount();
     DataSource1->detach();
+    struct Reattach {
+        ui::DataSetModel *model;
+        ~Reattach() { model->attach(); }
+    } reattach{DataSource1};
     QList<QString> formats = m_result->displayFormats();
     db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), m_formatsShown);
     m_result->setDisplayFormats(formats);
@@ -464,6 +474,8 @@ void TQueryForm::countFinished()
             DataSource1->index(m_result->currentRow(), std::max(0, DataGrid->currentIndex().column())));
     if (!error.isEmpty())
         Memo1->setPlainText(error);
+    if (m_configPending)
+        ApplyConfiguration();
 }
 
 void TQueryForm::FieldListstateClick()

@@ -59,6 +59,7 @@ public:
 
     // Menus the main window shows while this window is active.
     QList<QMenu *> mergedMenus() const override { return m_menus; }
+    int helpContext() const override { return 9002; }
     QAction *action(const QString &name) const;
 
     // Action handlers
@@ -113,6 +114,7 @@ private:
     bool m_countRunning = false;
     qint64 m_countBookmark = -1;
     QLabel *m_frozenGrid = nullptr;
+    bool m_configPending = false; // a configuration change arrived during a count
     QString m_fieldQuery; // the column query under the configured naming
     QList<QMenu *> m_menus;
 

@@ -21,6 +21,27 @@ void TMyChildForm::RegisterWindow(const QString &caption)
     m_host.registerChild(this, caption);
 }
 
+TMyChildForm::Running::~Running()
+{
+    if (--m_form.m_running == 0 && m_form.m_destroyPending) {
+        if (QMdiSubWindow *sub = m_form.subWindow())
+            sub->deleteLater();
+        else
+            m_form.deleteLater();
+    }
+}
+
+void TMyChildForm::destroyWhenIdle()
+{
+    QWidget *frame = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    if (m_running == 0) {
+        delete frame;
+        return;
+    }
+    m_destroyPending = true;
+    frame->hide();
+}
+
 QMdiSubWindow *TMyChildForm::subWindow() const
 {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {

@@ -37,6 +37,24 @@ public:
     virtual void RegisterWindow(const QString &caption);
     // Menus shown in the main window's menu bar while this window is active.
     virtual QList<QMenu *> mergedMenus() const { return {}; }
+    // The help topic of the window, 0 for the general one.
+    virtual int helpContext() const { return 0; }
+
+    // Marks an action of the window as running. Busy indications let pending events run,
+    // so the window may be asked to close meanwhile: it then goes once the action is done.
+    class Running {
+    public:
+        explicit Running(TMyChildForm &form) : m_form(form) { ++m_form.m_running; }
+        ~Running();
+        Running(const Running &) = delete;
+        Running &operator=(const Running &) = delete;
+
+    private:
+        TMyChildForm &m_form;
+    };
+    bool isRunning() const { return m_running > 0; }
+    // Deletes the window (its MDI frame when it has one) now, or when its running action ends.
+    void destroyWhenIdle();
 
     QAction *WindowMenuItem = nullptr;
     QAction *WindowButton = nullptr;
@@ -50,6 +68,8 @@ protected:
 
 private:
     WindowHost &m_host;
+    int m_running = 0;
+    bool m_destroyPending = false;
 };
 
 } // namespace ui

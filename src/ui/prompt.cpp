@@ -31,10 +31,12 @@ public:
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,
-                         const QString &selectedFilter) override
+                         const QString &selectedFilter, bool confirmOverwrite) override
     {
         QString selected = selectedFilter;
-        return QFileDialog::getSaveFileName(parent, caption, directory, filter, &selected);
+        return QFileDialog::getSaveFileName(parent, caption, directory, filter, &selected,
+                                            confirmOverwrite ? QFileDialog::Options()
+                                                             : QFileDialog::DontConfirmOverwrite);
     }
 
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter,

@@ -25,8 +25,10 @@ public:
     virtual bool chooseFont(QWidget *parent, QFont &font, const QString &caption) = 0;
     // Empty when the user cancels. `filter` is in Qt's form ("Sql File (*.sql);;Any file (*)");
     // `selectedFilter` is the entry chosen when the dialog opens, empty for the first.
+    // Without `confirmOverwrite` an existing file is taken without asking.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                 const QString &filter, const QString &selectedFilter = {}) = 0;
+                                 const QString &filter, const QString &selectedFilter = {},
+                                 bool confirmOverwrite = true) = 0;
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter, const QString &selectedFilter = {}) = 0;
     // The print dialog: false when the user cancels; the printer is set up on true.

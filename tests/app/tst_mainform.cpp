@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusTipEvent>
@@ -351,6 +352,34 @@ private slots:
         form = qobject_cast<sql::TQueryForm *>(f->main->children().first());
         QCOMPARE(form->windowTitle(), QStringLiteral("Query: 1"));
         QCOMPARE(form->editor()->text(), QStringLiteral("select count(*) from orvdemo.custmast"));
+        QVERIFY(prompts.asked.isEmpty());
+    }
+
+    void closingAllDuringARunWaitsForIt()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        f.main->show();
+        f.main->action(QStringLiteral("ShowQuery"))->trigger();
+        QPointer<sql::TQueryForm> form = qobject_cast<sql::TQueryForm *>(f.main->children().first());
+        QVERIFY(form);
+        // F1 in a query window opens its own page of the manual.
+        QSignalSpy help(f.main.get(), &TMainForm::helpRequested);
+        f.main->mdiArea()->setActiveSubWindow(form->subWindow());
+        f.main->action(QStringLiteral("Help"))->trigger();
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.first().first().toString(), QStringLiteral("query.html"));
+        // Close All arrives while the run's busy indication lets events through.
+        form->editor()->setText(QStringLiteral("select * from orvdemo.custmast"));
+        QMetaObject::invokeMethod(f.main->action(QStringLiteral("CloseAll")), &QAction::trigger, Qt::QueuedConnection);
+        form->action(QStringLiteral("runqry"))->trigger();
+        QVERIFY(form);
+        QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!form);
+        QCOMPARE(f.main->QueryCount, 0);
+        QVERIFY(f.main->children().isEmpty());
         QVERIFY(prompts.asked.isEmpty());
     }
 

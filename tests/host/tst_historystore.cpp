@@ -321,6 +321,8 @@ private slots:
         QCOMPARE(history.records(), expected);
         QCOMPARE(decodeFile(dir.filePath(host::HistoryFileName)), expected);
         QCOMPARE(decodeFile(dir.filePath(host::HistoryBackupFileName)), before);
+        // The view stands on the statement just run.
+        QCOMPARE(view.value(StatementHistory::Text).toString(), run);
     }
 
     void recordRunComparesOnlyTheViewsRecord()
@@ -338,7 +340,7 @@ private slots:
         QCOMPARE(history.records().last().text, QStringLiteral("select * from a"));
     }
 
-    void failedRecordRunLeavesHistoryAsItWas()
+    void failedRecordRunKeepsTheRecordButNotTheFile()
     {
         QTemporaryDir dir;
         StatementHistory history;
@@ -355,10 +357,16 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(host::HistoryTempFileName));
         QVERIFY_THROWS_EXCEPTION(host::HistoryFileError,
                                  history.recordRun(view, QStringLiteral("select * from b"), at(4)));
-        QCOMPARE(history.records(), before);
-        QCOMPARE(view.position(), 1);
-        QCOMPARE(view.value(StatementHistory::Text).toString(), QStringLiteral("select * from b"));
+        QList<HistoryRecord> expected = before;
+        expected.removeAt(1);
+        expected.append({at(4), QStringLiteral("select * from b")});
+        QCOMPARE(history.records(), expected);
+        QCOMPARE(view.position(), 2);
         QCOMPARE(testsupport::fileBytes(dir.filePath(host::HistoryFileName)), file);
+        // The next write that works keeps it.
+        QVERIFY(QDir(dir.path()).rmdir(host::HistoryTempFileName));
+        history.save();
+        QCOMPARE(decodeFile(dir.filePath(host::HistoryFileName)), expected);
     }
 
     void displayText_data()

@@ -13,9 +13,22 @@
 #include "ui/mainservices.h"
 #include "ui/mychildform.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace testsupport {
+
+// A job whose every statement fails, as after the host has gone.
+class LostConnection : public db::Connection {
+public:
+    void open() override {}
+    void close() override {}
+    bool isOpen() const override { return true; }
+    [[noreturn]] static void lost() { throw db::DatabaseError(QStringLiteral("Connection lost."), QStringLiteral("CPF9999")); }
+    qint64 executeDirect(const QString &, const db::Params &) override { lost(); }
+    void prepare(const QString &) override { lost(); }
+    std::unique_ptr<db::Cursor> openCursor(const QString &, const db::Params &) override { lost(); }
+};
 
 class QueryHost : public ui::WindowHost, public ui::MainServices, public sql::QueryServices {
 public:
@@ -23,6 +36,8 @@ public:
     std::unique_ptr<emu::EmuConnection> connection;
     host::StatementHistory history;
     bool naming = true;
+    bool connectionLost = false; // statements go to a job that fails them
+    LostConnection lostConnection;
     int count = 0;
     int busy = 0; // BeginBusy calls not yet ended
     int busyCalls = 0;
@@ -69,17 +84,22 @@ public:
     void unregisterChild(ui::TMyChildForm *) override {}
     void showChild(ui::TMyChildForm *) override {}
     // MainServices
+    // Lets pending events run, as the main window's does.
     void BeginBusy(BusyCursor) override
     {
         ++busy;
         ++busyCalls;
+        QCoreApplication::processEvents();
     }
     void EndBusy() override { --busy; }
     QString ReadRegistryString(const QString &) const override { return {}; }
     void WriteRegistryString(const QString &, const QString &) override {}
     QString hostSystemName() const override { return QStringLiteral("DEMO400"); }
     // QueryServices
-    db::Connection &sqlConnection() override { return *connection; }
+    db::Connection &sqlConnection() override
+    {
+        return connectionLost ? static_cast<db::Connection &>(lostConnection) : *connection;
+    }
     host::StatementHistory &statementHistory() override { return history; }
     bool sqlNaming() const override { return naming; }
     db::GridFormatSettings gridFormatSettings() const override { return formats; }

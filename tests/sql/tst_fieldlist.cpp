@@ -166,6 +166,35 @@ private slots:
         QVERIFY(f->result());
     }
 
+    void unreadableCommandReportsItsRows()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        // The host takes a trailing AS; the window's parser does not.
+        f->editor()->setText(QStringLiteral("create view qtemp.v as select * from orvdemo.prodclass as"));
+        f->action(QStringLiteral("runqry"))->trigger();
+        const QStringList lines = f->Memo1->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() == 4, qPrintable(f->Memo1->toPlainText()));
+        QCOMPARE(lines[0], QStringLiteral("Internal parser cannot validate SQL, although it could ready to run"));
+        QVERIFY(lines[1].startsWith(QLatin1String("Message: ")));
+        QCOMPARE(lines[2], QStringLiteral("Rows affected: 0"));
+        QVERIFY(lines[3].startsWith(QLatin1String("Execution time: ")));
+    }
+
+    void columnQueryErrorsReachTheErrorBox()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->setText(QStringLiteral("select * from orvdemo.prodclass"));
+        h.connectionLost = true;
+        f->SpeedButton2->click();
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().caption, QStringLiteral("Error"));
+        QVERIFY(prompts.asked.first().text.contains(QLatin1String("Connection lost.")));
+        QCOMPARE(f->FieldList->count(), 0);
+    }
+
     void twoStatementsGoAsOneText()
     {
         QueryHost h;

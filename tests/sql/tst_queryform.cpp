@@ -124,6 +124,35 @@ private slots:
         }
     }
 
+    void clicksDuringARunWaitTheirTurn()
+    {
+        QueryHost h;
+        h.fill(QStringLiteral("BIGLIB"), QStringLiteral("ROWS100"), 100);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select * from biglib.rows100"));
+        // Get Count and a second F5 arrive while the busy indication lets events through.
+        QMetaObject::invokeMethod(f->B_RecCount, &QPushButton::click, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(f->action(QStringLiteral("runqry")), &QAction::trigger, Qt::QueuedConnection);
+        f->editor()->setText(QStringLiteral("select * from biglib.rows100 where id > 50"));
+        f->action(QStringLiteral("runqry"))->trigger();
+        QVERIFY(!f->isCounting());
+        QCOMPARE(f->B_RecCountTag, 0);
+        QCOMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        QCOMPARE(h.history.records().size(), 2);
+        QCOMPARE(h.busy, 0);
+        QCOMPARE(f->DataSource1->rowCount(), 30);
+        QCOMPARE(f->result()->value(0, 0).toLongLong() > 50, true);
+    }
+
+    void runningTheSameTextAgainKeepsOneRecord()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        for (int i = 0; i < 3; ++i)
+            run(f.get(), QStringLiteral("values 1"));
+        QCOMPARE(h.history.records().size(), 1);
+    }
+
     void resultArrivesOnePacketAtATime()
     {
         QueryHost h;
@@ -191,7 +220,8 @@ private slots:
         QCOMPARE(testsupport::errorId(*h.connection, QStringLiteral("select * from qtemp.notrun")),
                  QStringLiteral("SQL0204"));
         QCOMPARE(testsupport::fileBytes(h.history.filePath()), before);
-        QCOMPARE(h.history.records().size(), 1);
+        // Recorded like a failed statement; written with the next write that works.
+        QCOMPARE(h.history.records().size(), 2);
         QCOMPARE(h.busy, 0);
         QVERIFY(QDir(h.dir.path()).rmdir(host::HistoryTempFileName));
     }
@@ -227,6 +257,7 @@ private slots:
         h.fill(QStringLiteral("BIGLIB"), QStringLiteral("ROWSBIG"), 200000);
         std::unique_ptr<sql::TQueryForm> f(h.open());
         run(f.get(), QStringLiteral("select * from biglib.rowsbig"));
+        f->DataGrid->setCurrentIndex(f->DataSource1->index(12, 0));
         f->B_RecCount->click();
         QTRY_VERIFY(f->L_RecCount->text().toInt() >= 500 || f->B_RecCountTag == 0);
         f->B_RecCount->click(); // Abort
@@ -235,7 +266,7 @@ private slots:
         const int counted = f->L_RecCount->text().toInt();
         QVERIFY(counted >= 500);
         QVERIFY(f->DataSource1->rowCount() >= counted); // the grid shows what was read
-        QCOMPARE(f->DataGrid->currentIndex().row(), 0);
+        QCOMPARE(f->DataGrid->currentIndex().row(), 12);
         // Running, fetching all and changing formats first stop a count.
         for (const char *action : {"FetchAll", "ChangeFormat", "runqry"}) {
             if (f->B_RecCountTag == 0)
@@ -330,6 +361,7 @@ private slots:
         prompts.fileAnswers = {name};
         f->action(QStringLiteral("SaveQuery"))->trigger();
         QCOMPARE(prompts.fileDialogs.last().selectedFilter, QStringLiteral("Sql File (*.sql)"));
+        QVERIFY(!prompts.fileDialogs.last().confirmOverwrite);
         QCOMPARE(testsupport::fileBytes(name + QStringLiteral(".sql")), QByteArray("select *\r\nfrom orvdemo.custmast\r\n"));
         f->editor()->setText(QStringLiteral("other"));
         prompts.fileAnswers = {name + QStringLiteral(".sql")};

@@ -32,6 +32,7 @@ public:
     QStringList fileAnswers; // save/open dialogs; empty string cancels
     struct FileDialog {
         QString caption, filter, selectedFilter;
+        bool confirmOverwrite = true;
     };
     QList<FileDialog> fileDialogs;
     QList<QUrl> opened;
@@ -53,16 +54,16 @@ public:
     }
 
     QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
-                         const QString &selectedFilter) override
+                         const QString &selectedFilter, bool confirmOverwrite) override
     {
-        fileDialogs.append({caption, filter, selectedFilter});
+        fileDialogs.append({caption, filter, selectedFilter, confirmOverwrite});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
     QString openFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
                          const QString &selectedFilter) override
     {
-        fileDialogs.append({caption, filter, selectedFilter});
+        fileDialogs.append({caption, filter, selectedFilter, true});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 

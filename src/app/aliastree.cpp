@@ -88,7 +88,8 @@ TAliasTree::TAliasTree(TMainForm &main, QTreeWidget &tree, TFConnect &dialog)
     m_tree.setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree.setDragEnabled(true);
     m_tree.setMouseTracking(true);
-    m_tree.viewport()->installEventFilter(this);
+    m_viewport = m_tree.viewport();
+    m_viewport->installEventFilter(this);
     connect(&m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item && levelOf(item) == 1)
             ui::guarded(&m_main, [this, item] { LoadAliasObjects(item); });
@@ -387,7 +388,9 @@ void TAliasTree::showContextMenu(const QPoint &pos)
 
 bool TAliasTree::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tree.viewport() && event->type() == QEvent::MouseMove) {
+    // The viewport outlives the tree's own destructor by a little: test the event first, and
+    // compare with the pointer kept, before touching the tree.
+    if (event->type() == QEvent::MouseMove && watched == m_viewport) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         QTreeWidgetItem *item = m_tree.itemAt(pos);
         if (item && levelOf(item) == 3) {

@@ -60,6 +60,7 @@ private:
 
     TMainForm &m_main;
     QTreeWidget &m_tree;
+    QObject *m_viewport = nullptr; // the tree's viewport, watched for the pointer's moves
     TFConnect &m_dialog;
     QString m_path;
     QList<host::AliasRecord> m_records;

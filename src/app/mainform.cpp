@@ -139,8 +139,10 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     for (const auto &[name, method] : treeActions) {
         QAction *a = m_actions.value(QString::fromLatin1(name));
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this,
-                [this, method] { ui::guarded(this, [this, method] { (m_aliasTree->*method)(); }); });
+        connect(a, &QAction::triggered, this, [this, method] {
+            TAliasTree *tree = m_aliasTree;
+            ui::guarded(this, [tree, method] { (tree->*method)(); });
+        });
     }
     m_actions.value(QStringLiteral("ViewLog"))->setEnabled(true);
     setAcceptDrops(true);

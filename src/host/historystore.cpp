@@ -352,7 +352,8 @@ db::MemRowId StatementHistory::recordRun(db::MemTableView &view, const QString &
     // The window's view follows its statement, so running it again moves it instead of
     // copying it. When the write fails the record stays in memory, like that of a failed
     // statement, and goes to disk with the next write.
-    view.gotoBookmark(added);
+    if (view.gotoBookmark(added) && view.position() == view.count() - 1)
+        view.last(); // at the end, so Next has nowhere to go
     save();
     return added;
 }

@@ -274,6 +274,13 @@ void TQueryForm::openResult()
     result->setDisplayFormats(formats);
     m_result = std::move(result);
     DataSource1->setDataSet(m_result.get());
+    // Columns as wide as their values can be (within reason), as the host describes them.
+    const QFontMetrics metrics(DataGrid->font());
+    for (int c = 0; c < m_result->columnCount(); ++c) {
+        const db::ColumnInfo &info = m_result->columns().at(c);
+        const int chars = std::clamp(std::max(int(info.name.size()), info.length + (info.scale > 0 ? 2 : 0)), 4, 40);
+        DataGrid->setColumnWidth(c, metrics.horizontalAdvance(QLatin1Char('0')) * chars + 12);
+    }
     if (m_result->rowCount() > 0)
         DataGrid->setCurrentIndex(DataSource1->index(0, 0));
 }
@@ -483,6 +490,8 @@ void TQueryForm::FieldListstateClick()
     const bool show = !FieldPanel->isVisible();
     if (show) {
         FieldPanel->show();
+        const int width = FieldSplitter->width();
+        FieldSplitter->setSizes({std::max(0, width - 119), 119});
         BuildFieldList();
         FieldListstate->setText(FieldListOpenCaption);
     } else {

@@ -583,8 +583,9 @@ void CompletionPopup::updateColumnLayout()
             widths[i - 1] = std::max(widths[i - 1], advance(fixedMetrics, columns[i].left + columns[i].right));
         }
     }
+    // The owner's size is a floor: a name with wide letters is not cut.
     if (m_firstColumnChars > 0)
-        firstWidth = advance(boldMetrics, QString(m_firstColumnChars, QLatin1Char('X')));
+        firstWidth = std::max(firstWidth, advance(boldMetrics, QString(m_firstColumnChars, QLatin1Char('X'))));
     m_delegate->setLayout(plain, plainWidth, firstWidth, widths);
     m_list->reset();
     if (m_open)

@@ -42,7 +42,8 @@ public:
     void clear();
     int itemCount() const { return static_cast<int>(m_display.size()); }
 
-    // Width of the first column: n letters 'X' in the bold list font; 0 fits the widest.
+    // Width of the first column: at least n letters 'X' in the bold list font, and never less than the
+    // widest first-column text; 0 fits the widest.
     void setFirstColumnChars(int n);
     int firstColumnChars() const { return m_firstColumnChars; }
     void setVisibleLines(int lines);

@@ -147,10 +147,15 @@ private slots:
     void runningTheSameTextAgainKeepsOneRecord()
     {
         QueryHost h;
+        h.history.add(QStringLiteral("values 0"));
         std::unique_ptr<sql::TQueryForm> f(h.open());
         for (int i = 0; i < 3; ++i)
             run(f.get(), QStringLiteral("values 1"));
-        QCOMPARE(h.history.records().size(), 1);
+        QCOMPARE(h.history.records().size(), 2);
+        // The window's history stands on the statement just run: nothing after it.
+        QVERIFY(!f->action(QStringLiteral("DataSetNext1"))->isEnabled());
+        f->action(QStringLiteral("DataSetPrior1"))->trigger();
+        QCOMPARE(f->editor()->text(), QStringLiteral("values 0"));
     }
 
     void resultArrivesOnePacketAtATime()

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <memory>
 
 namespace emu {
 
@@ -588,6 +589,15 @@ struct SumState {
     bool overflow;
 };
 
+// SQLite hands out aggregate memory aligned for 8 bytes; the long double needs more.
+SumState *sumState(sqlite3_context *ctx, bool create)
+{
+    constexpr int bytes = int(sizeof(SumState) + alignof(SumState));
+    void *raw = sqlite3_aggregate_context(ctx, create ? bytes : 0);
+    std::size_t space = bytes;
+    return raw ? static_cast<SumState *>(std::align(alignof(SumState), sizeof(SumState), raw, space)) : nullptr;
+}
+
 int decimalsOf(double v)
 {
     const QString s = QString::number(v, 'f', 15);
@@ -600,7 +610,7 @@ int decimalsOf(double v)
 
 template <int Sign> void sumStep(sqlite3_context *ctx, int, sqlite3_value **a)
 {
-    auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    SumState *st = sumState(ctx, true);
     if (!st || isNull(a[0]))
         return;
     st->count += Sign;
@@ -619,7 +629,7 @@ template <int Sign> void sumStep(sqlite3_context *ctx, int, sqlite3_value **a)
 
 void sumResult(sqlite3_context *ctx, bool final)
 {
-    auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, final ? 0 : sizeof(SumState)));
+    SumState *st = sumState(ctx, !final);
     if (!st || st->count <= 0)
         return sqlite3_result_null(ctx);
     if (!st->sawFloat) {

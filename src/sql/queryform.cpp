@@ -387,16 +387,10 @@ void TQueryForm::ChangeFormatExecute()
     if (!m_result)
         return;
     stopCount();
-    DataSource1->detach();
-    struct Reattach {
-        ui::DataSetModel *model;
-        ~Reattach() { model->attach(); }
-    } reattach{DataSource1};
     QList<QString> formats = m_result->displayFormats();
     db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), m_formatsShown);
     m_result->setDisplayFormats(formats);
-    DataSource1->attach();
-    DataGrid->setCurrentIndex(DataSource1->index(std::max(0, m_result->currentRow()), 0));
+    DataSource1->refresh();
     m_formatsShown = !m_formatsShown;
 }
 

@@ -137,21 +137,22 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
                             [this](const QMimeData *, QObject *, int position) { dropFields(position); });
     connect(DataSource1, &ui::DataSetModel::fetchFailed, this, [this](const QString &m) { ui::showError(this, m); });
     connect(DBNavigator1, &ui::NavigatorBar::clicked, this, [this](ui::NavigatorBar::Button b) {
-        if (!m_result || DataSource1->isDetached())
+        if (isRunning() || !m_result || DataSource1->isDetached())
             return;
-        int row = std::max(0, DataGrid->currentIndex().row());
-        if (b == ui::NavigatorBar::First)
-            row = 0;
-        else if (b == ui::NavigatorBar::Prior)
-            row = std::max(0, row - 1);
-        else if (b == ui::NavigatorBar::Next)
-            row = m_result->ensureFetched(row + 1) ? row + 1 : row;
-        else if (b == ui::NavigatorBar::Last) {
-            FetchAllExecute();
-            return;
-        }
-        DataSource1->refresh();
-        DataGrid->setCurrentIndex(DataSource1->index(row, std::max(0, DataGrid->currentIndex().column())));
+        Running running(*this);
+        ui::guarded(this, [this, b] {
+            if (b == ui::NavigatorBar::Last)
+                return FetchAllExecute();
+            int row = std::max(0, DataGrid->currentIndex().row());
+            if (b == ui::NavigatorBar::First)
+                row = 0;
+            else if (b == ui::NavigatorBar::Prior)
+                row = std::max(0, row - 1);
+            else if (b == ui::NavigatorBar::Next && m_result->ensureFetched(row + 1))
+                ++row;
+            DataSource1->refresh();
+            DataGrid->setCurrentIndex(DataSource1->index(row, std::max(0, DataGrid->currentIndex().column())));
+        });
     });
     connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {

@@ -6,6 +6,7 @@
 #include "sql/historypage.h"
 #include "ui/completionpopup.h"
 #include "ui/datasetmodel.h"
+#include "ui/navigatorbar.h"
 #include "ui/sqleditor.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 using testsupport::QueryHost;
 
@@ -174,6 +176,14 @@ private slots:
         QCOMPARE(f->DataSource1->rowCount(), 100);
         QCOMPARE(f->DataGrid->currentIndex().row(), 99);
         QCOMPARE(h.busy, 0);
+        // The navigator moves the grid's row.
+        f->DBNavigator1->button(ui::NavigatorBar::First)->click();
+        QCOMPARE(f->DataGrid->currentIndex().row(), 0);
+        f->DBNavigator1->button(ui::NavigatorBar::Next)->click();
+        QCOMPARE(f->DataGrid->currentIndex().row(), 1);
+        QCOMPARE(f->result()->currentRow(), 1);
+        f->DBNavigator1->button(ui::NavigatorBar::Last)->click();
+        QCOMPARE(f->DataGrid->currentIndex().row(), 99);
     }
 
     void errorsReplaceTheMessagePane()

@@ -30,6 +30,46 @@ public:
     std::unique_ptr<db::Cursor> openCursor(const QString &, const db::Params &) override { lost(); }
 };
 
+// A job whose results break off after a number of rows.
+class BreakingConnection : public db::Connection {
+public:
+    db::Connection *inner = nullptr;
+    int failAfter = 0;
+    void open() override {}
+    void close() override {}
+    bool isOpen() const override { return true; }
+    qint64 executeDirect(const QString &s, const db::Params &p) override { return inner->executeDirect(s, p); }
+    void prepare(const QString &s) override { inner->prepare(s); }
+    std::unique_ptr<db::Cursor> openCursor(const QString &s, const db::Params &p) override;
+};
+
+// Results whose cursor fails once `failAfter` rows have been read, as when the host goes
+// away in the middle of a long result.
+class FailingCursor : public db::Cursor {
+public:
+    FailingCursor(std::unique_ptr<db::Cursor> inner, int failAfter) : m_inner(std::move(inner)), m_left(failAfter) {}
+    const QList<db::ColumnInfo> &columns() const override { return m_inner->columns(); }
+    QList<db::Row> fetch(int n) override
+    {
+        if (m_left <= 0)
+            LostConnection::lost();
+        QList<db::Row> rows = m_inner->fetch(std::min(n, m_left));
+        m_left -= int(rows.size());
+        return rows;
+    }
+    bool atEnd() const override { return m_inner->atEnd(); }
+    void close() override { m_inner->close(); }
+
+private:
+    std::unique_ptr<db::Cursor> m_inner;
+    int m_left;
+};
+
+inline std::unique_ptr<db::Cursor> BreakingConnection::openCursor(const QString &s, const db::Params &p)
+{
+    return std::make_unique<FailingCursor>(inner->openCursor(s, p), failAfter);
+}
+
 class QueryHost : public ui::WindowHost, public ui::MainServices, public sql::QueryServices {
 public:
     DataDir dir;
@@ -37,7 +77,9 @@ public:
     host::StatementHistory history;
     bool naming = true;
     bool connectionLost = false; // statements go to a job that fails them
+    int failCursorsAfter = -1;   // >= 0: results fail after that many rows
     LostConnection lostConnection;
+    BreakingConnection failing;
     int count = 0;
     int busy = 0; // BeginBusy calls not yet ended
     int busyCalls = 0;
@@ -98,7 +140,14 @@ public:
     // QueryServices
     db::Connection &sqlConnection() override
     {
-        return connectionLost ? static_cast<db::Connection &>(lostConnection) : *connection;
+        if (connectionLost)
+            return lostConnection;
+        if (failCursorsAfter >= 0) {
+            failing.failAfter = failCursorsAfter;
+            failing.inner = connection.get();
+            return failing;
+        }
+        return *connection;
     }
     host::StatementHistory &statementHistory() override { return history; }
     bool sqlNaming() const override { return naming; }

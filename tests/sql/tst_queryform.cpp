@@ -266,6 +266,21 @@ private slots:
         QCOMPARE(f->L_RecCount->text(), QStringLiteral("0"));
     }
 
+    void countEndedByAnErrorShowsIt()
+    {
+        QueryHost h;
+        h.fill(QStringLiteral("BIGLIB"), QStringLiteral("ROWS1234"), 1234);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        h.failCursorsAfter = 600;
+        run(f.get(), QStringLiteral("select * from biglib.rows1234"));
+        f->B_RecCount->click();
+        QTRY_COMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        QVERIFY2(f->Memo1->toPlainText().contains(QLatin1String("Connection lost.")), qPrintable(f->Memo1->toPlainText()));
+        QCOMPARE(f->L_RecCount->text(), QStringLiteral("600"));
+        QVERIFY(f->DataGrid->isEnabled());
+        QCOMPARE(f->DataSource1->rowCount(), 600);
+    }
+
     void abortAndEveryResultActionStopTheCount()
     {
         QueryHost h;

@@ -479,11 +479,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::ShowQuery()
 {
-    BeginBusy();
-    struct End {
-        TMainForm *f;
-        ~End() { f->EndBusy(); }
-    } end{this};
+    ui::BusyScope busy(*this);
     ++QueryCount;
     m_mdi->setUpdatesEnabled(false);
     sql::TQueryForm *form = nullptr;

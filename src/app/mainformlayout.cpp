@@ -1,6 +1,7 @@
 // The main window's layout: actions with their captions, shortcuts and hints, the menus,
 // the tool bar, the panels and the status bar.
 #include "app/mainform.h"
+#include "ui/actionhint.h"
 #include "ui/statuslight.h"
 
 #include <QAction>
@@ -21,10 +22,7 @@ QAction *TMainForm::addAction(const char *name, const QString &caption, const QS
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
-    // "short|long": the short part is the tool tip, the long part goes to status panel 0.
-    const qsizetype bar = hint.indexOf(u'|');
-    a->setToolTip(bar < 0 ? hint : hint.left(bar));
-    a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    ui::setHint(a, hint); // the long part goes to status panel 0
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
     m_actions.insert(a->objectName(), a);

@@ -59,18 +59,6 @@ bool returnsRows(sqltext::StatementKind kind)
            || kind == sqltext::StatementKind::Values;
 }
 
-// Ends the busy indication on every way out of a handler.
-class Busy {
-public:
-    Busy(ui::MainServices &main, ui::MainServices::BusyCursor cursor) : m_main(main) { m_main.BeginBusy(cursor); }
-    ~Busy() { m_main.EndBusy(); }
-    Busy(const Busy &) = delete;
-    Busy &operator=(const Busy &) = delete;
-
-private:
-    ui::MainServices &m_main;
-};
-
 } // namespace
 
 TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServices &services, QWidget *parent)
@@ -235,7 +223,7 @@ void TQueryForm::runqryExecute()
     if (isBlank(SQLEdit->text()))
         return;
     stopCount();
-    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    ui::BusyScope busy(m_main);
     L_RecCount->setText(QStringLiteral("0"));
     Memo1->clear();
     const QString statement = SQLEdit->text();
@@ -310,7 +298,7 @@ void TQueryForm::LoadQueryExecute()
         QStringLiteral("Sql File (*.sql);;Text File (*.txt);;Any file (*)"), QStringLiteral("Sql File (*.sql)"));
     if (name.isEmpty())
         return;
-    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    ui::BusyScope busy(m_main);
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()).toStdString());
@@ -334,7 +322,7 @@ void TQueryForm::SaveQueryExecute()
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".sql");
-    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    ui::BusyScope busy(m_main);
     QString text = SQLEdit->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -350,7 +338,7 @@ void TQueryForm::SaveQueryExecute()
 
 void TQueryForm::PrintExecute()
 {
-    Busy busy(m_main, ui::MainServices::BusyCursor::Hourglass);
+    ui::BusyScope busy(m_main, ui::MainServices::BusyCursor::Hourglass);
     m_services.printEditor(this, SQLEdit, windowTitle());
 }
 
@@ -363,7 +351,7 @@ void TQueryForm::ReportExecute()
 void TQueryForm::FetchAllExecute()
 {
     stopCount();
-    Busy busy(m_main, ui::MainServices::BusyCursor::SqlWait);
+    ui::BusyScope busy(m_main);
     if (!m_result)
         throw std::runtime_error("Cannot perform this operation on a closed dataset");
     m_result->fetchAll();

@@ -1,6 +1,7 @@
 // The query window's controls, actions and menus.
 #include "sql/historypage.h"
 #include "sql/queryform.h"
+#include "ui/actionhint.h"
 #include "ui/completionpopup.h"
 #include "ui/datasetmodel.h"
 #include "ui/navigatorbar.h"
@@ -30,9 +31,7 @@ QAction *makeAction(QWidget *owner, const char *name, const QString &caption, co
 {
     auto *a = new QAction(caption, owner);
     a->setObjectName(QString::fromLatin1(name));
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    a->setToolTip(bar < 0 ? hint : hint.left(bar));
-    a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+    ui::setHint(a, hint);
     if (!shortcut.isEmpty()) {
         a->setShortcut(shortcut);
         // Several query windows are open at once: a key belongs to the focused one.

@@ -19,4 +19,19 @@ public:
     virtual QString hostSystemName() const = 0;
 };
 
+// BeginBusy now, EndBusy on every way out of the scope.
+class BusyScope {
+public:
+    BusyScope(MainServices &main, MainServices::BusyCursor cursor = MainServices::BusyCursor::SqlWait) : m_main(main)
+    {
+        m_main.BeginBusy(cursor);
+    }
+    ~BusyScope() { m_main.EndBusy(); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    MainServices &m_main;
+};
+
 } // namespace ui

@@ -247,9 +247,8 @@ qint64 SqlEngine::run(const QList<SqlToken> &t, const db::Params &params, bool p
             return 0; // autocommit: every statement is already committed
         SqlTranslator tr(*m_job, t);
         // DDL touches several catalogue rows: all of them or none.
-        Savepoint work(m_job->db());
-        const qint64 result = runDdl(tr, t, prepareOnly);
-        work.commit();
+        qint64 result = 0;
+        m_job->atomically([&] { result = runDdl(tr, t, prepareOnly); });
         return result;
     } catch (const SqliteError &e) {
         throw fromSqlite(e);

@@ -60,27 +60,3 @@ template <typename... Args> int execBound(sqlite3 *db, const QString &sql, const
 int bindVariant(sqlite3_stmt *stmt, int index, const QVariant &value);
 
 } // namespace emu
-
-namespace emu {
-
-// Makes a group of statements all-or-nothing: rolled back unless commit() is called.
-class Savepoint {
-public:
-    explicit Savepoint(sqlite3 *db) : m_db(db) { execSql(db, QStringLiteral("SAVEPOINT orv_work")); }
-    ~Savepoint()
-    {
-        if (!m_done)
-            sqlite3_exec(m_db, "ROLLBACK TO orv_work; RELEASE orv_work", nullptr, nullptr, nullptr);
-    }
-    void commit()
-    {
-        execSql(m_db, QStringLiteral("RELEASE orv_work"));
-        m_done = true;
-    }
-
-private:
-    sqlite3 *m_db;
-    bool m_done = false;
-};
-
-} // namespace emu

@@ -1,17 +1,13 @@
 #include "host/aliasfile.h"
 
+#include "platform/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
 #include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace host {
 
@@ -259,12 +255,7 @@ void WriteAliasFile(const QString &path, const QList<AliasRecord> &records)
         fail(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(tempPath), temp.errorString()));
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(tempPath), temp.errorString()));
-#ifdef Q_OS_WIN
-    const bool synced = _commit(temp.handle()) == 0;
-#else
-    const bool synced = ::fsync(temp.handle()) == 0;
-#endif
-    if (!synced)
+    if (!platform::syncToDisk(temp))
         fail(QStringLiteral("cannot flush %1 to disk").arg(QDir::toNativeSeparators(tempPath)));
     temp.close();
     if (temp.error() != QFileDevice::NoError)

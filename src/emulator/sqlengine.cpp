@@ -10,6 +10,22 @@ namespace emu {
 
 SqlEngine::SqlEngine(std::shared_ptr<Job> job) : m_job(std::move(job)) {}
 
+sqlite3_stmt *SqlEngine::prepareUser(Job &job, const QString &sql)
+{
+    StoreGuard::UserStatement user(job.storeGuard());
+    try {
+        return prepareOne(job.db(), sql);
+    } catch (const SqliteError &e) {
+        // SQLite reports a refusal as an error of the statement; the guard knows what it was.
+        const StoreGuard::Denial &d = job.storeGuard().denial();
+        if (d.kind == StoreGuard::Denial::None)
+            throw fromSqlite(e);
+        if (d.kind == StoreGuard::Denial::Function)
+            throw sqlError(QStringLiteral("SQL0204"), {d.name.toUpper(), QStringLiteral("*LIBL"), QStringLiteral("N")});
+        throw sqlError(QStringLiteral("SQL0551"), {d.name, job.systemName(), QStringLiteral("N")});
+    }
+}
+
 QList<SqlToken> SqlEngine::tokens(const QString &text) const
 {
     QList<SqlToken> t;
@@ -114,12 +130,7 @@ sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params
             ++i;
         }
     }
-    const QString sql = tr.translate(0, int(t.size()) - 1);
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_job->db(), utf8.constData(), int(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
+    sqlite3_stmt *stmt = prepareUser(*m_job, tr.translate(0, int(t.size()) - 1));
     try {
         if (bind) // a statement only being checked has no values yet
             bindParams(stmt, params);

@@ -25,6 +25,10 @@ public:
     // True when the statement produces a result (SELECT, WITH, VALUES).
     static bool returnsRows(const QString &text);
 
+    // Prepares translated text of a user's statement: exactly one statement, under the job's
+    // store guard; failures come back as the host's errors.
+    static sqlite3_stmt *prepareUser(Job &job, const QString &sql);
+
 private:
     QList<SqlToken> tokens(const QString &text) const;
     qint64 run(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);

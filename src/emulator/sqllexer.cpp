@@ -81,6 +81,12 @@ QString quoteString(const QString &text)
 QString tokenSql(const SqlToken &token)
 {
     switch (token.kind) {
+    case SqlToken::Ident:
+        // IBM i names such as CUST# or @RATE: SQLite would read "#..." and "@..." (and a leading
+        // "$") as parameters, so such a name goes delimited; no keyword holds these characters.
+        if (token.text.contains(u'#') || token.text.contains(u'@') || token.text.startsWith(u'$'))
+            return quoteIdent(token.text);
+        return token.text;
     case SqlToken::QuotedIdent:
         return quoteIdent(token.text);
     case SqlToken::String:

@@ -186,6 +186,20 @@ private slots:
         QCOMPARE(cursor->columns().at(2).name, QStringLiteral("LAST"));
     }
 
+    // IBM i names with #, @ and $ work unquoted in every clause, as on the host.
+    void nationalCharactersInNames()
+    {
+        auto c = testsupport::connect(m_dir.path());
+        c->executeDirect(
+            QStringLiteral("CREATE TABLE QGPL.NAT# (CUST# INTEGER, @RATE INTEGER, $AMT INTEGER, A$B INTEGER)"));
+        c->executeDirect(QStringLiteral("INSERT INTO QGPL.NAT# (CUST#, @RATE, $AMT, A$B) VALUES (1, 2, 3, 4)"));
+        c->executeDirect(QStringLiteral("UPDATE QGPL.NAT# N SET @RATE = N.@RATE + 1 WHERE CUST# = 1"));
+        const QList<db::Row> r = rows(*c, QStringLiteral("SELECT N.CUST#, @RATE, $AMT, A$B FROM QGPL.NAT# N"
+                                                         " WHERE $AMT = 3 ORDER BY CUST#"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0], (db::Row{1, 3, 3, 4}));
+    }
+
     void schemaAndUnqualifiedNames()
     {
         auto c = testsupport::connect(m_dir.path());

@@ -5,6 +5,7 @@
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/sqltranslator.h"
+#include "sqltext/statements.h"
 
 namespace emu {
 
@@ -46,19 +47,6 @@ QList<SqlToken> SqlEngine::tokens(const QString &text) const
         throw sqlError(QStringLiteral("SQL0104"), {QStringLiteral("<END-OF-STATEMENT>"),
                                                    QStringLiteral("SELECT INSERT UPDATE DELETE CREATE CALL")});
     return t;
-}
-
-bool SqlEngine::returnsRows(const QString &text)
-{
-    try {
-        const QList<SqlToken> t = tokenizeSql(text);
-        int i = 0;
-        while (t[i].isOp("("))
-            ++i;
-        return t[i].is("SELECT") || t[i].is("WITH") || t[i].is("VALUES");
-    } catch (const SqlLexError &) {
-        return false;
-    }
 }
 
 qint64 SqlEngine::execute(const QString &text, const db::Params &params)
@@ -145,7 +133,7 @@ std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Para
 {
     std::lock_guard lock(m_job->mutex());
     const QList<SqlToken> t = tokens(text);
-    if (!returnsRows(text)) {
+    if (!sqltext::returnsRows(text)) {
         run(t, params, false);
         sqlite3_stmt *none = nullptr;
         sqlite3_prepare_v2(m_job->db(), "SELECT 1 WHERE 0", -1, &none, nullptr);

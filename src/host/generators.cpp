@@ -1,6 +1,7 @@
 #include "host/generators.h"
 
 #include "sqltext/quoting.h"
+#include "sqltext/statements.h"
 
 namespace host {
 
@@ -335,14 +336,9 @@ QString DatabaseErrorText(int code, const QString &text)
 
 void SplitStatements(const QString &text, QStringList &list)
 {
-    list.clear();
-    QString rest = text;
-    rest.remove(QLatin1String("\r\n"));
-    qsizetype semi;
-    while ((semi = rest.indexOf(u';')) >= 0) {
-        list << rest.left(semi);
-        rest.remove(0, semi + 1);
-    }
+    QString joined = text;
+    joined.remove(QLatin1String("\r\n"));
+    list = sqltext::splitStatements(joined, {.trim = false, .keepEmpty = true, .keepTrailing = false});
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include "emulator/sqlengine.h"
+#include "sqltext/statements.h"
 
 #include <QDate>
 
@@ -20,7 +21,7 @@ private:
     {
         auto c = testsupport::connect(m_dir.path(), systemNaming);
         try {
-            if (emu::SqlEngine::returnsRows(statement)) {
+            if (sqltext::returnsRows(statement)) {
                 const QList<db::Row> r = rows(*c, statement);
                 QStringList cells;
                 for (const db::Row &row : r) {

@@ -19,6 +19,16 @@ QString normalOperator(const QString &op)
     return op;
 }
 
+// The operators of DB2 for i SQL. Anything else ("[", "`", "&", ...) would mean something
+// else to SQLite (brackets and backticks quote names there), so it is refused up front.
+bool isDb2Operator(const QString &op)
+{
+    static const QStringList ops{"(", ")", ",", ".", ";", "+", "-", "*", "/", "||", "=", "<",
+                                 ">", "<=", ">=", "<>", "^=", "!=", "!<", "!>", QStringLiteral("\u00AC="),
+                                 QStringLiteral("\u00AC<"), QStringLiteral("\u00AC>")};
+    return ops.contains(op);
+}
+
 } // namespace
 
 QList<SqlToken> tokenizeSql(const QString &text)
@@ -58,6 +68,8 @@ QList<SqlToken> tokenizeSql(const QString &text)
             e.kind = SqlToken::Param;
             break;
         case sqltext::Token::Type::Operator:
+            if (!isDb2Operator(t.text))
+                throw SqlLexError{t.offset, t.text};
             e.kind = SqlToken::Op;
             e.text = normalOperator(t.text);
             break;

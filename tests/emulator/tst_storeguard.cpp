@@ -72,6 +72,10 @@ private slots:
         QTest::newRow("extension loading") << QStringLiteral("VALUES load_extension('/tmp/x')") << "SQL0204";
         QTest::newRow("attach") << QStringLiteral("ATTACH DATABASE '/tmp/orv-x.db' AS x") << "SQL0104";
         QTest::newRow("pragma") << QStringLiteral("PRAGMA writable_schema = ON") << "SQL0104";
+        QTest::newRow("bracket-quoted store table") << QStringLiteral("SELECT * FROM [cat_lib]") << "SQL0104";
+        QTest::newRow("backtick-quoted store table")
+            << QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1 WHERE EXISTS (SELECT 1 FROM `sqlite_master`)")
+            << "SQL0104";
         QTest::newRow("second statement") << QStringLiteral("VALUES 1; DELETE FROM ORVDEMO.CUSTMAST") << "SQL0104";
         QTest::newRow("column name closing a trigger")
             << QStringLiteral("CREATE TABLE QGPL.EVIL (\"%3\"\") WHERE 0; END; UPDATE main.cat_lib SET text = 'x';"

@@ -164,6 +164,16 @@ private slots:
         QVERIFY(emu::scalar(job.db(), QStringLiteral("SELECT COUNT(*) FROM main.cat_lib")).toInt() > 0);
     }
 
+    void connectionIsDefensive()
+    {
+        emu::Job job(m_store, emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
+        int defensive = -1, extensions = -1;
+        sqlite3_db_config(job.db(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+        sqlite3_db_config(job.db(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, -1, &extensions);
+        QCOMPARE(defensive, 1);
+        QCOMPARE(extensions, 0);
+    }
+
     void oneStatementPerPrepare()
     {
         emu::Job job(m_store, emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);

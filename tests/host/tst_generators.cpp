@@ -472,7 +472,8 @@ private slots:
             << QStringList{"LABEL ON T (A TEXT IS 'a;b', B TEXT IS 'it''s; ok')", "VALUES 1"};
         QTest::newRow("semicolon in a quoted identifier")
             << "CREATE TABLE T (\"A;B\" INTEGER);" << QStringList{"CREATE TABLE T (\"A;B\" INTEGER)"};
-        QTest::newRow("unterminated literal dropped with the rest") << "VALUES 1;VALUES 'a;b;" << QStringList{"VALUES 1"};
+        QTest::newRow("unterminated literal dropped with the rest")
+            << "VALUES 1;VALUES 'a;b;" << QStringList{"VALUES 1"};
     }
 
     void splitStatements()

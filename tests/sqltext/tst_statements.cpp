@@ -71,7 +71,8 @@ void TestStatements::split_data()
                                               << QStringList{"SELECT 1 /* a;\n b; 'c */ FROM T", "VALUES 2"};
     QTest::newRow("comment markers in string") << "SELECT '--;', '/*;' FROM T; VALUES '*/'" << standard
                                                << QStringList{"SELECT '--;', '/*;' FROM T", "VALUES '*/'"};
-    QTest::newRow("minus and divide") << "VALUES 5-1; VALUES 4/2" << standard << QStringList{"VALUES 5-1", "VALUES 4/2"};
+    QTest::newRow("minus and divide") << "VALUES 5-1; VALUES 4/2" << standard
+                                      << QStringList{"VALUES 5-1", "VALUES 4/2"};
     QTest::newRow("empty statements dropped")
         << ";;SELECT 1;; \n ;\n;SELECT 2;" << standard << QStringList{"SELECT 1", "SELECT 2"};
     QTest::newRow("only separators") << " ; ;\n; " << standard << QStringList{};

@@ -57,10 +57,12 @@ void TestStatements::split_data()
     QTest::newRow("doubled quote in quoted identifier")
         << "SELECT \"A\"\";\" FROM T;VALUES 2" << standard << QStringList{"SELECT \"A\"\";\" FROM T", "VALUES 2"};
     QTest::newRow("hex literal of a semicolon")
-        << "VALUES X'3B';VALUES x';'" << standard << QStringList{"VALUES X'3B'", "VALUES x';'"};
+        << "VALUES X'3B';VALUES x'3b'" << standard << QStringList{"VALUES X'3B'", "VALUES x'3b'"};
     QTest::newRow("graphic and binary literals")
         << "VALUES G';', UX'003B', BX'3B';VALUES N';'" << standard
         << QStringList{"VALUES G';', UX'003B', BX'3B'", "VALUES N';'"};
+    QTest::newRow("hex literal that is not hex keeps the rest")
+        << "VALUES 1;VALUES X';';VALUES 2" << standard << QStringList{"VALUES 1", "VALUES X';';VALUES 2"};
     QTest::newRow("line comment with semicolon") << "SELECT 1 -- first; not a break\nFROM T; VALUES 2" << standard
                                                  << QStringList{"SELECT 1 -- first; not a break\nFROM T", "VALUES 2"};
     QTest::newRow("apostrophe in line comment")

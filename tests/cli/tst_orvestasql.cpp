@@ -87,6 +87,15 @@ QList<std::pair<qsizetype, qsizetype>> columnExtents(const QString &rule)
     return extents;
 }
 
+// A script file of the given bytes in dir; its path, or empty when it cannot be written.
+QString writeScript(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(QStringLiteral("script.sql")));
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return f.fileName();
+}
+
 } // namespace
 
 class TestOrvestaSql : public QObject {
@@ -317,12 +326,9 @@ static const char scriptOutput[] = "Rows affected: 0\nRows affected: 2\nRows aff
 void TestOrvestaSql::scriptFromFile()
 {
     QTemporaryDir scriptDir;
-    QVERIFY(scriptDir.isValid());
-    QFile f(scriptDir.filePath(QStringLiteral("work.sql")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
-    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), f.fileName()});
+    const QString path = writeScript(scriptDir, script);
+    QVERIFY(!path.isEmpty());
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), path});
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QString::fromUtf8(scriptOutput));
@@ -529,12 +535,8 @@ void TestOrvestaSql::invalidUtf8IsRefused()
     QFETCH(int, offset);
     QFETCH(bool, fromStdin);
     QTemporaryDir scriptDir;
-    QVERIFY(scriptDir.isValid());
-    const QString path = scriptDir.filePath(QStringLiteral("latin.sql"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
+    const QString path = writeScript(scriptDir, script);
+    QVERIFY(!path.isEmpty());
 
     const Run r = fromStdin ? run({}, script) : run({path});
     QCOMPARE(r.exitCode, 1);
@@ -574,13 +576,10 @@ void TestOrvestaSql::singleByteScript()
     const QByteArray script = "CREATE TABLE QTEMP.L (T VARCHAR(20));\nINSERT INTO QTEMP.L VALUES ('" + text
                               + "');\nSELECT T, LENGTH(T) AS N FROM QTEMP.L;\n";
     QTemporaryDir scriptDir;
-    QVERIFY(scriptDir.isValid());
-    QFile f(scriptDir.filePath(QStringLiteral("single.sql")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
+    const QString path = writeScript(scriptDir, script);
+    QVERIFY(!path.isEmpty());
     const QStringList args{QStringLiteral("--encoding"), encoding, QStringLiteral("--format"), QStringLiteral("csv")};
-    const Run r = fromStdin ? run(args, script) : run(args + QStringList{f.fileName()});
+    const Run r = fromStdin ? run(args, script) : run(args + QStringList{path});
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out,

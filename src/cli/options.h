@@ -25,11 +25,11 @@ struct Options {
     QString system;
     bool systemNaming = false;
     bool csv = false;
-    QString encoding;      // of a statement file or standard input; empty: UTF-8
+    QString encoding;       // of a statement file or standard input; empty: UTF-8
     QStringList statements; // from each -c, in order
-    QString scriptFile;    // empty or "-": standard input
-    QualifiedName target;  // of --fill and --generate
-    qint64 rows = 0;       // --fill
+    QString scriptFile;     // empty or "-": standard input
+    QualifiedName target;   // of --fill and --generate
+    qint64 rows = 0;        // --fill
     bool comments = false;
     bool commentsEmpty = false;
     bool ile = false;

@@ -96,14 +96,22 @@ static QString unescapedPart(const QString &part)
     return out;
 }
 
+// The first part of a store name. The store keeps names starting with "sqlite_" (in any
+// case) for itself, so a library named like that has its first letter escaped too.
+static QString leadingPart(const QString &library)
+{
+    const QString part = escapedPart(library);
+    return part.startsWith(QLatin1String("SQLITE_"), Qt::CaseInsensitive) ? QStringLiteral("%53") + part.mid(1) : part;
+}
+
 QString Catalog::memberTableName(const QString &library, const QString &file, const QString &member)
 {
-    return escapedPart(library) + u'/' + escapedPart(file) + u'/' + escapedPart(member);
+    return leadingPart(library) + u'/' + escapedPart(file) + u'/' + escapedPart(member);
 }
 
 QString Catalog::viewTableName(const QString &library, const QString &name)
 {
-    return escapedPart(library) + u'/' + escapedPart(name);
+    return leadingPart(library) + u'/' + escapedPart(name);
 }
 
 std::optional<std::pair<QString, QString>> Catalog::storeNameOwner(const QString &storeName)

@@ -84,7 +84,7 @@ private slots:
         QTest::addColumn<QStringList>("second");
 
         QTest::newRow("slash moved between library and file")
-            << QStringList{"X/Z", "Z", "Z"} << QStringList{"X", "Z/Z", "Z/Z"};
+            << QStringList{"X/Z/Z", "Z", "Z"} << QStringList{"X", "Z/Z", "Z/Z"};
         QTest::newRow("slash moved between file and member")
             << QStringList{"L", "A/B", "C"} << QStringList{"L", "A", "B/C"};
         QTest::newRow("escape written out") << QStringList{"L", "A%2FB", "M"} << QStringList{"L", "A/B", "M"};
@@ -92,6 +92,8 @@ private slots:
         QTest::newRow("small and capital letters") << QStringList{"abc", "T", "T"} << QStringList{"ABC", "T", "T"};
         QTest::newRow("view and member table") << QStringList{"X", "Z/Z", ""} << QStringList{"X", "Z", "Z"};
         QTest::newRow("two views") << QStringList{"X/Z", "Z", ""} << QStringList{"X", "Z/Z", ""};
+        QTest::newRow("reserved prefix written out")
+            << QStringList{"SQLITE_A", "T", "T"} << QStringList{"%53QLITE_A", "T", "T"};
     }
 
     void storeNamesAreDistinct()
@@ -129,7 +131,7 @@ private slots:
         QTest::addColumn<QString>("secondSchema");
         QTest::addColumn<QString>("secondTable");
 
-        QTest::newRow("slash") << "\"X/Z\""
+        QTest::newRow("slash") << "\"X/Z/Z\""
                                << "Z"
                                << "X"
                                << "\"Z/Z\"";
@@ -141,6 +143,10 @@ private slots:
                                        << "T"
                                        << "LOW"
                                        << "T";
+        QTest::newRow("prefix the store reserves") << "SQLITE_A"
+                                                   << "T"
+                                                   << "\"sqlite_a\""
+                                                   << "T";
     }
 
     void collidingNamesThroughSqlAndCl()

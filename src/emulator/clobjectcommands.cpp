@@ -198,8 +198,8 @@ void crtpf(ClContext &c)
             QList<ClError> diagnostics;
             for (const DdsMessage &d : result.messages) {
                 if (d.severity >= 20)
-                    diagnostics << ClError{d.id, QStringLiteral("Line ") + QString::number(d.line) + QStringLiteral(": ")
-                                                     + d.text};
+                    diagnostics << ClError{d.id, QStringLiteral("Line ") + QString::number(d.line)
+                                                     + QStringLiteral(": ") + d.text};
             }
             throwCl(QStringLiteral("CPF7302"), {f.name, f.library}, diagnostics);
         }

@@ -510,7 +510,9 @@ bool Compiler::checkName(const Entry &e, const QString &name, bool overflow)
 void Compiler::requireBlank(const Entry &e, int from, int to, const QString &what)
 {
     if (!e.src.mid(from - 1, to - from + 1).trimmed().isEmpty())
-        error("CPD7926", e.line, QStringLiteral("Positions %1-%2 must be blank on %3.").arg(QString::number(from), QString::number(to), what));
+        error("CPD7926", e.line,
+              QStringLiteral("Positions %1-%2 must be blank on %3.")
+                  .arg(QString::number(from), QString::number(to), what));
 }
 
 void Compiler::requireRecord(const Entry &e, const QString &what)

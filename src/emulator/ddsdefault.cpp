@@ -203,28 +203,32 @@ bool parseNumber(const QString &v, QString &sql, int &intDigits, int &fracDigits
     return true;
 }
 
-DdsDefault dateDefault(const QString &value, const DdsFieldFormats &formats)
+// A date or time default: read in the field's layout (`what` names the kind for the
+// message), kept as `storeForm` writes it; storeForm gives "" for a value that is no date
+// or time.
+DdsDefault temporalDefault(const QString &value, const Layout &layout, const QString &separator, const char *what,
+                           QString (*storeForm)(const Parts &))
 {
-    const Layout &layout = findLayout(std::begin(dateLayouts), std::end(dateLayouts), formats.dateFormat);
     Parts p;
     qsizetype end = 0;
-    const QDate date =
-        readLayout(value, layout, formats.dateSeparator, p, end) && end == value.size() ? dateOf(p) : QDate();
-    if (!date.isValid())
-        return {{}, QStringLiteral("not a valid date in the form ") + example(layout, formats.dateSeparator)};
-    return {quoteString(date.toString(QStringLiteral("yyyy-MM-dd"))), {}};
+    const bool read = readLayout(value, layout, separator, p, end) && end == value.size();
+    const QString stored = read ? storeForm(p) : QString();
+    if (stored.isEmpty())
+        return {{}, QStringLiteral("not a valid ") + QLatin1String(what) + QStringLiteral(" in the form ")
+                        + example(layout, separator)};
+    return {quoteString(stored), {}};
 }
 
-DdsDefault timeDefault(const QString &value, const DdsFieldFormats &formats)
+QString storedDate(const Parts &p)
 {
-    const Layout &layout = findLayout(std::begin(timeLayouts), std::end(timeLayouts), formats.timeFormat);
-    Parts p;
-    qsizetype end = 0;
-    const QTime time =
-        readLayout(value, layout, formats.timeSeparator, p, end) && end == value.size() ? timeOf(p) : QTime();
-    if (!time.isValid())
-        return {{}, QStringLiteral("not a valid time in the form ") + example(layout, formats.timeSeparator)};
-    return {quoteString(time.toString(QStringLiteral("HH.mm.ss"))), {}};
+    const QDate date = dateOf(p);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString storedTime(const Parts &p)
+{
+    const QTime time = timeOf(p);
+    return time.isValid() ? time.toString(QStringLiteral("HH.mm.ss")) : QString();
 }
 
 DdsDefault timestampDefault(const QString &value)
@@ -258,9 +262,13 @@ DdsDefault ddsDefault(const FieldDef &field, const QString &value, bool quoted, 
         if (!quoted)
             return {{}, QStringLiteral("a quoted value is expected")};
         if (field.sqlType == u"DATE")
-            return dateDefault(value, formats);
+            return temporalDefault(value,
+                                   findLayout(std::begin(dateLayouts), std::end(dateLayouts), formats.dateFormat),
+                                   formats.dateSeparator, "date", storedDate);
         if (field.sqlType == u"TIME")
-            return timeDefault(value, formats);
+            return temporalDefault(value,
+                                   findLayout(std::begin(timeLayouts), std::end(timeLayouts), formats.timeFormat),
+                                   formats.timeSeparator, "time", storedTime);
         if (field.sqlType == u"TIMESTAMP")
             return timestampDefault(value);
         return {quoteString(value), value.size() > field.length ? QStringLiteral("longer than the field") : QString()};

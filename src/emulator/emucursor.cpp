@@ -60,7 +60,8 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
             QList<FieldDef> own;
             if (fields && !fields->contains(key))
                 fields->insert(key, job.catalog().fields(library, file));
-            const QList<FieldDef> &list = fields ? *fields->constFind(key) : (own = job.catalog().fields(library, file));
+            const QList<FieldDef> &list =
+                fields ? *fields->constFind(key) : (own = job.catalog().fields(library, file));
             for (const FieldDef &f : list) {
                 if (f.name.compare(originName, Qt::CaseInsensitive) == 0) {
                     info = f.columnInfo();

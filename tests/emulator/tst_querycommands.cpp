@@ -56,7 +56,8 @@ private:
     void storeChain(int n, const QString &last)
     {
         for (int i = 1; i <= n; ++i) {
-            const QString next = i < n ? QStringLiteral("STRQMQRY QMQRY(QTEMP/Q") + QString::number(i + 1) + u')' : last;
+            const QString next =
+                i < n ? QStringLiteral("STRQMQRY QMQRY(QTEMP/Q") + QString::number(i + 1) + u')' : last;
             storeQuery(QStringLiteral("Q") + QString::number(i),
                        QStringLiteral("CALL QSYS2.QCMDEXC('") + next + QStringLiteral("')"));
         }

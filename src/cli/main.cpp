@@ -10,6 +10,7 @@
 #include "emulator/testdata.h"
 #include "host/fieldrecord.h"
 #include "host/generators.h"
+#include "sqltext/statements.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -206,7 +207,7 @@ int main(int argc, char *argv[])
     try {
         connection.open();
         for (const QString &statement : statements) {
-            if (emu::SqlEngine::returnsRows(statement)) {
+            if (sqltext::returnsRows(statement)) {
                 auto cursor = connection.openCursor(statement);
                 if (format == u"csv")
                     cli::printCsv(*cursor, out);

@@ -9,6 +9,7 @@
 #include "emulator/sqlengine.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
+#include "sqltext/statements.h"
 
 #include <QDate>
 #include <QTime>
@@ -328,7 +329,7 @@ void strqmqry(ClContext &c)
     NamingScope naming(c.job);
     SqlEngine engine(borrowed(c.job));
     try {
-        if (!SqlEngine::returnsRows(query->info)) {
+        if (!sqltext::returnsRows(query->info)) {
             // Other statements run and produce no report and no file.
             engine.execute(query->info);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/catalog.h"
+#include "emulator/storeguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -22,6 +23,8 @@ public:
 
     sqlite3 *db() const { return m_db; }
     Catalog &catalog() { return m_catalog; }
+    // Statements of the user are prepared inside a StoreGuard::UserStatement of this guard.
+    StoreGuard &storeGuard() { return m_guard; }
     const QString &systemName() const { return m_system; }
     const QString &userId() const { return m_user; }
 
@@ -63,6 +66,7 @@ private:
     QHash<QString, QString> m_printerOverrides;
     int m_commandDepth = 0;
     std::recursive_mutex m_mutex;
+    StoreGuard m_guard;
 };
 
 } // namespace emu

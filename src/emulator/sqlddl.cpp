@@ -204,7 +204,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
                 i += 2;
             } else
                 tr.syntaxError(i + 1);
-            Stmt s(m_job->db(), selectText);
+            Stmt s(m_job->db(), prepareUser(*m_job, selectText));
             const bool hasRow = s.step();
             const int n = sqlite3_column_count(s.handle());
             for (int c = 0; c < n; ++c)
@@ -217,7 +217,10 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         m_job->catalog().createFile(spec);
         if (withData) {
             const auto m = m_job->catalog().members(spec.library, spec.name);
-            execSql(m_job->db(), QStringLiteral("INSERT INTO %1 %2").arg(m.first().table, selectText));
+            Stmt insert(m_job->db(),
+                        prepareUser(*m_job, QStringLiteral("INSERT INTO ") + m.first().table + u' ' + selectText));
+            while (insert.step()) {
+            }
         }
         return 0;
     }
@@ -357,11 +360,11 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
     const QString sqlRef = schema + u'.' + quoteIdent(lib + u'/' + name);
     // Validate first, so that nothing is created for a bad view.
     {
-        Stmt check(m_job->db(), select);
+        Stmt check(m_job->db(), prepareUser(*m_job, select));
     }
     if (prepareOnly)
         return 0;
-    execSql(m_job->db(), QStringLiteral("CREATE VIEW %1%2 AS %3").arg(sqlRef, columns, select));
+    execOne(m_job->db(), QStringLiteral("CREATE VIEW ") + sqlRef + columns + QStringLiteral(" AS ") + select);
     Stmt s(m_job->db(), QStringLiteral("SELECT * FROM %1").arg(sqlRef));
     const bool hasRow = s.step();
     QList<FieldDef> fields;

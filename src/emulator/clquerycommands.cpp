@@ -340,6 +340,8 @@ void strqmqry(ClContext &c)
         else
             toPrinter(c, *cursor, q.name);
     } catch (const db::DatabaseError &e) {
+        if (e.messageId() == CommandNestingScope::FailureId)
+            CommandNestingScope::fail();
         throwCl(QStringLiteral("QWM2701"), {QStringLiteral("STRQMQRY")}, {ClError{e.messageId(), e.message()}});
     }
 }
@@ -377,7 +379,7 @@ QList<ClCommandEntry> queryCommands()
                   {clParam("QMQRY", true), clParam("SRCFILE", true), clParam("SRCMBR"), clParam("ALWQRYDFN")}, 3,
                   rtvqmqry),
         clCommand("CRTQMQRY",
-                  {clParam("QMQRY", true), clParam("SRCFILE"), clParam("SRCMBR"), clParam("TEXT"), clParam("SRTSEQ"),
+                  {clParam("QMQRY", true), clParam("SRCFILE"), clParam("SRCMBR"), clText(), clParam("SRTSEQ"),
                    clParam("LANGID"), clParam("AUT"), clParam("REPLACE")},
                   3, crtqmqry),
         clCommand("STRQMQRY",

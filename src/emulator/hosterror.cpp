@@ -113,6 +113,8 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("CPF3064"), QStringLiteral("Library %1 not found.")},
         {QStringLiteral("CPF3081"),
          QStringLiteral("Value %4 specified on TYPE parameter not allowed for %3 file %1 in library %2.")},
+        {QStringLiteral("MCH4429"),
+         QStringLiteral("Automatic storage overflow: commands run inside one another more than %1 levels deep.")},
         {QStringLiteral("CPF3083"),
          QStringLiteral("Value %4 specified on TYPE parameter not allowed for %3 file %1 in library %2. Types *SPOOL, "
                         "*SELECT and *JOIN not allowed for a physical file.")},

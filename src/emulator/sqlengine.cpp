@@ -4,6 +4,7 @@
 #include "emulator/emucursor.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
+#include "emulator/names.h"
 #include "emulator/sqltranslator.h"
 #include "sqltext/statements.h"
 
@@ -273,6 +274,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
                     tr.syntaxError(i + 1);
                 const QString lib = t[i + 1].text;
+                checkSqlName(lib, SqlNameKind::Schema);
                 if (m_job->catalog().libraryExists(lib))
                     throw sqlError(QStringLiteral("SQL0601"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
                 if (!prepareOnly)

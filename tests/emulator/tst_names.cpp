@@ -189,6 +189,47 @@ private slots:
         QCOMPARE(value(*m_c, QStringLiteral("SELECT A FROM ") + first).toString(), QStringLiteral("one"));
         m_c->executeDirect(QStringLiteral("DROP TABLE ") + first);
     }
+
+    // CREATE statements hold every name to the host's limits before anything is made.
+    void createStatementsCheckNames_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("error");
+        const QString huge = QString(100000, u'S');
+        const QString col129 = QString(129, u'C');
+        QTest::newRow("schema of 100,000") << "CREATE SCHEMA " + huge << "SQL0107";
+        QTest::newRow("blank schema") << "CREATE SCHEMA \"  \"" << "SQL0113";
+        QTest::newRow("table of 129") << "CREATE TABLE QGPL." + QString(129, u'T') + " (A INTEGER)" << "SQL0107";
+        QTest::newRow("column of 129") << "CREATE TABLE QGPL.LIM1 (" + col129 + " INTEGER)" << "SQL0107";
+        QTest::newRow("blank column") << "CREATE TABLE QGPL.LIM2 (\" \" INTEGER)" << "SQL0113";
+        QTest::newRow("system column of 11") << "CREATE TABLE QGPL.LIM3 (LONGNAME FOR COLUMN ABCDEFGHIJK INTEGER)"
+                                             << "SQL0107";
+        QTest::newRow("view column of 129")
+            << "CREATE VIEW QGPL.LIM4 (" + col129 + ") AS SELECT IBMREQD FROM SYSIBM.SYSDUMMY1" << "SQL0107";
+        QTest::newRow("alias of 129") << "CREATE ALIAS QGPL." + QString(129, u'A') + " FOR ORVDEMO.CUSTMAST"
+                                      << "SQL0107";
+        QTest::newRow("column of 128") << "CREATE TABLE QGPL.LIM5 (" + QString(128, u'C') + " INTEGER)" << "";
+        QTest::newRow("system column of 10") << "CREATE TABLE QGPL.LIM6 (LONGNAME FOR COLUMN ABCDEFGHIJ INTEGER)"
+                                             << "";
+    }
+
+    void createStatementsCheckNames()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, error);
+        QCOMPARE(errorId(*m_c, statement), error);
+    }
+
+    // A view's store name is escaped like a member table's: view X."Z/Z" and file X/Z are two.
+    void viewBesideFileOfLikeName()
+    {
+        m_c->executeDirect(QStringLiteral("CREATE SCHEMA VWX"));
+        m_c->executeDirect(QStringLiteral("CREATE TABLE VWX.Z (A INTEGER)"));
+        m_c->executeDirect(QStringLiteral("INSERT INTO VWX.Z VALUES (1)"));
+        QCOMPARE(errorId(*m_c, QStringLiteral("CREATE VIEW VWX.\"Z/Z\" AS SELECT A + 1 AS B FROM VWX.Z")), QString());
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT B FROM VWX.\"Z/Z\"")).toInt(), 2);
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT A FROM VWX.Z")).toInt(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstNames)

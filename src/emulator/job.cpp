@@ -7,8 +7,6 @@
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
-#include <cstring>
-
 namespace emu {
 
 namespace {
@@ -89,10 +87,12 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
             QStringLiteral("Cannot open the store of system %1 (%2): %3").arg(systemName, storePath, msg));
     }
     m_catalog = Catalog(m_db);
-    sqlite3_set_authorizer(m_db, &Job::authorize, this);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerSqlFunctions(m_db, this);
+    m_guard.install(m_db);
+    // Watches which statements write the store, then lets the guard decide.
+    sqlite3_set_authorizer(m_db, &Job::authorize, this);
     try {
         execSql(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
                                      " PRAGMA foreign_keys = OFF;"));
@@ -134,9 +134,17 @@ Job::~Job()
         sqlite3_close_v2(m_db);
 }
 
-int Job::authorize(void *job, int action, const char *a, const char *b, const char *database, const char *)
+int Job::authorize(void *job, int action, const char *a, const char *b, const char *database, const char *inner)
 {
-    // Only watches: which statements write the store, and which file they write.
+    auto *self = static_cast<Job *>(job);
+    const int verdict = StoreGuard::authorize(&self->m_guard, action, a, b, database, inner);
+    if (verdict == SQLITE_OK)
+        self->noteWrite(action, a, b, database);
+    return verdict;
+}
+
+void Job::noteWrite(int action, const char *a, const char *b, const char *database)
+{
     const char *table = nullptr;
     switch (action) {
     case SQLITE_INSERT:
@@ -158,16 +166,14 @@ int Job::authorize(void *job, int action, const char *a, const char *b, const ch
     case SQLITE_DROP_VIEW:
         break;
     default:
-        return SQLITE_OK;
+        return;
     }
     if (!database || qstrcmp(database, "main") != 0)
-        return SQLITE_OK; // QTEMP lives in the job's own schema and needs no lock
-    auto *self = static_cast<Job *>(job);
-    self->m_wroteStore = true;
+        return; // QTEMP lives in the job's own schema and needs no lock
+    m_wroteStore = true;
     // Members' rows live in tables named LIB/FILE/MEMBER; the catalogue's tables have no slash.
-    if (table && self->m_writeTarget.isEmpty() && std::strchr(table, '/'))
-        self->m_writeTarget = QString::fromUtf8(table);
-    return SQLITE_OK;
+    if (table && m_writeTarget.isEmpty() && !isStoreTable(table))
+        m_writeTarget = QString::fromUtf8(table);
 }
 
 void Job::atomically(const std::function<void()> &work, Intent intent)

@@ -2,6 +2,7 @@
 
 #include "db/databaseerror.h"
 #include "emulator/catalog.h"
+#include "emulator/storeguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,6 +30,8 @@ public:
 
     sqlite3 *db() const { return m_db; }
     Catalog &catalog() { return m_catalog; }
+    // Statements of the user are prepared inside a StoreGuard::UserStatement of this guard.
+    StoreGuard &storeGuard() { return m_guard; }
     const QString &systemName() const { return m_system; }
     const QString &userId() const { return m_user; }
 
@@ -77,12 +80,17 @@ public:
     // Printer file overrides (OVRPRTF) of this job: file name -> "LIB/FILE".
     QHash<QString, QString> &printerOverrides() { return m_printerOverrides; }
 
+    // How many commands are running inside one another on this job now (CommandNestingScope).
+    int commandDepth() const { return m_commandDepth; }
+    void setCommandDepth(int depth) { m_commandDepth = depth; }
+
     // Every use of the job holds this lock: statements and cursor fetches from different
     // threads never interleave.
     std::recursive_mutex &mutex() { return m_mutex; }
 
 private:
-    static int authorize(void *job, int action, const char *a, const char *b, const char *database, const char *);
+    static int authorize(void *job, int action, const char *a, const char *b, const char *database, const char *inner);
+    void noteWrite(int action, const char *a, const char *b, const char *database);
     void runSavepoint(const std::function<void()> &work);
     void endTransaction(bool commit);
     void takeNumber();
@@ -100,7 +108,9 @@ private:
     bool m_wroteStore = false;
     QString m_writeTarget; // "LIB/FILE/MEMBER" the current request writes, when known
     QHash<QString, QString> m_printerOverrides;
+    int m_commandDepth = 0;
     std::recursive_mutex m_mutex;
+    StoreGuard m_guard;
 };
 
 } // namespace emu

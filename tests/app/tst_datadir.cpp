@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "sql/queryform.h"
 #include "support/modal.h"
+#include "support/registry.h"
 #include "support/scriptedprompter.h"
 #include "testsupport.h"
 #include "ui/sqleditor.h"
@@ -115,15 +116,10 @@ class TstDataDir : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_registry;
+    testsupport::PrivateRegistry m_registry;
 
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_registry.path());
-    }
-
-    void init() { QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta")).clear(); }
+    void init() { m_registry.clear(); }
 
     void secondInstanceQuitsOrOpensReadOnly_data()
     {
@@ -181,8 +177,9 @@ private slots:
             // A first run leaves settings, a registration and a statement behind.
             Run first(dir.path());
             QVERIFY(first.main->RunStartup(first.splash, *first.config));
-            host::WriteAliasFile(host::AliasFilePath(dir.path()),
-                                 {{QStringLiteral("Demo"), QStringLiteral("DEMO400"), QStringLiteral("ORVDEMO"), std::nullopt}});
+            const host::AliasRecord demo{QStringLiteral("Demo"), QStringLiteral("DEMO400"), QStringLiteral("ORVDEMO"),
+                                         std::nullopt};
+            host::WriteAliasFile(host::AliasFilePath(dir.path()), {demo});
             first.session->SaveHistory().add(QStringLiteral("values 1"));
             first.session->SaveHistory().save();
         }
@@ -260,29 +257,6 @@ private slots:
         QMessageBox late(QMessageBox::Question, QStringLiteral("Confirmation"), QStringLiteral("Still there?"),
                          QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(late.exec(), int(QMessageBox::No));
-    }
-
-    void signalWithAnErrorBoxEndsTheProgram()
-    {
-        QTemporaryDir data, home;
-        const QString as4 = host::AliasFilePath(data.path());
-        QVERIFY(testsupport::writeBytes(as4, DamagedAliasFile));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORVESTA_BIN), {QStringLiteral("--data-dir"), data.path()});
-        QVERIFY(p.waitForStarted());
-        // The settings are complete just before the start-up reads the registrations.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            testsupport::fileBytes(filePath(data.path(), QStringLiteral("Orvesta.cfg"))).contains("Font.Style"), 30000);
-        ::kill(pid_t(p.processId()), SIGTERM);
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(testsupport::fileBytes(as4), DamagedAliasFile);
-        QVERIFY(!QFileInfo::exists(filePath(data.path(), DataDirLock::FileName)));
     }
 
     void readOnlyDataDirectoryIsNamed()

@@ -290,8 +290,9 @@ private slots:
         const Run r = finish(&p);
         QFile::setPermissions(data, readable | searchable | QFileDevice::WriteOwner);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("The data directory %1 is read-only").arg(QDir::toNativeSeparators(data))),
-                 qPrintable(r.err));
+        const QString expected =
+            QStringLiteral("The data directory %1 is read-only").arg(QDir::toNativeSeparators(data));
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
         QVERIFY2(r.err.contains(QLatin1String("--data-dir")), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("not a system store")), qPrintable(r.err));
     }

@@ -96,6 +96,8 @@ int main(int argc, char *argv[])
             splash.hide();
             if (!mainForm.isMinimized())
                 mainForm.show();
+            if (mainForm.stopRequested())
+                return 0; // stopped as the window came up: it is closed already
             result = app.exec();
             if (mainForm.aborted())
                 result = 1;

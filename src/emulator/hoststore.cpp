@@ -184,7 +184,7 @@ void HostStore::create(const QString &dataDir, const QString &system, bool seed)
                 QStringLiteral("Cannot create the store of system %1 (%2): %3").arg(system, work, msg));
         }
         try {
-            execSql(db, QStringLiteral("PRAGMA journal_mode = WAL; BEGIN"));
+            execScript(db, QStringLiteral("PRAGMA journal_mode = WAL; BEGIN"));
             createSystemLibraries(db, system);
             execSql(db, QStringLiteral("COMMIT"));
         } catch (const SqliteError &e) {

@@ -94,7 +94,7 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
     // Watches which statements write the store, then lets the guard decide.
     sqlite3_set_authorizer(m_db, &Job::authorize, this);
     try {
-        execSql(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
+        execScript(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
                                      " PRAGMA foreign_keys = OFF;"));
         Catalog::createSchema(m_db, QStringLiteral("temp"));
         m_clockOffset =

@@ -45,10 +45,11 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// Runs the host's own fixed statements (several may stand in one text).
+// Runs one statement; a text holding more is refused, so nothing built from a name or a
+// value can ever add a statement of its own.
 void execSql(sqlite3 *db, const QString &sql);
-// Runs one statement; a text holding more is refused.
-void execOne(sqlite3 *db, const QString &sql);
+// Runs a fixed text of the host's own that holds several statements (schemas, pragmas).
+void execScript(sqlite3 *db, const QString &sql);
 // First column of the first row, or an invalid QVariant.
 template <typename... Args> QVariant scalar(sqlite3 *db, const QString &sql, const Args &...args)
 {

@@ -31,7 +31,7 @@ public:
         : m_job(emu::HostStore::storePath(dataDir, emu::HostStore::DemoSystem), emu::HostStore::DemoSystem,
                 emu::HostStore::DefaultUser)
     {
-        emu::execSql(m_job.db(), QStringLiteral("BEGIN IMMEDIATE; UPDATE main.orv_meta SET value = value"
+        emu::execScript(m_job.db(), QStringLiteral("BEGIN IMMEDIATE; UPDATE main.orv_meta SET value = value"
                                                  " WHERE key = 'format'"));
     }
     ~Writer() { release(); }

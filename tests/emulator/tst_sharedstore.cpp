@@ -32,7 +32,7 @@ public:
                 emu::HostStore::DefaultUser)
     {
         emu::execScript(m_job.db(), QStringLiteral("BEGIN IMMEDIATE; UPDATE main.orv_meta SET value = value"
-                                                 " WHERE key = 'format'"));
+                                                    " WHERE key = 'format'"));
     }
     ~Writer() { release(); }
     void release()

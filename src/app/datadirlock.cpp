@@ -34,8 +34,7 @@ DataDirLock::Access DataDirLock::acquire(QWidget *parent)
     QString holder = QStringLiteral("a process that could not be identified");
     if (m_lock.getLockInfo(&pid, &host, &application))
         holder = QStringLiteral("process %1 on %2")
-                     .arg(pid)
-                     .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
+                     .arg(QString::number(pid), host.isEmpty() ? QStringLiteral("this computer") : host);
     const auto answer = ui::prompter().message(
         parent, QMessageBox::Warning, QStringLiteral("Data directory in use"),
         QStringLiteral("Another instance of the program (%1) is using the data directory %2.\n\n"

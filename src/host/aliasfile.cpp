@@ -124,7 +124,9 @@ QString splitLine(const QString &line, QList<Field> &fields)
 AliasFileError::AliasFileError(const QString &fileName, int line, const QString &reason)
     : m_fileName(fileName), m_line(line), m_reason(reason)
 {
-    m_text = line > 0 ? QStringLiteral("%1, line %2: %3").arg(QDir::toNativeSeparators(fileName)).arg(line).arg(reason)
+    // One substitution pass: a file name may hold "%2".
+    m_text = line > 0 ? QStringLiteral("%1, line %2: %3")
+                            .arg(QDir::toNativeSeparators(fileName), QString::number(line), reason)
                       : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
     m_what = m_text.toUtf8();
 }

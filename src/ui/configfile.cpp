@@ -64,9 +64,8 @@ QString ConfigFile::setAsideIfDamaged()
     if (!damage)
         return {};
     const QString where = QStringLiteral("%1, line %2: %3")
-                              .arg(QDir::toNativeSeparators(fileName()))
-                              .arg(damage->line)
-                              .arg(damage->reason);
+                              .arg(QDir::toNativeSeparators(fileName()), QString::number(damage->line),
+                                   damage->reason);
     const QString aside = m_ini.readOnly() ? QString() : platform::keepAside(fileName());
     if (!aside.isEmpty())
         return QStringLiteral("%1. The damaged settings file was kept as %2; the program starts with the default "

@@ -29,6 +29,14 @@ class TestAliasFile : public QObject {
     Q_OBJECT
 
 private slots:
+    // A path that holds "%2" is named as it is.
+    void errorNamesAPathWithPercentAsWritten()
+    {
+        const host::AliasFileError e(QStringLiteral("/data/a%2b%3/Orvesta.as4"), 7, QStringLiteral("bad %1 quote"));
+        QCOMPARE(e.text(), QDir::toNativeSeparators(QStringLiteral("/data/a%2b%3/Orvesta.as4"))
+                               + QStringLiteral(", line 7: bad %1 quote"));
+    }
+
     void init();
     void exactBytes();
     void roundTrip_data();

@@ -1,5 +1,7 @@
 #include "app/wheelhook.h"
 
+#include "ui/datagrid.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -29,7 +31,7 @@ bool WheelToKeyHook::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     QWidget *focus = QApplication::focusWidget();
     // The wheel event reaches the grid's viewport first; act once, for the focused grid.
-    if (!focus || !focus->property("dataGrid").toBool()
+    if (!ui::isDataGrid(focus)
         || (watched != focus && watched != focus->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))))
         return QObject::eventFilter(watched, event);
     const auto *wheel = static_cast<QWheelEvent *>(event);

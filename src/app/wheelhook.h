@@ -4,7 +4,7 @@
 
 // Application-wide filter: while a data grid has the keyboard focus, one wheel notch
 // becomes one Up or Down key press, so the grid moves one row. Grids mark themselves with
-// the property "dataGrid" set to true.
+// ui::markDataGrid.
 class WheelToKeyHook : public QObject {
     Q_OBJECT
 

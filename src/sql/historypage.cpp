@@ -1,6 +1,7 @@
 #include "sql/historypage.h"
 
 #include "host/historystore.h"
+#include "ui/datagrid.h"
 #include "ui/prompt.h"
 #include "ui/sqleditor.h"
 
@@ -100,6 +101,7 @@ THistoryPage::THistoryPage(host::StatementHistory &history, QWidget *parent)
     auto *splitter = new QSplitter(Qt::Vertical, this);
     m_grid = new QTableView(splitter);
     m_grid->setObjectName(QStringLiteral("GR_History"));
+    ui::markDataGrid(m_grid);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -3,6 +3,7 @@
 #include "sql/queryform.h"
 #include "ui/actionhint.h"
 #include "ui/completionpopup.h"
+#include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
 #include "ui/navigatorbar.h"
 #include "ui/sqleditor.h"
@@ -195,6 +196,7 @@ void TQueryForm::createLayout()
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataGrid = new QTableView(TsResult);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    ui::markDataGrid(DataGrid);
     DataGrid->setModel(DataSource1);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);

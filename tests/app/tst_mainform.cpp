@@ -8,6 +8,7 @@
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
 #include "sql/queryform.h"
+#include "ui/datagrid.h"
 #include "ui/sqleditor.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
@@ -31,6 +32,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusTipEvent>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -449,7 +451,7 @@ private slots:
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto &grid = *new QTableView(&window);
-        grid.setProperty("dataGrid", true);
+        ui::markDataGrid(&grid);
         grid.setModel(&model);
         auto &other = *new QLineEdit(&window);
         layout->addWidget(&grid);
@@ -475,6 +477,57 @@ private slots:
         QCoreApplication::processEvents();
         wheel(grid.viewport(), -120);
         QCOMPARE(grid.currentIndex().row(), 4);
+    }
+
+    // The query window's own grids, with the option on: a wheel notch on the real grid moves
+    // its current row by one.
+    void wheelMovesTheQueryWindowsGridsOneRow_data()
+    {
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("step");
+        QTest::newRow("result, towards the user") << QStringLiteral("DataGrid") << -120 << 1;
+        QTest::newRow("result, away from the user") << QStringLiteral("DataGrid") << 120 << -1;
+        QTest::newRow("history, towards the user") << QStringLiteral("GR_History") << -120 << 1;
+        QTest::newRow("history, away from the user") << QStringLiteral("GR_History") << 120 << -1;
+    }
+
+    void wheelMovesTheQueryWindowsGridsOneRow()
+    {
+        QFETCH(QString, gridName);
+        QFETCH(int, delta);
+        QFETCH(int, step);
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        f.session->config().WriteBool(QStringLiteral("GRID"), QStringLiteral("AlternativeScroll"), true);
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        f.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        f.main->action(QStringLiteral("ShowQuery"))->trigger();
+        auto *form = qobject_cast<sql::TQueryForm *>(f.main->children().first());
+        QVERIFY(form);
+        for (const char *text : {"values 1", "values 2", "select * from orvdemo.custmast"}) {
+            form->editor()->setText(QString::fromLatin1(text));
+            form->action(QStringLiteral("runqry"))->trigger();
+            QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
+        }
+        auto *grid = form->findChild<QTableView *>(gridName);
+        QVERIFY(grid);
+        for (int i = 0; i < form->PageControl->count(); ++i) {
+            if (form->PageControl->widget(i)->isAncestorOf(grid))
+                form->PageControl->setCurrentIndex(i);
+        }
+        QVERIFY(grid->isVisible());
+        QVERIFY(grid->model()->rowCount() >= 3);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), grid);
+        const QPointF at = grid->viewport()->rect().center();
+        QWheelEvent notch(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &notch);
+        QCOMPARE(grid->currentIndex().row(), 1 + step);
     }
 
     void signalClosesLikeTheUser_data()

@@ -173,9 +173,11 @@ QList<HistoryRecord> DecodeHistory(const QByteArray &bytes, const QString &fileN
 
 QString HistoryDisplayText(const QString &text)
 {
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    // The editor writes LF; files and pasted text may bring CR LF or a lone CR.
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\r\\n]"));
     static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    QString out = text;
+    out.replace(lineBreaks, QStringLiteral(" "));
     return out.replace(blanks, QStringLiteral(" "));
 }
 

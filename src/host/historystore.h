@@ -47,7 +47,8 @@ QByteArray EncodeHistory(const QList<HistoryRecord> &records);
 // Raises HistoryFileError for a foreign, newer or damaged file; fileName only names it.
 QList<HistoryRecord> DecodeHistory(const QByteArray &bytes, const QString &fileName);
 
-// The grid's one-line form: CR LF pairs become a blank, then runs of blanks shrink to one.
+// The grid's one-line form: every line break (CR LF, LF or CR) becomes a blank, then runs of
+// blanks shrink to one.
 QString HistoryDisplayText(const QString &text);
 // Equal once every run of two or more blanks is one blank; case-sensitive.
 bool HistoryTextsEqual(const QString &a, const QString &b);

@@ -411,7 +411,11 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("lines joined") << QStringLiteral("select *\r\nfrom t") << QStringLiteral("select * from t");
         QTest::newRow("blank runs shrink") << QStringLiteral("a   b \r\n  c") << QStringLiteral("a b c");
-        QTest::newRow("lone LF kept") << QStringLiteral("a\nb") << QStringLiteral("a\nb");
+        QTest::newRow("lone LF joined") << QStringLiteral("a\nb") << QStringLiteral("a b");
+        QTest::newRow("lone CR joined") << QStringLiteral("a\rb") << QStringLiteral("a b");
+        QTest::newRow("empty lines joined") << QStringLiteral("a\n\n\r\n\rb") << QStringLiteral("a b");
+        QTest::newRow("LF between blanks") << QStringLiteral("select *  \n   from t") << QStringLiteral("select * from t");
+        QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb") << QStringLiteral("a b");
         QTest::newRow("tabs kept") << QStringLiteral("a\t\tb") << QStringLiteral("a\t\tb");
     }
     void displayText()

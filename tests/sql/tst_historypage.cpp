@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -65,6 +66,29 @@ private slots:
         QCOMPARE(page->editor()->text(), QStringLiteral("select *\r\n  from   orvdemo.custmast\r\nwhere 1 = 1"));
         QCOMPARE(page->grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
         QCOMPARE(page->grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("SQL"));
+    }
+
+    // Typed in the editor, lines end with its own line break; the grid still shows one line.
+    void typedStatementShowsOnOneLine()
+    {
+        QueryHost h;
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        f->editor()->clear();
+        f->editor()->setFocus();
+        for (const char *line : {"select *", "  from orvdemo.custmast", "where 1 = 1"}) {
+            if (!f->editor()->text().isEmpty())
+                QTest::keyClick(f->editor(), Qt::Key_Return);
+            QTest::keyClicks(f->editor(), QString::fromLatin1(line));
+        }
+        const QString typed = f->editor()->text();
+        QVERIFY2(typed.count(u'\n') == 2 || typed.count(u'\r') == 2, qPrintable(typed));
+        f->action(QStringLiteral("runqry"))->trigger();
+        QVERIFY2(f->result(), qPrintable(f->Memo1->toPlainText()));
+        sql::THistoryPage *page = f->historyPage();
+        f->PageControl->setCurrentWidget(page);
+        QCOMPARE(shownTexts(page).value(shownTexts(page).size() - 1),
+                 QStringLiteral("select * from orvdemo.custmast where 1 = 1"));
+        QCOMPARE(page->editor()->text(), typed);
     }
 
     void priorNextAndDoubleClickTakeTheStatement()

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -77,6 +78,22 @@ public:
         painter->restore();
     }
 };
+
+// Where a node's icon and caption lie in the viewport, as the delegate lays them out: the
+// indentation is left of it, the blank rest of the row right of it.
+QRect labelRect(const QTreeView &tree, const QModelIndex &index)
+{
+    const QRect row = tree.visualRect(index);
+    QStyleOptionViewItem option;
+    option.initFrom(tree.viewport());
+    option.font = tree.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const int icon = tree.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    option.decorationSize = tree.iconSize().isValid() ? tree.iconSize() : QSize(icon, icon);
+    option.rect = row;
+    const int width = tree.itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return QRect(row.left(), row.top(), std::min(width, row.width()), row.height());
+}
 
 } // namespace
 
@@ -403,14 +420,15 @@ bool TAliasTree::eventFilter(QObject *watched, QEvent *event)
     // compare with the pointer kept, before touching the tree.
     if (event->type() == QEvent::MouseMove && watched == m_viewport) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        // Only object nodes speak: over the label or icon, the description; over the
+        // indentation, nothing. Folders, aliases and blank space leave the panel as it is.
         QTreeWidgetItem *item = m_tree.itemAt(pos);
         if (item && levelOf(item) == 3) {
-            // Over the label or icon: the description; over the indentation: nothing.
-            const QRect label = m_tree.visualItemRect(item);
-            if (label.contains(pos))
+            const QModelIndex index = m_tree.indexAt(pos);
+            if (labelRect(m_tree, index).contains(pos))
                 m_main.setStatusDescription(item->data(0, DescriptionRole).toString().trimmed());
-        } else if (item && pos.x() < m_tree.visualItemRect(item).left()) {
-            m_main.setStatusDescription(QString());
+            else if (pos.x() < m_tree.visualRect(index).left())
+                m_main.setStatusDescription(QString());
         }
     }
     return QObject::eventFilter(watched, event);

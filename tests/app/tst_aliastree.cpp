@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -186,6 +188,61 @@ private slots:
         QCOMPARE(prompts.asked.first().caption, QStringLiteral("Error"));
         QCOMPARE(f.tree().topLevelItem(0)->childCount(), 0);
         QVERIFY(f.aliasFile().isEmpty());
+    }
+
+    // Status panel 1 while the pointer moves over the tree: an object's label shows its
+    // description, an object's indentation clears it, anything else leaves it alone.
+    void pointerOverTheTreeSetsTheDescription_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("shows");   // the object's description
+        QTest::addColumn<bool>("cleared"); // else: cleared, or left as it was
+        QTest::newRow("object label") << 3 << "label" << true << false;
+        QTest::newRow("object indentation") << 3 << "indentation" << false << true;
+        QTest::newRow("right of an object label") << 3 << "right" << false << false;
+        QTest::newRow("folder label") << 2 << "label" << false << false;
+        QTest::newRow("folder indentation") << 2 << "indentation" << false << false;
+        QTest::newRow("right of a folder label") << 2 << "right" << false << false;
+        QTest::newRow("alias indentation") << 1 << "indentation" << false << false;
+    }
+    void pointerOverTheTreeSetsTheDescription()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, where);
+        QFETCH(bool, shows);
+        QFETCH(bool, cleared);
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("orvdemo"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        QTreeWidgetItem *alias = f.main->aliasTree().FindAliasNode(QStringLiteral("Demo"));
+        QVERIFY(alias);
+        QTreeWidgetItem *physical = folder(alias, "Phisical File");
+        QVERIFY(physical && physical->childCount() > 0);
+        physical->setExpanded(true);
+        // A wide panel, so that blank space lies right of every caption.
+        f.main->findChild<QSplitter *>(QStringLiteral("Splitter1"))->setSizes({600, 400});
+        f.main->resize(1000, 700);
+        f.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        QTreeWidgetItem *object = physical->child(0);
+        QTreeWidgetItem *node = level == 3 ? object : level == 2 ? physical : alias;
+        f.tree().scrollToItem(node);
+        const QRect row = f.tree().visualItemRect(node);
+        const int caption = f.tree().fontMetrics().horizontalAdvance(node->text(0));
+        QVERIFY(row.left() > 10);
+        QVERIFY2(row.width() > caption + 100, "the row leaves room right of the caption");
+        const QPoint at = where == u"label"         ? QPoint(row.left() + caption / 2, row.center().y())
+                          : where == u"indentation" ? QPoint(row.left() - 4, row.center().y())
+                                                    : QPoint(row.right() - 4, row.center().y());
+        f.main->setStatusDescription(QStringLiteral("before"));
+        QMouseEvent move(QEvent::MouseMove, at, f.tree().viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(f.tree().viewport(), &move);
+        const QString description = object->data(0, TAliasTree::DescriptionRole).toString().trimmed();
+        QVERIFY(!description.isEmpty());
+        QCOMPARE(f.main->statusText(1), shows ? description : cleared ? QString() : QStringLiteral("before"));
     }
 
     void selectingAgainDoesNotAskTheHostRefreshDoes()

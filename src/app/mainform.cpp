@@ -365,6 +365,9 @@ void TMainForm::restorePlacement()
     }
     resize(r.size());
     move(r.topLeft());
+    // The tree panel's height; the left panel's layout governs it again once the window is laid out.
+    if (reg.contains(QStringLiteral("Alias.Height")))
+        LibTree->resize(LibTree->width(), intValue("Alias.Height", LibTree->height()));
     if (reg.contains(QStringLiteral("Alias.Width")))
         m_splitter->setSizes({intValue("Alias.Width", 188), std::max(100, width() - intValue("Alias.Width", 188))});
     LastUsedAlias = reg.value(QStringLiteral("LastUsed")).toString();

@@ -30,12 +30,14 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <csignal>
 
@@ -428,6 +430,42 @@ private slots:
         QCOMPARE(again.isMinimized(), state == 1);
         QCOMPARE(again.isMaximized(), state == 2);
         QCOMPARE(again.normalGeometry().isValid() ? again.normalGeometry().size() : again.size(), normal.size());
+    }
+
+    // Each of the tree panel's two values is applied when present and only then.
+    void treePanelSizeComesBack_data()
+    {
+        QTest::addColumn<QVariant>("height");
+        QTest::addColumn<QVariant>("width");
+        QTest::newRow("both") << QVariant(333) << QVariant(241);
+        QTest::newRow("height only") << QVariant(287) << QVariant();
+        QTest::newRow("width only") << QVariant() << QVariant(205);
+    }
+    void treePanelSizeComesBack()
+    {
+        QFETCH(QVariant, height);
+        QFETCH(QVariant, width);
+        testsupport::DataDir dir;
+        Session session(dir.path());
+        QSettings reg(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+        reg.setValue(QStringLiteral("Width"), 900);
+        reg.setValue(QStringLiteral("Height"), 650);
+        if (height.isValid())
+            reg.setValue(QStringLiteral("Alias.Height"), height);
+        if (width.isValid())
+            reg.setValue(QStringLiteral("Alias.Width"), width);
+        reg.sync();
+        TMainForm main(session);
+        const int builtInHeight = main.LibTree->height();
+        const int builtInWidth = 188; // the left panel's own width
+        main.restorePlacement();
+        // The tree's height as the placement is applied (the left panel's layout takes over
+        // once the window is laid out); the splitter shares out its width when shown.
+        QCOMPARE(main.LibTree->height(), height.isValid() ? height.toInt() : builtInHeight);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes().value(0),
+                 width.isValid() ? width.toInt() : builtInWidth);
     }
 
     void placementOffEveryScreenComesBack()

@@ -4,6 +4,33 @@
 
 namespace host {
 
+QString LogTimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't') {
+            out += c;
+            continue;
+        }
+        while (i + 1 < format.size() && format.at(i + 1) == u't')
+            ++i;
+        // "(t)": the brackets go with the zone.
+        if (out.endsWith(u'(') && i + 1 < format.size() && format.at(i + 1) == u')') {
+            out.chop(1);
+            ++i;
+        }
+    }
+    out = out.trimmed();
+    while (out.contains(QLatin1String("  ")))
+        out.replace(QLatin1String("  "), QLatin1String(" "));
+    return out;
+}
+
 TLogger::TLogger() : Now([] { return QDateTime::currentDateTime(); }) {}
 
 TLogger::~TLogger()
@@ -82,7 +109,7 @@ void TLogger::WriteLine(const QString &text)
         const QDateTime now = Now();
         const QLocale locale = QLocale::system();
         line = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char('-')
-               + locale.toString(now.time(), QLocale::LongFormat) + QLatin1String(" - ");
+               + locale.toString(now.time(), LogTimeFormat(locale)) + QLatin1String(" - ");
     }
     line += text;
     line += QLatin1String("\r\n");

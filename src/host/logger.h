@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -21,6 +22,10 @@ private:
     QString m_text;
     QByteArray m_what;
 };
+
+// The system's long time format as a log line writes it: without a time-zone field (and
+// the brackets or blanks that only framed it).
+QString LogTimeFormat(const QLocale &locale);
 
 // The activity log: one line per command, ending with CR LF, optionally time-stamped.
 class TLogger {

@@ -16,6 +16,8 @@ private slots:
     void openModes_data();
     void openModes();
     void timeStampFormat();
+    void timeFormatLeavesTheZoneOut_data();
+    void timeFormatLeavesTheZoneOut();
     void activeSameValueDoesNotReopen();
     void fileNameChangeWhileActiveCloses();
     void readAllKeepsFileOpenForAppending_data();
@@ -94,8 +96,28 @@ void TestLogger::timeStampFormat()
     const QString line = QString::fromUtf8(testsupport::fileBytes(path()));
     QVERIFY2(line.startsWith(QLatin1String("07/03/2025-14:05:09")), qPrintable(line));
     QVERIFY2(line.endsWith(QLatin1String(" - CLRLIB QTEMP\r\n")), qPrintable(line));
-    QCOMPARE(line, QLocale::system().toString(at.date(), QLocale::ShortFormat) + QLatin1Char('-')
-                       + QLocale::system().toString(at.time(), QLocale::LongFormat) + " - CLRLIB QTEMP\r\n");
+    // Date, hyphen, time, blank, hyphen, blank: no time zone between time and command.
+    QCOMPARE(line, QStringLiteral("07/03/2025-14:05:09 - CLRLIB QTEMP\r\n"));
+}
+
+void TestLogger::timeFormatLeavesTheZoneOut_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zone last") << "en_GB" << "14:05:09";
+    QTest::newRow("zone after AM/PM") << "en_US" << "2:05:09 PM";
+    QTest::newRow("zone in brackets") << "es_ES" << "14:05:09";
+    QTest::newRow("zone first") << "zh_CN" << "14:05:09";
+    QTest::newRow("words between fields") << "ja_JP" << "14\u664205\u520609\u79d2";
+}
+
+void TestLogger::timeFormatLeavesTheZoneOut()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QLocale l(locale);
+    QVERIFY2(l.timeFormat(QLocale::LongFormat).contains(u't'), "the locale's long format names a zone");
+    QCOMPARE(l.toString(QTime(14, 5, 9), host::LogTimeFormat(l)), shown);
 }
 
 void TestLogger::activeSameValueDoesNotReopen()

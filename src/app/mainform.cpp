@@ -150,6 +150,9 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     connect(m_actions.value(QStringLiteral("ViewLog")), &QAction::triggered, this,
             [this] { ui::guarded(this, [this] { ViewLog(); }); });
 
+    // The host component's listings show the hourglass through this window's busy indication.
+    m_session.AS400().SetBusyHook([this](bool busy) { busy ? BeginBusy(BusyCursor::Hourglass) : EndBusy(); });
+
     LibFiles = new host::TLibFiles(this);
     LibFiles->setFixedSize(1, 1);
     LibFiles->hide();
@@ -162,6 +165,7 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
 TMainForm::~TMainForm()
 {
     savePlacement();
+    m_session.AS400().SetBusyHook({});
     // Children call back into this window as they go, so they go while it is whole.
     CloseAll();
 }

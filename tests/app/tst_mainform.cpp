@@ -58,6 +58,19 @@ public:
     QStringList systemNames() const override { return {}; }
 };
 
+// A host client that lets the test look around while the host lists a library's files.
+class ProbingClient : public emu::EmuClient {
+public:
+    using EmuClient::EmuClient;
+    std::function<void()> onList;
+    QList<client::CatalogRow> listFiles(const QString &system, const QString &library) const override
+    {
+        if (onList)
+            onList();
+        return EmuClient::listFiles(system, library);
+    }
+};
+
 QString cfgText(const QString &dir)
 {
     QFile f(QDir(dir).filePath(QStringLiteral("Orvesta.cfg")));
@@ -380,6 +393,48 @@ private slots:
         QCOMPARE(f.main->QueryCount, 0);
         QVERIFY(f.main->children().isEmpty());
         QVERIFY(prompts.asked.isEmpty());
+    }
+
+    // A listing of the host component shows the hourglass and the red light while it runs,
+    // and the idle state after it, also when it fails.
+    void hostListingShowsThroughTheBusyIndication_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("library listed") << QStringLiteral("ORVDEMO") << false;
+        QTest::newRow("library missing") << QStringLiteral("NOSUCHLIB") << true;
+    }
+    void hostListingShowsThroughTheBusyIndication()
+    {
+        QFETCH(QString, library);
+        QFETCH(bool, fails);
+        testsupport::ScriptedPrompter prompts;
+        testsupport::DataDir dir;
+        auto *probe = new ProbingClient(dir.path());
+        Session session(dir.path(), std::unique_ptr<client::HostClient>(probe));
+        TMainForm main(session);
+        TConfigForm config(session.config(), session.AS400(), main, &main);
+        TSplash splash;
+        QVERIFY(main.RunStartup(splash, config));
+        QVERIFY(!QApplication::overrideCursor());
+        std::optional<Qt::CursorShape> cursor;
+        QColor light;
+        probe->onList = [&] {
+            cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            light = main.statusLight()->color();
+        };
+        QStringList lines;
+        bool failed = false;
+        try {
+            session.AS400().ListFileInfo(library, lines);
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        QCOMPARE(failed, fails);
+        QCOMPARE(cursor, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        QCOMPARE(light, QColor(Qt::red));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(main.statusLight()->color(), QColor(Qt::green));
     }
 
     void hintsSplitIntoToolTipAndStatusPanel()

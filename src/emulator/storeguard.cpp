@@ -70,6 +70,11 @@ int StoreGuard::authorize(void *self, int action, const char *a1, const char *a2
         // a1 is the table; the catalogue views read the store's tables on the user's behalf.
         if (!isStoreTable(a1) || (action == SQLITE_READ && isCatalogueView(inner)))
             return SQLITE_OK;
+        // A catalogue table of a flattened catalogue view whose columns the query does not use
+        // is announced with no column and outside the view's context. Nothing of it is read,
+        // and what it holds is public through the catalogue views anyway.
+        if (action == SQLITE_READ && a2 && !*a2 && a1 && std::strncmp(a1, "cat_", 4) == 0)
+            return SQLITE_OK;
         return deny(Denial::Object, a1);
     case SQLITE_FUNCTION:
         return isHostFunction(a2) ? SQLITE_OK : deny(Denial::Function, a2);

@@ -90,12 +90,12 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         for (qsizetype i = header + 1; i < lines.size() && lines.at(i).kind != Line::Section; ++i)
             if (lines.at(i).kind == Line::Key)
                 after = i;
-        if (lines[after].eol.isEmpty())
+        if (!lines[after].eol.endsWith('\n'))
             lines[after].eol = m_eol;
         lines.insert(after + 1, Line{keyLine, m_eol});
     } else {
         if (!lines.isEmpty()) {
-            if (lines.last().eol.isEmpty())
+            if (!lines.last().eol.endsWith('\n'))
                 lines.last().eol = m_eol;
             if (!isBlankLine(lines.last().text))
                 lines.append(Line{QByteArray(), m_eol});
@@ -191,6 +191,12 @@ void IniFile::parse(const QByteArray &content) const
         if (newline < 0) {
             line.text = content.mid(pos);
             pos = content.size();
+            // A file cut between CR and LF: the CR ends the line and is no part of its value.
+            // It stays as written until a line has to follow, which then gets a whole break.
+            if (line.text.endsWith('\r')) {
+                line.text.chop(1);
+                line.eol = QByteArray("\r");
+            }
         } else {
             qsizetype end = newline;
             if (end > pos && content.at(end - 1) == '\r') {
@@ -202,7 +208,7 @@ void IniFile::parse(const QByteArray &content) const
             line.text = content.mid(pos, end - pos);
             pos = newline + 1;
         }
-        if (m_eol.isEmpty())
+        if (m_eol.isEmpty() && line.eol.endsWith('\n'))
             m_eol = line.eol;
 
         const QString s = trimBlanks(QString::fromUtf8(line.text));

@@ -82,6 +82,14 @@ private slots:
                               " --\" INTEGER)")
             << "";
         QTest::newRow("hex literal as a value") << QStringLiteral("VALUES HEX(X'4142')") << "";
+        // Catalogue views over the store's tables answer whatever their columns the query uses.
+        QTest::newRow("count of spooled files") << QStringLiteral("SELECT COUNT(*) FROM QSYS2.OUTPUT_QUEUE_ENTRIES")
+                                                << "";
+        QTest::newRow("spooled lines") << QStringLiteral("SELECT SPOOLED_DATA FROM QSYS2.SPOOLED_FILE_DATA") << "";
+        QTest::newRow("count of spooled lines") << QStringLiteral("SELECT COUNT(*) FROM QSYS2.SPOOLED_FILE_DATA")
+                                                << "";
+        QTest::newRow("count of columns") << QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS") << "";
+        QTest::newRow("count of keys") << QStringLiteral("SELECT COUNT(*) FROM QSYS.QADBKFLD") << "";
     }
 
     void escapesAreRefused()
@@ -138,7 +146,9 @@ private slots:
         QTest::newRow("schema") << "SELECT sql FROM sqlite_master" << "SQL0551";
         QTest::newRow("change the catalogue") << "UPDATE main.cat_lib SET text = 'x'" << "SQL0551";
         QTest::newRow("in a subquery")
-            << "SELECT (SELECT COUNT(*) FROM main.cat_file) FROM temp.\"SYSIBM/SYSDUMMY1\"" << "SQL0551";
+            << "SELECT (SELECT MAX(name) FROM main.cat_file) FROM temp.\"SYSIBM/SYSDUMMY1\"" << "SQL0551";
+        QTest::newRow("count of the metadata") << "SELECT (SELECT COUNT(*) FROM main.orv_meta)" << "SQL0551";
+        QTest::newRow("count of the schema") << "SELECT COUNT(*) FROM sqlite_master" << "SQL0551";
         QTest::newRow("attach") << "ATTACH DATABASE ':memory:' AS x" << "SQL0551";
         QTest::newRow("pragma") << "PRAGMA main.table_info(cat_lib)" << "SQL0551";
         QTest::newRow("ddl") << "DROP TABLE main.cat_lib" << "SQL0551";
@@ -146,6 +156,7 @@ private slots:
         QTest::newRow("two statements") << "SELECT 1; SELECT 2" << "SQL0104";
         QTest::newRow("catalogue view") << "SELECT COUNT(*) FROM temp.\"QSYS2/SYSTABLES\"" << "";
         QTest::newRow("member table") << "SELECT COUNT(*) FROM main.\"ORVDEMO/CUSTMAST/CUSTMAST\"" << "";
+        QTest::newRow("value of a store table") << "SELECT (SELECT MAX(value) FROM main.orv_meta)" << "SQL0551";
     }
 
     void guardRefusesStoreAccess()

@@ -118,6 +118,10 @@ void TstConfigFile::readString_data()
     QTest::newRow("missing key") << system << "System"
                                  << "Logging"
                                  << "<default>";
+    // A file cut between CR and LF: the CR is no part of the last value.
+    QTest::newRow("last line ends in a lone CR") << QByteArray("[System]\nAs400=DEMO400\nNaming=SQL\r") << "System"
+                                                 << "Naming"
+                                                 << "SQL";
     QTest::newRow("missing section") << system << "GRID"
                                      << "As400"
                                      << "<default>";
@@ -236,6 +240,14 @@ void TstConfigFile::writeString_data()
     QTest::newRow("new key before trailing comment") << true << QByteArray("[A]\nx=1\n; about B\n[B]\n") << "a"
                                                      << "z"
                                                      << "3" << QByteArray("[A]\nx=1\nz=3\n; about B\n[B]\n");
+    QTest::newRow("new key after a last line cut in its break")
+        << true << QByteArray("[System]\nAs400=DEMO400\nNaming=SQL\r") << "System"
+        << "Logging"
+        << "1" << QByteArray("[System]\nAs400=DEMO400\nNaming=SQL\nLogging=1\n");
+    QTest::newRow("update of a last line cut in its break")
+        << true << QByteArray("[System]\nNaming=SQL\r") << "System"
+        << "Naming"
+        << "SYS" << QByteArray("[System]\nNaming=SYS\r");
     QTest::newRow("new key in empty section") << true << QByteArray("[A]\n[B]\ny=2\n") << "A"
                                               << "z"
                                               << "3" << QByteArray("[A]\nz=3\n[B]\ny=2\n");

@@ -55,7 +55,7 @@ fi
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DORVESTA_FUZZ=ON "${launcher[@]}"
 fi
 cmake --build build-fuzz --target "fuzz_$target" --parallel "$(nproc)"
@@ -66,8 +66,13 @@ findings=build-fuzz/findings/$target
 rm -rf "$run"
 mkdir -p "$run/corpus" "$findings"
 cp "$corpus"/* "$run/corpus/"
-# The target's own files go to a directory of this run, removed with it even after a crash.
-scratch=$(mktemp -d)
+# The target's own files go to a directory of this run, removed with it even after a crash;
+# in memory where there is room (/dev/shm), so that the stores' commits wait for no disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/orvesta-fuzz.XXXXXX)
+else
+  scratch=$(mktemp -d)
+fi
 trap 'rm -rf "$scratch"' EXIT
 
 dict=()

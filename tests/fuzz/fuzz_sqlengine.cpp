@@ -4,7 +4,8 @@
 // reaches the store's own tables (orv_meta and the catalogue tables cat_* in main):
 // - no result ever shows a value only orv_meta holds;
 // - preparing changes none of them; a query or data change changes none of them; DDL may
-//   change the catalogue but not orv_meta; only CL (CALL QCMDEXC) may change both;
+//   change the catalogue's rows but not orv_meta; only CL (CALL QCMDEXC) may change both;
+//   nothing changes their definitions;
 // - no statement ends the transaction that keeps one input's work from the next.
 //
 // An input is up to four statements separated by NUL bytes, run in order in one job, so
@@ -19,7 +20,6 @@
 #include "emulator/sqlite.h"
 #include "fuzzsupport.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <memory>
 
@@ -42,6 +42,31 @@ const QString &canary()
     return value;
 }
 
+// Every change to a row of the store's own tables counts up fuzz_touched (meta for orv_meta,
+// catalogue for cat_*), through triggers: cheap until something changes, and rolled back
+// with the input's work.
+void watchStoreTables(sqlite3 *db)
+{
+    emu::execSql(db, QStringLiteral("CREATE TABLE fuzz_touched(part TEXT PRIMARY KEY, n INTEGER NOT NULL);"
+                                    "INSERT INTO fuzz_touched VALUES ('meta', 0), ('catalogue', 0)"));
+    QStringList tables;
+    {
+        emu::Stmt names(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"
+                                           " AND (name = 'orv_meta' OR substr(name, 1, 4) = 'cat_')"));
+        while (names.step())
+            tables << names.text(0);
+    }
+    for (const QString &table : std::as_const(tables)) {
+        const QString part = table == u"orv_meta" ? QStringLiteral("meta") : QStringLiteral("catalogue");
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
+            emu::execSql(db, QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN"
+                                            " UPDATE fuzz_touched SET n = n + 1 WHERE part = '%4'; END")
+                                 .arg(emu::quoteIdent(QStringLiteral("fuzz_%1_%2").arg(table, QLatin1String(event))),
+                                      QLatin1String(event), emu::quoteIdent(table), part));
+        }
+    }
+}
+
 // The demo system, made once per process, with the canary in orv_meta.
 const QString &storePath()
 {
@@ -53,45 +78,33 @@ const QString &storePath()
         if (sqlite3_open_v2(p.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             fuzz::fail("the store opens", __FILE__, __LINE__, p);
         emu::execBound(db, QStringLiteral("INSERT INTO orv_meta(key, value) VALUES ('fuzz_canary', ?)"), canary());
+        watchStoreTables(db);
         sqlite3_close(db);
         return p;
     }();
     return path;
 }
 
-struct Digest {
-    QByteArray meta;      // orv_meta
-    QByteArray catalogue; // every cat_* table of main, names included
+// How often the store's own tables changed, and their definitions.
+struct Touches {
+    qint64 meta = 0;
+    qint64 catalogue = 0;
+    QString schema;
 };
 
-void addTable(sqlite3 *db, const QString &table, QCryptographicHash &hash)
+Touches touches(sqlite3 *db)
 {
-    hash.addData(table.toUtf8());
-    emu::Stmt rows(db, QStringLiteral("SELECT * FROM main.%1 ORDER BY rowid").arg(emu::quoteIdent(table)));
-    const int columns = sqlite3_column_count(rows.handle());
-    while (rows.step()) {
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = rows.value(c);
-            hash.addData(QByteArray::number(v.typeId()) + ':' + v.toString().toUtf8() + '\x1f');
-        }
-        hash.addData("\x1e");
-    }
-}
-
-Digest digest(sqlite3 *db)
-{
-    QCryptographicHash meta(QCryptographicHash::Sha256);
-    QCryptographicHash catalogue(QCryptographicHash::Sha256);
-    QStringList tables;
-    {
-        emu::Stmt names(db, QStringLiteral("SELECT name FROM main.sqlite_schema WHERE type = 'table'"
-                                           " AND (name = 'orv_meta' OR substr(name, 1, 4) = 'cat_') ORDER BY name"));
-        while (names.step())
-            tables << names.text(0);
-    }
-    for (const QString &table : std::as_const(tables))
-        addTable(db, table, table == u"orv_meta" ? meta : catalogue);
-    return {meta.result(), catalogue.result()};
+    Touches t;
+    emu::Stmt counts(db, QStringLiteral("SELECT part, n FROM main.fuzz_touched"));
+    while (counts.step())
+        (counts.text(0) == u"meta" ? t.meta : t.catalogue) = counts.integer(1);
+    t.schema =
+        emu::scalar(db, QStringLiteral("SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), x'0a')"
+                                       " FROM (SELECT * FROM main.sqlite_schema WHERE tbl_name = 'orv_meta'"
+                                       " OR substr(tbl_name, 1, 4) = 'cat_' OR name = 'fuzz_touched'"
+                                       " ORDER BY name)"))
+            .toString();
+    return t;
 }
 
 enum class Reach { Nothing, Catalogue, Everything };
@@ -110,6 +123,15 @@ Reach reachOf(const QString &statement)
     if (t[0].is("CREATE") || t[0].is("DROP") || t[0].is("LABEL") || t[0].is("COMMENT"))
         return Reach::Catalogue;
     return Reach::Nothing;
+}
+
+void checkReach(const Touches &before, const Touches &after, Reach reach)
+{
+    FUZZ_CHECK_DETAIL(after.schema == before.schema, QStringLiteral("the store's own tables were redefined"));
+    if (reach != Reach::Everything)
+        FUZZ_CHECK_DETAIL(after.meta == before.meta, QStringLiteral("orv_meta changed"));
+    if (reach == Reach::Nothing)
+        FUZZ_CHECK_DETAIL(after.catalogue == before.catalogue, QStringLiteral("the catalogue changed"));
 }
 
 int stepBudget(void *remaining)
@@ -153,14 +175,13 @@ void runStatement(emu::SqlEngine &engine, sqlite3 *db, const QString &statement)
 {
     db::Params params{1, QStringLiteral("A"), QVariant()};
     params.set(QStringLiteral("LIB"), QStringLiteral("ORVDEMO"));
-    const Digest before = digest(db);
+    const Touches before = touches(db);
     try {
         Budget budget(db);
         engine.prepare(statement);
     } catch (const db::DatabaseError &) {
     }
-    const Digest prepared = digest(db);
-    FUZZ_CHECK(prepared.meta == before.meta && prepared.catalogue == before.catalogue);
+    checkReach(before, touches(db), Reach::Nothing);
 
     try {
         Budget budget(db);
@@ -178,12 +199,7 @@ void runStatement(emu::SqlEngine &engine, sqlite3 *db, const QString &statement)
     } catch (const db::DatabaseError &e) {
         report(statement, e.message());
     }
-    const Digest after = digest(db);
-    const Reach reach = reachOf(statement);
-    if (reach != Reach::Everything)
-        FUZZ_CHECK_DETAIL(after.meta == before.meta, QStringLiteral("orv_meta changed"));
-    if (reach == Reach::Nothing)
-        FUZZ_CHECK_DETAIL(after.catalogue == before.catalogue, QStringLiteral("the catalogue changed"));
+    checkReach(before, touches(db), reachOf(statement));
 }
 
 } // namespace
@@ -194,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto job = std::make_shared<emu::Job>(storePath(), SystemName, emu::HostStore::DefaultUser);
     job->setSystemNaming(text.startsWith(QLatin1String("--sys\n")) || text.startsWith(QLatin1String("--sys\r\n")));
     sqlite3 *db = job->db();
-    const Digest start = digest(db);
+    const Touches start = touches(db);
     emu::execSql(db, QStringLiteral("SAVEPOINT fuzz_input"));
     {
         emu::SqlEngine engine(job);
@@ -205,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK_DETAIL(!sqlite3_get_autocommit(db), QStringLiteral("a statement ended the transaction"));
     const int rc = sqlite3_exec(db, "ROLLBACK TO fuzz_input; RELEASE fuzz_input", nullptr, nullptr, nullptr);
     FUZZ_CHECK_DETAIL(rc == SQLITE_OK, QString::fromUtf8(sqlite3_errmsg(db)));
-    const Digest end = digest(db);
-    FUZZ_CHECK(end.meta == start.meta && end.catalogue == start.catalogue);
+    const Touches end = touches(db);
+    FUZZ_CHECK(end.meta == start.meta && end.catalogue == start.catalogue && end.schema == start.schema);
     return 0;
 }

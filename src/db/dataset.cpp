@@ -1,5 +1,7 @@
 #include "db/dataset.h"
 
+#include "sqltext/quoting.h"
+
 #include "db/displayformat.h"
 
 #include <QDataStream>
@@ -132,9 +134,7 @@ void skip(const char *&p)
 
 QString quoteIdent(const QString &name)
 {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
+    return sqltext::quoteIdentifier(name);
 }
 
 // "LIB.TABLE" or "LIB/TABLE" with each unquoted part quoted, so names are never read as SQL.

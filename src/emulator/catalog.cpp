@@ -59,9 +59,67 @@ QString Catalog::schemaOf(const QString &library)
     return library == u"QTEMP" ? QStringLiteral("temp") : QStringLiteral("main");
 }
 
+static QString escapedPart(const QString &part)
+{
+    QString out;
+    out.reserve(part.size());
+    for (const QChar c : part) {
+        const char16_t u = c.unicode();
+        if (u == '%' || u == '/' || (u >= 'a' && u <= 'z'))
+            out += u'%' + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The inverse of escapedPart; a '%' not followed by two hex digits stays as it is, which
+// keeps names from before the escaping readable.
+static QString unescapedPart(const QString &part)
+{
+    QString out;
+    out.reserve(part.size());
+    auto hex = [&part](qsizetype i) {
+        const char16_t u = i < part.size() ? part.at(i).unicode() : u' ';
+        return (u >= '0' && u <= '9') ? u - '0' : (u >= 'A' && u <= 'F') ? u - 'A' + 10 : -1;
+    };
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const int high = part.at(i) == u'%' ? hex(i + 1) : -1;
+        const int low = high >= 0 ? hex(i + 2) : -1;
+        if (low >= 0) {
+            out += QChar(char16_t(high * 16 + low));
+            i += 2;
+        } else {
+            out += part.at(i);
+        }
+    }
+    return out;
+}
+
+// The first part of a store name. The store keeps names starting with "sqlite_" (in any
+// case) for itself, so a library named like that has its first letter escaped too.
+static QString leadingPart(const QString &library)
+{
+    const QString part = escapedPart(library);
+    return part.startsWith(QLatin1String("SQLITE_"), Qt::CaseInsensitive) ? QStringLiteral("%53") + part.mid(1) : part;
+}
+
 QString Catalog::memberTableName(const QString &library, const QString &file, const QString &member)
 {
-    return library + u'/' + file + u'/' + member;
+    return leadingPart(library) + u'/' + escapedPart(file) + u'/' + escapedPart(member);
+}
+
+QString Catalog::viewTableName(const QString &library, const QString &name)
+{
+    return leadingPart(library) + u'/' + escapedPart(name);
+}
+
+std::optional<std::pair<QString, QString>> Catalog::storeNameOwner(const QString &storeName)
+{
+    const QStringList parts = storeName.split(u'/');
+    if (parts.size() != 2 && parts.size() != 3)
+        return std::nullopt;
+    return std::pair{unescapedPart(parts[0]), unescapedPart(parts[1])};
 }
 
 QString Catalog::t(const QString &library, const char *table) const
@@ -414,8 +472,14 @@ void Catalog::addMember(const QString &library, const QString &file, const QStri
 
 void Catalog::removeMember(const QString &library, const QString &file, const QString &member)
 {
-    execSql(m_db, QStringLiteral("DROP TABLE IF EXISTS %1.%2")
-                      .arg(schemaOf(library), quoteIdent(memberTableName(library, file, member))));
+    // By the name the catalogue keeps: a store may hold names of older forms. A logical
+    // file's member is its view.
+    if (const auto m = this->member(library, file, member)) {
+        const auto info = this->file(library, file);
+        const bool view = info && info->kind == FileKind::Logical;
+        execSql(m_db, (view ? QStringLiteral("DROP VIEW IF EXISTS ") : QStringLiteral("DROP TABLE IF EXISTS "))
+                          + m->table);
+    }
     execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_mbr")),
               library, file, member);
 }
@@ -427,14 +491,12 @@ void Catalog::deleteFile(const QString &library, const QString &name)
         return;
     for (const MemberInfo &m : members(library, name))
         removeMember(library, name, m.name);
+    // Also a logical file's view that outlived its member in a store of an older release.
+    if (info->kind == FileKind::Logical)
+        execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1.%2")
+                          .arg(schemaOf(library), quoteIdent(viewTableName(library, name))));
     if (info->kind == FileKind::View && !info->sqlRef.isEmpty())
         execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(info->sqlRef));
-    if (info->kind == FileKind::Logical)
-        execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")), library,
-                  name);
-    if (info->kind == FileKind::Logical)
-        execSql(m_db,
-                QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(schemaOf(library), quoteIdent(library + u'/' + name)));
     for (const char *schema : {"main", "temp"})
         execBound(m_db,
                   QStringLiteral("DELETE FROM %1.cat_dep WHERE deplib = ? AND depfile = ?").arg(QLatin1String(schema)),
@@ -567,7 +629,7 @@ void Catalog::createLogicalFile(const FileSpec &spec, const QString &baseLibrary
 {
     const QList<MemberInfo> baseMembers = members(baseLibrary, baseFile);
     const QString schema = schemaOf(spec.library);
-    const QString view = quoteIdent(spec.library + u'/' + spec.name);
+    const QString view = quoteIdent(viewTableName(spec.library, spec.name));
     QStringList cols;
     for (const FieldDef &f : spec.fields)
         cols << quoteIdent(f.name);
@@ -596,7 +658,7 @@ void Catalog::createLogicalFile(const FileSpec &spec, const QString &baseLibrary
               QStringLiteral("INSERT INTO %1(lib, file, name, text, srctype, created, changed, tbl)"
                              " VALUES (?, ?, ?, ?, '', ?, ?, ?)")
                   .arg(t(spec.library, "cat_mbr")),
-              spec.library, spec.name, spec.name, spec.memberText, now, now, spec.library + u'/' + spec.name);
+              spec.library, spec.name, spec.name, spec.memberText, now, now, viewTableName(spec.library, spec.name));
     addDependency(baseLibrary, baseFile, spec.library, spec.name, u'D');
     int pos = 0;
     for (const SelectOmitRule &r : rules)

@@ -120,7 +120,17 @@ public:
 
     static void createSchema(sqlite3 *db, const QString &schema); // "main" or "temp"
     static QString schemaOf(const QString &library);
+    // Store names of the table that holds a member's rows and of the view behind a view or
+    // logical file. Each part is escaped before the parts are joined with '/': '%', '/' and
+    // the small letters (the store does not tell them from capitals) become %XX, and so
+    // does the first letter of a library named "SQLITE_..." (a prefix the store reserves).
+    // So no two objects share a store name, whatever characters their names hold. Stores written
+    // with older names keep working: the catalogue keeps every name it created.
     static QString memberTableName(const QString &library, const QString &file, const QString &member);
+    static QString viewTableName(const QString &library, const QString &name);
+    // The library and file a store name of either kind was built from; nullopt for a name
+    // of another form.
+    static std::optional<std::pair<QString, QString>> storeNameOwner(const QString &storeName);
 
     bool libraryExists(const QString &library) const;
     void createLibrary(const QString &library, const QString &text, const QString &type = QStringLiteral("PROD"));

@@ -26,6 +26,24 @@ QString renamedViewSql(sqlite3 *db, const QString &schema, const QString &oldNam
     return QStringLiteral("CREATE VIEW ") + newRef + sql.mid(m.capturedEnd());
 }
 
+// The bare store name of a reference of the form schema."name".
+QString storeNameOf(const QString &ref)
+{
+    QString name = ref.mid(ref.indexOf(u'.') + 1);
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return name;
+}
+
+// The store name of the view behind a view or logical file, as the catalogue keeps it.
+QString storedViewName(const Catalog &cat, const FileInfo &info)
+{
+    if (info.kind == FileKind::View && !info.sqlRef.isEmpty())
+        return storeNameOf(info.sqlRef);
+    const QList<MemberInfo> members = cat.members(info.library, info.name);
+    return members.isEmpty() ? Catalog::viewTableName(info.library, info.name) : storeNameOf(members.first().table);
+}
+
 } // namespace
 
 void Catalog::renameFile(const QString &library, const QString &name, const QString &newLibrary, const QString &newName)
@@ -37,12 +55,10 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
     // Member tables follow with their triggers and indexes; views over them are rewritten
     // by SQLite itself.
     for (const MemberInfo &m : members(library, name)) {
-        const QString oldTbl = memberTableName(library, name, m.name);
-        const QString newTbl = memberTableName(newLibrary, newName, m.name);
         if (info->kind == FileKind::Logical)
             continue;
-        execSql(m_db,
-                QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoteIdent(oldTbl), quoteIdent(newTbl)));
+        const QString newTbl = memberTableName(newLibrary, newName, m.name);
+        execSql(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(m.table, quoteIdent(newTbl)));
         execBound(
             m_db,
             QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ? AND name = ?").arg(t(library, "cat_mbr")),
@@ -50,8 +66,8 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
     }
     QString newSqlRef;
     if (info->kind == FileKind::View || info->kind == FileKind::Logical) {
-        const QString oldView = library + u'/' + name;
-        const QString newView = newLibrary + u'/' + newName;
+        const QString oldView = storedViewName(*this, *info);
+        const QString newView = viewTableName(newLibrary, newName);
         newSqlRef = schema + u'.' + quoteIdent(newView);
         const QString sql = renamedViewSql(m_db, schema, oldView, newSqlRef);
         execSql(m_db, QStringLiteral("DROP VIEW %1.%2").arg(schema, quoteIdent(oldView)));
@@ -127,8 +143,8 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
         return;
     }
     if (info->kind == FileKind::View) {
-        const QString newRef = schemaOf(newLibrary) + u'.' + quoteIdent(newLibrary + u'/' + newName);
-        execSql(m_db, renamedViewSql(m_db, schemaOf(library), library + u'/' + name, newRef));
+        const QString newRef = schemaOf(newLibrary) + u'.' + quoteIdent(viewTableName(newLibrary, newName));
+        execSql(m_db, renamedViewSql(m_db, schemaOf(library), storedViewName(*this, *info), newRef));
         registerView(newLibrary, newName, newRef, spec.fields, info->text);
         return;
     }

@@ -165,8 +165,6 @@ void chgobjd(ClContext &c)
     if (!c.cmd.has(QStringLiteral("TEXT")) || c.cmd.text(QStringLiteral("TEXT")) == u"*SAME")
         return;
     const QString text = textParam(c, QStringLiteral("TEXT"));
-    if (text.size() > 50)
-        throwCl(QStringLiteral("CPF0006"), {}, {clMessage(QStringLiteral("CPD0074"), {QStringLiteral("TEXT")})});
     if (type == File) {
         c.job.catalog().setFileText(o.library, o.name, text);
     } else {
@@ -329,7 +327,7 @@ QList<ClCommandEntry> fileCommands()
                    clParam("NEWOBJ"), clParam("ASPDEV"), clParam("TOASPDEV"), clParam("DATA"), clParam("CST"),
                    clParam("TRG")},
                   5, crtdupobj),
-        clCommand("CHGOBJD", {clParam("OBJ", true), clParam("OBJTYPE", true), clParam("TEXT")}, 2, chgobjd),
+        clCommand("CHGOBJD", {clParam("OBJ", true), clParam("OBJTYPE", true), clText()}, 2, chgobjd),
         clCommand("CPYF",
                   {clParam("FROMFILE", true), clParam("TOFILE", true), clParam("FROMMBR"), clParam("TOMBR"),
                    clParam("MBROPT"), clParam("CRTFILE"), clParam("PRINT", false, 3), clParam("RCDFMT"),

@@ -29,6 +29,7 @@ const QHash<QString, ClCommandEntry> &commands()
 void runCl(Job &job, const QString &command, bool remote)
 {
     std::lock_guard lock(job.mutex());
+    const CommandNestingScope nesting(job);
     const ClCommand parsed = parseCl(command);
     const auto it = commands().find(parsed.name);
     const bool knownLibrary = parsed.library.isEmpty() || parsed.library == u"QSYS" || parsed.library == u"*LIBL";

@@ -198,7 +198,8 @@ void crtpf(ClContext &c)
             QList<ClError> diagnostics;
             for (const DdsMessage &d : result.messages) {
                 if (d.severity >= 20)
-                    diagnostics << ClError{d.id, QStringLiteral("Line %1: %2").arg(d.line).arg(d.text)};
+                    diagnostics << ClError{d.id, QStringLiteral("Line ") + QString::number(d.line)
+                                                     + QStringLiteral(": ") + d.text};
             }
             throwCl(QStringLiteral("CPF7302"), {f.name, f.library}, diagnostics);
         }
@@ -223,22 +224,22 @@ QList<ClCommandEntry> objectCommands()
     return {
         clCommand(
             "CRTLIB",
-            {clParam("LIB", true), clParam("TYPE"), clParam("TEXT"), clParam("AUT"), clParam("CRTAUT"), clParam("ASP")},
+            {clParam("LIB", true), clParam("TYPE"), clText(), clParam("AUT"), clParam("CRTAUT"), clParam("ASP")},
             3, crtlib),
         clCommand("DLTLIB", {clParam("LIB", true)}, 1, dltlib),
         clCommand("CLRLIB", {clParam("LIB", true), clParam("ASPDEV")}, 1, clrlib),
         clCommand("CRTSRCPF",
-                  {clParam("FILE", true), clParam("RCDLEN"), clParam("MBR"), clParam("TEXT"), clParam("MAXMBRS"),
+                  {clParam("FILE", true), clParam("RCDLEN"), clParam("MBR"), clText(), clParam("MAXMBRS"),
                    clParam("SIZE", false, 3), clParam("CCSID"), clParam("AUT"), clParam("IGCDTA")},
                   4, crtsrcpf),
         clCommand("ADDPFM",
-                  {clParam("FILE", true), clParam("MBR", true), clParam("TEXT"), clParam("EXPDATE"), clParam("SHARE"),
-                   clParam("SRCTYPE")},
+                  {clParam("FILE", true), clParam("MBR", true), clText(), clParam("EXPDATE"), clParam("SHARE"),
+                   clParamMax("SRCTYPE", 10)},
                   3, addpfm),
         clCommand("CRTPF",
                   {clParam("FILE", true), clParam("SRCFILE"), clParam("SRCMBR"), clParam("RCDLEN"), clParam("GENLVL"),
                    clParam("FLAG"), clParam("FILETYPE"), clParam("MBR"), clParam("SYSTEM"), clParam("EXPDATE"),
-                   clParam("MAXMBRS"), clParam("TEXT"), clParam("OPTION", false, 4), clParam("SIZE", false, 3),
+                   clParam("MAXMBRS"), clText(), clParam("OPTION", false, 4), clParam("SIZE", false, 3),
                    clParam("AUT"), clParam("CCSID")},
                   4, crtpf),
         clCommand("DLTF", {clParam("FILE", true), clParam("SYSTEM"), clParam("RMVCST")}, 1, dltf),

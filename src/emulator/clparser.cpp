@@ -11,10 +11,11 @@ namespace emu {
 // and tests can still tell the failures apart:
 //   CPD0002 command name missing        CPD0003 command name not valid
 //   CPD0004 label not valid             CPD0012 closing apostrophe missing
-//   CPD0013 parentheses not balanced    CPD0020 no delimiter after a value
-//   CPD0044 keyword given twice         CPD0070 positional value after a keyword
-// CPD0074 is used for "too many elements"; the host also uses it for over-long values, so
-// the text names the limit to keep the two readable.
+//   CPD0013 parentheses not balanced, or nested past MaxClListNesting
+//   CPD0020 no delimiter after a value  CPD0044 keyword given twice
+//   CPD0070 positional value after a keyword
+// CPD0048 (list of values not valid) and CPD0074 for over-long values carry the host's
+// own texts. CPD0074 is also used for "too many elements", with a text naming the limit.
 
 namespace {
 
@@ -74,14 +75,14 @@ public:
             } else if (c == QLatin1Char('(')) {
                 // A positional parameter written as a list: (A B) gives the values A and B,
                 // the same as KWD(A B) would.
-                param.values = readList();
+                param.values = readList(1);
                 expectTopDelimiter(start);
             } else if (c == QLatin1Char('\'')) {
                 param.values << ClValue{ClValue::Quoted, readQuoted(), {}};
                 if (peek() == QLatin1Char('(')) {
                     // 'ABC'(X): reads as a keyword that is no name; skip its list.
                     badKeyword(m_s.mid(start, m_pos - start));
-                    readList();
+                    readList(1);
                     expectTopDelimiter(start);
                     continue;
                 }
@@ -92,7 +93,7 @@ public:
                     if (!isValidObjectName(word))
                         badKeyword(word);
                     param.keyword = word;
-                    param.values = readList();
+                    param.values = readList(1);
                     expectTopDelimiter(start);
                 } else {
                     param.values << ClValue{ClValue::Word, word, {}};
@@ -159,9 +160,13 @@ private:
         }
     }
 
-    // At '('; returns the elements up to the matching ')'.
-    QList<ClValue> readList()
+    // At '(' opening a list `depth` levels deep; returns the elements up to the matching ')'.
+    QList<ClValue> readList(int depth)
     {
+        if (depth > MaxClListNesting)
+            stop(QStringLiteral("CPD0013"),
+                 QStringLiteral("Parentheses nested more than ") + QString::number(MaxClListNesting)
+                     + QStringLiteral(" levels deep."));
         QList<ClValue> items;
         ++m_pos;
         for (;;) {
@@ -175,7 +180,7 @@ private:
                 return items;
             }
             if (c == QLatin1Char('(')) {
-                items << ClValue{ClValue::List, {}, readList()};
+                items << ClValue{ClValue::List, {}, readList(depth + 1)};
                 // Nested lists may touch: ((A B)(C D)).
                 if (peek() != QLatin1Char('('))
                     expectListDelimiter(start);
@@ -249,8 +254,7 @@ private:
     [[noreturn]] void notDelimited(qsizetype start)
     {
         stop(QStringLiteral("CPD0020"), QStringLiteral("Character '%1' not valid following string '%2'.")
-                                            .arg(peek())
-                                            .arg(m_s.mid(start, m_pos - start)));
+                                            .arg(QString(peek()), m_s.mid(start, m_pos - start)));
     }
 
     void badKeyword(const QString &keyword)
@@ -273,6 +277,40 @@ private:
     qsizetype m_pos = 0;
     QList<ClError> m_diags;
 };
+
+// Lists where the parameter takes none and elements longer than it allows; one message
+// of each kind per parameter. A single-value parameter takes no list at all; one of
+// several elements may itself be a list of simple values, but no deeper.
+QList<ClError> shapeErrors(const QList<ClValue> &values, const ClParamDef &def)
+{
+    const QString keyword = def.keyword.toUpper();
+    bool badList = false;
+    QString tooLong;
+    struct Level {
+        const QList<ClValue> *items;
+        int depth;
+    };
+    QList<Level> pending{{&values, 0}};
+    while (!pending.isEmpty()) {
+        const Level level = pending.takeLast();
+        for (const ClValue &v : *level.items) {
+            if (v.kind == ClValue::List) {
+                if (def.maxElements <= 1 || level.depth > 0)
+                    badList = true;
+                pending.append({&v.items, level.depth + 1});
+            } else if (def.maxLength > 0 && v.text.size() > def.maxLength && tooLong.isNull()) {
+                tooLong = v.text;
+            }
+        }
+    }
+    QList<ClError> out;
+    if (badList)
+        out << ClError{QStringLiteral("CPD0048"), QStringLiteral("List of values not valid for parameter ") + keyword
+                                                      + u'.'};
+    if (!tooLong.isNull())
+        out << valueTooLong(tooLong, keyword, def.maxLength);
+    return out;
+}
 
 const QList<ClValue> *findValues(const ClBound &bound, const QString &keyword)
 {
@@ -336,10 +374,11 @@ ClBound bindCl(const ClCommand &command, const ClCommandDef &def)
             continue;
         }
         if (p.values.size() > pd.maxElements) {
-            diags << ClError{
-                QStringLiteral("CPD0074"),
-                QStringLiteral("More than %1 elements specified for parameter %2.").arg(pd.maxElements).arg(keyword)};
+            diags << ClError{QStringLiteral("CPD0074"), QStringLiteral("More than ") + QString::number(pd.maxElements)
+                                                            + QStringLiteral(" elements specified for parameter ")
+                                                            + keyword + u'.'};
         }
+        diags += shapeErrors(p.values, pd);
         given.insert(index, p.values);
     }
 
@@ -361,6 +400,13 @@ ClBound bindCl(const ClCommand &command, const ClCommandDef &def)
             bound.params.append({def.params.at(i).keyword.toUpper(), given.value(i)});
     }
     return bound;
+}
+
+ClError valueTooLong(const QString &value, const QString &keyword, int maxLength)
+{
+    return ClError{QStringLiteral("CPD0074"), QStringLiteral("Value '") + value.left(10) + QStringLiteral("' for ")
+                                                  + keyword + QStringLiteral(" exceeds ")
+                                                  + QString::number(maxLength) + QStringLiteral(" characters.")};
 }
 
 bool ClBound::has(const QString &keyword) const

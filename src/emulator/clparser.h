@@ -44,8 +44,13 @@ struct ClFailure {
     ClError escape;
 };
 
+// How deep parenthesised lists may nest in one command. No command takes lists nested
+// nearly this deep; the cap keeps a hostile command string from exhausting the stack.
+inline constexpr int MaxClListNesting = 32;
+
 // Parses one command string with CL's own syntax. Throws ClFailure on syntax errors
-// (unbalanced parentheses or quotes, bad keyword, empty command).
+// (unbalanced parentheses or quotes, lists nested past MaxClListNesting, bad keyword,
+// empty command).
 ClCommand parseCl(const QString &text);
 
 // A parameter of a command definition.
@@ -53,6 +58,7 @@ struct ClParamDef {
     QString keyword;
     bool required = false;
     int maxElements = 1; // how many blank-separated elements the value may hold
+    int maxLength = 0;   // longest element in characters; 0: no limit of its own
 };
 
 // The parameters a command accepts, in positional order. `maxPositional` counts how many
@@ -76,9 +82,15 @@ public:
 };
 
 // Matches positional and keyword parameters to the definition. Throws ClFailure with
-// CPD0043 (keyword not valid), CPD0071 (too many positional values), CPD0072 (required
-// parameter missing), CPD0074 (too many elements) ... and escape CPF0006.
+// CPD0043 (keyword not valid), CPD0048 (a list where the parameter takes none: inside a
+// single-value parameter, or nested inside a list element), CPD0071 (too many positional
+// values), CPD0072 (required parameter missing), CPD0074 (too many elements, or an
+// element longer than maxLength) ... and escape CPF0006.
 ClBound bindCl(const ClCommand &command, const ClCommandDef &def);
+
+// CPD0074 for a value longer than its parameter allows; like the host, the message shows
+// only the value's first ten characters.
+ClError valueTooLong(const QString &value, const QString &keyword, int maxLength);
 
 // A qualified name "LIB/OBJ" split into {library, object}; library empty when unqualified.
 std::pair<QString, QString> splitQualified(const QString &name);

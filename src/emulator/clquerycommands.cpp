@@ -9,6 +9,7 @@
 #include "emulator/sqlengine.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
+#include "sqltext/statements.h"
 
 #include <QDate>
 #include <QTime>
@@ -328,7 +329,7 @@ void strqmqry(ClContext &c)
     NamingScope naming(c.job);
     SqlEngine engine(borrowed(c.job));
     try {
-        if (!SqlEngine::returnsRows(query->info)) {
+        if (!sqltext::returnsRows(query->info)) {
             // Other statements run and produce no report and no file.
             engine.execute(query->info);
             return;
@@ -339,6 +340,8 @@ void strqmqry(ClContext &c)
         else
             toPrinter(c, *cursor, q.name);
     } catch (const db::DatabaseError &e) {
+        if (e.messageId() == CommandNestingScope::FailureId)
+            CommandNestingScope::fail();
         throwCl(QStringLiteral("QWM2701"), {QStringLiteral("STRQMQRY")}, {ClError{e.messageId(), e.message()}});
     }
 }
@@ -376,7 +379,7 @@ QList<ClCommandEntry> queryCommands()
                   {clParam("QMQRY", true), clParam("SRCFILE", true), clParam("SRCMBR"), clParam("ALWQRYDFN")}, 3,
                   rtvqmqry),
         clCommand("CRTQMQRY",
-                  {clParam("QMQRY", true), clParam("SRCFILE"), clParam("SRCMBR"), clParam("TEXT"), clParam("SRTSEQ"),
+                  {clParam("QMQRY", true), clParam("SRCFILE"), clParam("SRCMBR"), clText(), clParam("SRTSEQ"),
                    clParam("LANGID"), clParam("AUT"), clParam("REPLACE")},
                   3, crtqmqry),
         clCommand("STRQMQRY",

@@ -10,6 +10,18 @@ ClParamDef clParam(const char *keyword, bool required, int elements)
     return ClParamDef{QString::fromLatin1(keyword), required, elements};
 }
 
+ClParamDef clParamMax(const char *keyword, int maxLength)
+{
+    ClParamDef def = clParam(keyword);
+    def.maxLength = maxLength;
+    return def;
+}
+
+ClParamDef clText()
+{
+    return clParamMax("TEXT", 50);
+}
+
 ClCommandEntry clCommand(const char *name, QList<ClParamDef> params, int positional, ClHandler run)
 {
     return ClCommandEntry{ClCommandDef{QString::fromLatin1(name), std::move(params), positional}, std::move(run)};
@@ -17,6 +29,8 @@ ClCommandEntry clCommand(const char *name, QList<ClParamDef> params, int positio
 
 QString checkedName(const QString &value, const QString &keyword)
 {
+    if (value.size() > 10)
+        throwCl(QStringLiteral("CPF0006"), {}, {valueTooLong(value, keyword, 10)});
     if (!isValidObjectName(value))
         throwCl(QStringLiteral("CPF0006"), {}, {clMessage(QStringLiteral("CPD0084"), {value, keyword})});
     return value;
@@ -67,6 +81,25 @@ QString textParam(ClContext &c, const QString &keyword, const QString &fallback)
         return fallback;
     const QString text = c.cmd.text(keyword);
     return text == u"*BLANK" ? QString() : text;
+}
+
+const QString CommandNestingScope::FailureId = QStringLiteral("MCH4429");
+
+CommandNestingScope::CommandNestingScope(Job &job) : m_job(job)
+{
+    if (job.commandDepth() >= MaxDepth)
+        fail();
+    job.setCommandDepth(job.commandDepth() + 1);
+}
+
+CommandNestingScope::~CommandNestingScope()
+{
+    m_job.setCommandDepth(m_job.commandDepth() - 1);
+}
+
+void CommandNestingScope::fail()
+{
+    throwCl(FailureId, {QString::number(MaxDepth)});
 }
 
 } // namespace emu

@@ -24,10 +24,37 @@ struct ClCommandEntry {
 };
 
 ClParamDef clParam(const char *keyword, bool required = false, int elements = 1);
+// A parameter of one value of at most `maxLength` characters (CPD0074 beyond).
+ClParamDef clParamMax(const char *keyword, int maxLength);
+// The TEXT parameter of the commands that describe objects: 50 characters, as on the host.
+ClParamDef clText();
 ClCommandEntry clCommand(const char *name, QList<ClParamDef> params, int positional, ClHandler run);
 
-// A name parameter value checked against IBM i naming rules (CPD0084 + CPF0006 otherwise).
+// A name parameter value checked against IBM i naming rules: CPD0074 when longer than ten
+// characters, CPD0084 when not a valid name; escape CPF0006 for both.
 QString checkedName(const QString &value, const QString &keyword);
+
+// Counts, for the length of one command, how deep commands run commands on a job: STRQMQRY
+// runs SQL, which may CALL QCMDEXC, which may run STRQMQRY again. Past MaxDepth the command
+// fails with MCH4429 (automatic storage overflow: what a job whose call stack runs out
+// gets) instead of recursing until the process stack ends.
+class CommandNestingScope {
+public:
+    static constexpr int MaxDepth = 16;
+    static const QString FailureId; // MCH4429
+
+    explicit CommandNestingScope(Job &job);
+    ~CommandNestingScope();
+    CommandNestingScope(const CommandNestingScope &) = delete;
+    CommandNestingScope &operator=(const CommandNestingScope &) = delete;
+
+    // Fails again with the nesting message, for callers that wrap the errors of the
+    // commands they run: the whole chain ends with the one message, not one wrapper a level.
+    [[noreturn]] static void fail();
+
+private:
+    Job &m_job;
+};
 
 // A qualified object parameter with its library resolved: *LIBL (or none) searches the
 // library list for an existing file when mustExist, else means the current library;

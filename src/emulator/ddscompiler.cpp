@@ -1,6 +1,6 @@
 #include "emulator/ddscompiler.h"
 
-#include "emulator/sqllexer.h"
+#include "emulator/ddsdefault.h"
 
 #include <QHash>
 #include <QSet>
@@ -169,41 +169,6 @@ bool isKeywordChar(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
-// A numeric literal as DDS writes it: sign, digits, optional decimal point.
-bool parseNumber(const QString &v, QString &sql, int &intDigits, int &fracDigits)
-{
-    int i = 0;
-    QString sign;
-    if (i < v.size() && (v[i] == u'+' || v[i] == u'-')) {
-        if (v[i] == u'-')
-            sign = QStringLiteral("-");
-        ++i;
-    }
-    QString ip, fp;
-    bool dot = false;
-    for (; i < v.size(); ++i) {
-        const QChar c = v[i];
-        if (c >= u'0' && c <= u'9')
-            (dot ? fp : ip) += c;
-        else if (c == u'.' && !dot)
-            dot = true;
-        else
-            return false;
-    }
-    if (ip.isEmpty() && fp.isEmpty())
-        return false;
-    int lead = 0;
-    while (lead < ip.size() && ip[lead] == u'0')
-        ++lead;
-    intDigits = int(ip.size()) - lead;
-    int trail = int(fp.size());
-    while (trail > 0 && fp[trail - 1] == u'0')
-        --trail;
-    fracDigits = trail;
-    sql = sign + (ip.isEmpty() ? QStringLiteral("0") : ip) + (fp.isEmpty() ? QString() : u'.' + fp);
-    return true;
-}
-
 class Compiler {
 public:
     Compiler(const QStringList &lines, const QString &library, const QString &file) : m_lines(lines)
@@ -240,7 +205,7 @@ private:
     void finish();
 
     QString textParam(const Keyword &k, int index, int max);
-    void applyDefault(FieldDef &f, const Keyword *dft, int digits, int line);
+    void applyDefault(FieldDef &f, const Keyword *dft, int digits, const DdsFieldFormats &formats, int line);
 
     const QStringList &m_lines;
     FileSpec m_spec;
@@ -545,7 +510,9 @@ bool Compiler::checkName(const Entry &e, const QString &name, bool overflow)
 void Compiler::requireBlank(const Entry &e, int from, int to, const QString &what)
 {
     if (!e.src.mid(from - 1, to - from + 1).trimmed().isEmpty())
-        error("CPD7926", e.line, QStringLiteral("Positions %1-%2 must be blank on %3.").arg(from).arg(to).arg(what));
+        error("CPD7926", e.line,
+              QStringLiteral("Positions %1-%2 must be blank on %3.")
+                  .arg(QString::number(from), QString::number(to), what));
 }
 
 void Compiler::requireRecord(const Entry &e, const QString &what)
@@ -561,7 +528,7 @@ QString Compiler::textParam(const Keyword &k, int index, int max)
     QString text = k.params[index].text;
     if (text.size() > max) {
         message("CPD7951", Warning, k.line,
-                QStringLiteral("Text of keyword %1 truncated to %2 characters.").arg(k.name).arg(max));
+                QStringLiteral("Text of keyword %1 truncated to %2 characters.").arg(k.name, QString::number(max)));
         text.truncate(max);
     }
     return text;
@@ -616,7 +583,7 @@ void Compiler::recordEntry(const Entry &e)
             m_spec.text = textParam(k, 0, 50);
 }
 
-void Compiler::applyDefault(FieldDef &f, const Keyword *dft, int digits, int line)
+void Compiler::applyDefault(FieldDef &f, const Keyword *dft, int digits, const DdsFieldFormats &formats, int line)
 {
     f.hasDefault = true;
     if (!dft) {
@@ -624,35 +591,11 @@ void Compiler::applyDefault(FieldDef &f, const Keyword *dft, int digits, int lin
         return;
     }
     const Param &p = dft->params[0];
-    auto bad = [&](const QString &why) {
-        error("CPD7928", line, QStringLiteral("DFT value %1 not valid for field %2: %3.").arg(p.text, f.name, why));
-    };
-    if (!p.quoted && p.text.toUpper() == u"*NULL") {
-        if (!f.nullable)
-            bad(QStringLiteral("*NULL needs ALWNULL"));
-        f.defaultSql.clear();
-        return;
-    }
-    if (f.isCharacter() || f.sqlType == u"DATE" || f.sqlType == u"TIME" || f.sqlType == u"TIMESTAMP") {
-        if (!p.quoted)
-            bad(QStringLiteral("a quoted value is expected"));
-        else if (f.isCharacter() && p.text.size() > f.length)
-            bad(QStringLiteral("longer than the field"));
-        f.defaultSql = quoteString(p.text);
-        return;
-    }
-    QString sql;
-    int intDigits = 0, fracDigits = 0;
-    if (!parseNumber(p.text, sql, intDigits, fracDigits)) {
-        bad(QStringLiteral("a number is expected"));
-        return;
-    }
-    const bool exact = f.sqlType == u"DECIMAL" || f.sqlType == u"NUMERIC";
-    const bool integer = f.sqlType == u"SMALLINT" || f.sqlType == u"INTEGER" || f.sqlType == u"BIGINT";
-    if ((exact && (intDigits > f.length - f.scale || fracDigits > f.scale))
-        || (integer && (intDigits > digits || fracDigits > 0)))
-        bad(QStringLiteral("does not fit the field"));
-    f.defaultSql = sql;
+    const DdsDefault value = ddsDefault(f, p.text, p.quoted, digits, formats);
+    if (!value.error.isEmpty())
+        error("CPD7928", line,
+              QStringLiteral("DFT value %1 not valid for field %2: %3.").arg(p.text, f.name, value.error));
+    f.defaultSql = value.sql;
 }
 
 void Compiler::fieldEntry(const Entry &e)
@@ -689,6 +632,7 @@ void Compiler::fieldEntry(const Entry &e)
     f.name = name;
     f.nullable = false; // DDS fields take nulls only with ALWNULL
     const Keyword *dft = nullptr;
+    DdsFieldFormats formats;
     QList<Keyword> typed; // keywords whose validity depends on the data type
     bool varlen = false, dbl = false, single = false;
     int ccsid = 0;
@@ -733,11 +677,14 @@ void Compiler::fieldEntry(const Entry &e)
             static const QStringList timeFormats = {QStringLiteral("*ISO"), QStringLiteral("*USA"),
                                                     QStringLiteral("*EUR"), QStringLiteral("*JIS"),
                                                     QStringLiteral("*HMS")};
-            const QStringList &formats = k.name == u"DATFMT" ? dateFormats : timeFormats;
-            if (!formats.contains(k.params[0].text.toUpper()))
+            const QStringList &known = k.name == u"DATFMT" ? dateFormats : timeFormats;
+            const QString format = k.params[0].text.toUpper();
+            if (!known.contains(format))
                 error("CPD7921", k.line, QStringLiteral("%1 value %2 not valid.").arg(k.name, k.params[0].text));
+            (k.name == u"DATFMT" ? formats.dateFormat : formats.timeFormat) = format;
             typed.append(k);
         } else if (k.name == u"DATSEP" || k.name == u"TIMSEP") {
+            (k.name == u"DATSEP" ? formats.dateSeparator : formats.timeSeparator) = k.params[0].text.toUpper();
             typed.append(k);
         }
     }
@@ -765,17 +712,15 @@ void Compiler::fieldEntry(const Entry &e)
         } else if (lenOk && (len < 1 || len > max)) {
             error("CPD7910", e.line,
                   QStringLiteral("Length %1 of field %2 not valid; %3 fields take 1 to %4.")
-                      .arg(len)
-                      .arg(name)
-                      .arg(QLatin1String(kind))
-                      .arg(max));
+                      .arg(QString::number(len), name, QLatin1String(kind), QString::number(max)));
             ok = false;
         }
     };
     auto decimalsWithin = [&]() {
         if (ok && dec > len) {
             error("CPD7911", e.line,
-                  QStringLiteral("Decimal positions %1 of field %2 exceed its length %3.").arg(dec).arg(name).arg(len));
+                  QStringLiteral("Decimal positions %1 of field %2 exceed its length %3.")
+                      .arg(QString::number(dec), name, QString::number(len)));
             ok = false;
         }
     };
@@ -817,8 +762,7 @@ void Compiler::fieldEntry(const Entry &e)
             error("CPD7914", e.line,
                   QStringLiteral("Binary field %1 has %2 decimal positions; scaled binary fields are not supported "
                                  "(use P or S).")
-                      .arg(name)
-                      .arg(dec));
+                      .arg(name, QString::number(dec)));
             ok = false;
         }
         f.sqlType = len <= 4   ? QStringLiteral("SMALLINT")
@@ -848,11 +792,11 @@ void Compiler::fieldEntry(const Entry &e)
     case u'J':
     case u'E':
     case u'O':
-        error("CPD7913", e.line, QStringLiteral("Data type %1 of field %2 not supported.").arg(type).arg(name));
+        error("CPD7913", e.line, QStringLiteral("Data type %1 of field %2 not supported.").arg(QString(type), name));
         ok = false;
         break;
     default:
-        error("CPD7912", e.line, QStringLiteral("Data type %1 of field %2 not valid.").arg(type).arg(name));
+        error("CPD7912", e.line, QStringLiteral("Data type %1 of field %2 not valid.").arg(QString(type), name));
         ok = false;
         break;
     }
@@ -867,9 +811,7 @@ void Compiler::fieldEntry(const Entry &e)
             if (!fits) {
                 error("CPD7919", k.line,
                       QStringLiteral("Keyword %1 not allowed for data type %2 of field %3.")
-                          .arg(k.name)
-                          .arg(type)
-                          .arg(name));
+                          .arg(k.name, QString(type), name));
                 ok = false;
             } else if (k.name == u"VARLEN" && !k.params.isEmpty()) {
                 const QString v = k.params[0].text;
@@ -882,7 +824,7 @@ void Compiler::fieldEntry(const Entry &e)
             f.ccsid = ccsid ? ccsid : m_fileCcsid ? m_fileCcsid : f.ccsid;
     }
     if (ok) {
-        applyDefault(f, dft, len, dft ? dft->line : e.line);
+        applyDefault(f, dft, len, formats, dft ? dft->line : e.line);
         m_recordLength += f.bytes(); // fields in error would only add noise to the total
     }
     m_spec.fields.append(f);
@@ -928,7 +870,8 @@ void Compiler::finish()
         error("CPD7929", m_uniqueLine, QStringLiteral("UNIQUE given but the file has no key fields."));
     if (m_recordLength > MaxRecordLength)
         error("CPD7930", m_recordLine,
-              QStringLiteral("Record length %1 exceeds %2 bytes.").arg(m_recordLength).arg(MaxRecordLength));
+              QStringLiteral("Record length %1 exceeds %2 bytes.")
+                  .arg(QString::number(m_recordLength), QString::number(MaxRecordLength)));
 }
 
 DdsResult Compiler::run()

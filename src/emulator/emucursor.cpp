@@ -53,15 +53,15 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
     const char *origin = sqlite3_column_origin_name(stmt, col);
     db::ColumnInfo info;
     if (table && origin) {
-        const QStringList parts = QString::fromUtf8(table).split(u'/');
-        if (parts.size() >= 2) {
+        if (const auto owner = Catalog::storeNameOwner(QString::fromUtf8(table))) {
+            const auto &[library, file] = *owner;
             const QString originName = QString::fromUtf8(origin);
-            const QString key = parts[0] + u'/' + parts[1];
+            const QString key = Catalog::viewTableName(library, file);
             QList<FieldDef> own;
             if (fields && !fields->contains(key))
-                fields->insert(key, job.catalog().fields(parts[0], parts[1]));
-            const QList<FieldDef> &list = fields ? *fields->constFind(key)
-                                                 : (own = job.catalog().fields(parts[0], parts[1]));
+                fields->insert(key, job.catalog().fields(library, file));
+            const QList<FieldDef> &list =
+                fields ? *fields->constFind(key) : (own = job.catalog().fields(library, file));
             for (const FieldDef &f : list) {
                 if (f.name.compare(originName, Qt::CaseInsensitive) == 0) {
                     info = f.columnInfo();

@@ -118,30 +118,36 @@ QString FieldDef::sqliteDecl() const
 
 QString FieldDef::checkCall(const QString &ref) const
 {
-    const QString col = quoteString(name);
+    // Assembled by concatenation: a name may hold "%1" and must come out as written.
+    auto call = [&](const char *fn, std::initializer_list<int> numbers) {
+        QString out = QLatin1String(fn) + u'(' + ref;
+        for (int n : numbers)
+            out += u',' + QString::number(n);
+        return out + u',' + quoteString(name) + u')';
+    };
     if (sqlType == u"CHAR")
-        return QStringLiteral("orv_chk_char(%1,%2,%3)").arg(ref).arg(length).arg(col);
+        return call("orv_chk_char", {length});
     if (sqlType == u"VARCHAR")
-        return QStringLiteral("orv_chk_varchar(%1,%2,%3)").arg(ref).arg(length).arg(col);
+        return call("orv_chk_varchar", {length});
     if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
-        return QStringLiteral("orv_chk_dec(%1,%2,%3,%4)").arg(ref).arg(length).arg(scale).arg(col);
+        return call("orv_chk_dec", {length, scale});
     if (sqlType == u"SMALLINT" || sqlType == u"INTEGER" || sqlType == u"BIGINT")
-        return QStringLiteral("orv_chk_int(%1,%2,%3)").arg(ref).arg(bytes()).arg(col);
+        return call("orv_chk_int", {bytes()});
     if (sqlType == u"REAL" || sqlType == u"DOUBLE")
-        return QStringLiteral("orv_chk_float(%1,%2)").arg(ref, col);
+        return call("orv_chk_float", {});
     if (sqlType == u"DATE")
-        return QStringLiteral("orv_chk_date(%1,%2)").arg(ref, col);
+        return call("orv_chk_date", {});
     if (sqlType == u"TIME")
-        return QStringLiteral("orv_chk_time(%1,%2)").arg(ref, col);
-    return QStringLiteral("orv_chk_timestamp(%1,%2)").arg(ref, col);
+        return call("orv_chk_time", {});
+    return call("orv_chk_timestamp", {});
 }
 
 QString FieldDef::ddlType() const
 {
     if (sqlType == u"CHAR" || sqlType == u"VARCHAR")
-        return QStringLiteral("%1(%2)").arg(sqlType).arg(length);
+        return sqlType + u'(' + QString::number(length) + u')';
     if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
-        return QStringLiteral("%1(%2, %3)").arg(sqlType).arg(length).arg(scale);
+        return sqlType + u'(' + QString::number(length) + QStringLiteral(", ") + QString::number(scale) + u')';
     return sqlType;
 }
 

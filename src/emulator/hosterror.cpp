@@ -29,6 +29,7 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0113"), {"28000", -113}},  {QStringLiteral("SQL0302"), {"22001", -302}},
         {QStringLiteral("SQL0313"), {"07001", -313}},  {QStringLiteral("SQL0612"), {"42711", -612}},
         {QStringLiteral("SQL0205"), {"42703", -205}},  {QStringLiteral("SQL0159"), {"42809", -159}},
+        {QStringLiteral("SQL0551"), {"42501", -551}},
     };
     return codes;
 }
@@ -52,6 +53,7 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0205"), QStringLiteral("Column %1 not in table %2 in %3.")},
         {QStringLiteral("SQL0612"), QStringLiteral("%1 is a duplicate column name.")},
         {QStringLiteral("SQL0159"), QStringLiteral("%1 in %2 not correct type.")},
+        {QStringLiteral("SQL0551"), QStringLiteral("Not authorized to object %1 in %2 type *%3.")},
         {QStringLiteral("SQL0404"), QStringLiteral("Value for column or variable %1 too long.")},
         {QStringLiteral("SQL0406"), QStringLiteral("Conversion error on assignment to column %1.")},
         {QStringLiteral("SQL0407"), QStringLiteral("Null values not allowed in column or variable %1.")},
@@ -111,6 +113,8 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("CPF3064"), QStringLiteral("Library %1 not found.")},
         {QStringLiteral("CPF3081"),
          QStringLiteral("Value %4 specified on TYPE parameter not allowed for %3 file %1 in library %2.")},
+        {QStringLiteral("MCH4429"),
+         QStringLiteral("Automatic storage overflow: commands run inside one another more than %1 levels deep.")},
         {QStringLiteral("CPF3083"),
          QStringLiteral("Value %4 specified on TYPE parameter not allowed for %3 file %1 in library %2. Types *SPOOL, "
                         "*SELECT and *JOIN not allowed for a physical file.")},
@@ -122,14 +126,21 @@ const QHash<QString, QString> &texts()
 
 QString messageText(const QString &id, const QStringList &args)
 {
-    QString t = texts().value(id, id);
-    for (int i = 0; i < 9; ++i) {
-        const QString marker = u'%' + QString::number(i + 1);
-        if (!t.contains(marker))
-            continue;
-        t.replace(marker, i < args.size() ? args[i] : QString());
+    // One pass over the template: a value that holds "%2" is written as it is, never
+    // substituted again.
+    const QString t = texts().value(id, id);
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'%' && i + 1 < t.size() && t[i + 1] >= u'1' && t[i + 1] <= u'9') {
+            const int n = t[i + 1].unicode() - u'1';
+            out += n < args.size() ? args[n] : QString();
+            ++i;
+        } else {
+            out += t[i];
+        }
     }
-    return t;
+    return out;
 }
 
 db::DatabaseError sqlError(const QString &id, const QStringList &args)
@@ -148,17 +159,23 @@ db::DatabaseError clCallError(const ClFailure &failure)
     return db::DatabaseError(lines.join(u'\n'), failure.escape.id, QStringLiteral("38501"), -443);
 }
 
+// Values are kept apart by the unit separator, which no name or value of the host holds
+// as such; "|" may well stand in a quoted column name.
+static const QChar functionErrorSeparator = QChar(0x1F);
+
 QString encodeFunctionError(const QString &id, const QStringList &args)
 {
-    return QStringLiteral("ORVHOST|") + id + u'|' + args.join(u'|');
+    return QStringLiteral("ORVHOST") + functionErrorSeparator + id + functionErrorSeparator
+           + args.join(functionErrorSeparator);
 }
 
 db::DatabaseError fromSqlite(const SqliteError &error)
 {
     const QString &m = error.message;
-    const int tag = m.indexOf(QLatin1String("ORVHOST|"));
-    if (tag >= 0) {
-        QStringList parts = m.mid(tag + 8).split(u'|');
+    // Only a whole message raised by one of our functions counts: text that merely contains
+    // the tag (a column name in "no such column: ...") is the user's.
+    if (m.startsWith(QStringLiteral("ORVHOST") + functionErrorSeparator)) {
+        QStringList parts = m.mid(8).split(functionErrorSeparator);
         const QString id = parts.takeFirst();
         return sqlError(id, parts);
     }

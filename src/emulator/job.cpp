@@ -91,6 +91,7 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerSqlFunctions(m_db, this);
+    m_guard.install(m_db);
     try {
         execSql(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
                                      " PRAGMA foreign_keys = OFF;"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/catalog.h"
+#include "emulator/storeguard.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -22,6 +23,8 @@ public:
 
     sqlite3 *db() const { return m_db; }
     Catalog &catalog() { return m_catalog; }
+    // Statements of the user are prepared inside a StoreGuard::UserStatement of this guard.
+    StoreGuard &storeGuard() { return m_guard; }
     const QString &systemName() const { return m_system; }
     const QString &userId() const { return m_user; }
 
@@ -43,6 +46,10 @@ public:
     // Printer file overrides (OVRPRTF) of this job: file name -> "LIB/FILE".
     QHash<QString, QString> &printerOverrides() { return m_printerOverrides; }
 
+    // How many commands are running inside one another on this job now (CommandNestingScope).
+    int commandDepth() const { return m_commandDepth; }
+    void setCommandDepth(int depth) { m_commandDepth = depth; }
+
     // Every use of the job holds this lock: statements and cursor fetches from different
     // threads never interleave.
     std::recursive_mutex &mutex() { return m_mutex; }
@@ -57,7 +64,9 @@ private:
     qint64 m_clockOffset = 0; // seconds
     QString m_jobName;
     QHash<QString, QString> m_printerOverrides;
+    int m_commandDepth = 0;
     std::recursive_mutex m_mutex;
+    StoreGuard m_guard;
 };
 
 } // namespace emu

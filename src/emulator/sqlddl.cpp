@@ -2,6 +2,7 @@
 #include "emulator/emucursor.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
+#include "emulator/names.h"
 #include "emulator/sqlengine.h"
 #include "emulator/sqltranslator.h"
 
@@ -165,8 +166,7 @@ QString SqlEngine::checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, i
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
     if (!m_job->catalog().libraryExists(lib))
         throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
-    if (q.name.size() > 128)
-        throw sqlError(QStringLiteral("SQL0107"), {q.name, QStringLiteral("128")});
+    checkSqlName(q.name, SqlNameKind::Table);
     if (m_job->catalog().file(lib, q.name))
         throw sqlError(QStringLiteral("SQL0601"), {q.name, lib, QStringLiteral("FILE")});
     Q_UNUSED(t);
@@ -204,7 +204,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
                 i += 2;
             } else
                 tr.syntaxError(i + 1);
-            Stmt s(m_job->db(), selectText);
+            Stmt s(m_job->db(), prepareUser(*m_job, selectText));
             const bool hasRow = s.step();
             const int n = sqlite3_column_count(s.handle());
             for (int c = 0; c < n; ++c)
@@ -217,7 +217,10 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         m_job->catalog().createFile(spec);
         if (withData) {
             const auto m = m_job->catalog().members(spec.library, spec.name);
-            execSql(m_job->db(), QStringLiteral("INSERT INTO %1 %2").arg(m.first().table, selectText));
+            Stmt insert(m_job->db(),
+                        prepareUser(*m_job, QStringLiteral("INSERT INTO ") + m.first().table + u' ' + selectText));
+            while (insert.step()) {
+            }
         }
         return 0;
     }
@@ -254,12 +257,14 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
             if (!t[i].isName())
                 tr.syntaxError(i);
             f.name = t[i].text;
+            checkSqlName(f.name, SqlNameKind::Column);
             ++i;
             if (t[i].is("FOR")) { // long name FOR COLUMN system-name: the system name is the field
                 i += t[i + 1].is("COLUMN") ? 2 : 1;
                 if (!t[i].isName())
                     tr.syntaxError(i);
                 f.name = t[i].text;
+                checkSqlName(f.name, SqlNameKind::SystemName);
                 ++i;
             }
             if (names.contains(f.name))
@@ -346,23 +351,25 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
     QString columns;
     if (t[i].isOp("(")) {
         QStringList cols = columnList(t, i, tr);
-        for (QString &c : cols)
+        for (QString &c : cols) {
+            checkSqlName(c, SqlNameKind::Column);
             c = quoteIdent(c);
+        }
         columns = u'(' + cols.join(u',') + u')';
     }
     if (!t[i].is("AS"))
         tr.syntaxError(i);
     const QString select = tr.translate(i + 1, int(t.size()) - 1);
     const QString schema = Catalog::schemaOf(lib);
-    const QString sqlRef = schema + u'.' + quoteIdent(lib + u'/' + name);
+    const QString sqlRef = schema + u'.' + quoteIdent(Catalog::viewTableName(lib, name));
     // Validate first, so that nothing is created for a bad view.
     {
-        Stmt check(m_job->db(), select);
+        Stmt check(m_job->db(), prepareUser(*m_job, select));
     }
     if (prepareOnly)
         return 0;
-    execSql(m_job->db(), QStringLiteral("CREATE VIEW %1%2 AS %3").arg(sqlRef, columns, select));
-    Stmt s(m_job->db(), QStringLiteral("SELECT * FROM %1").arg(sqlRef));
+    execOne(m_job->db(), QStringLiteral("CREATE VIEW ") + sqlRef + columns + QStringLiteral(" AS ") + select);
+    Stmt s(m_job->db(), QStringLiteral("SELECT * FROM ") + sqlRef);
     const bool hasRow = s.step();
     QList<FieldDef> fields;
     const int n = sqlite3_column_count(s.handle());

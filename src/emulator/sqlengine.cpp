@@ -4,11 +4,29 @@
 #include "emulator/emucursor.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
+#include "emulator/names.h"
 #include "emulator/sqltranslator.h"
+#include "sqltext/statements.h"
 
 namespace emu {
 
 SqlEngine::SqlEngine(std::shared_ptr<Job> job) : m_job(std::move(job)) {}
+
+sqlite3_stmt *SqlEngine::prepareUser(Job &job, const QString &sql)
+{
+    StoreGuard::UserStatement user(job.storeGuard());
+    try {
+        return prepareOne(job.db(), sql);
+    } catch (const SqliteError &e) {
+        // SQLite reports a refusal as an error of the statement; the guard knows what it was.
+        const StoreGuard::Denial &d = job.storeGuard().denial();
+        if (d.kind == StoreGuard::Denial::None)
+            throw fromSqlite(e);
+        if (d.kind == StoreGuard::Denial::Function)
+            throw sqlError(QStringLiteral("SQL0204"), {d.name.toUpper(), QStringLiteral("*LIBL"), QStringLiteral("N")});
+        throw sqlError(QStringLiteral("SQL0551"), {d.name, job.systemName(), QStringLiteral("N")});
+    }
+}
 
 QList<SqlToken> SqlEngine::tokens(const QString &text) const
 {
@@ -30,19 +48,6 @@ QList<SqlToken> SqlEngine::tokens(const QString &text) const
         throw sqlError(QStringLiteral("SQL0104"), {QStringLiteral("<END-OF-STATEMENT>"),
                                                    QStringLiteral("SELECT INSERT UPDATE DELETE CREATE CALL")});
     return t;
-}
-
-bool SqlEngine::returnsRows(const QString &text)
-{
-    try {
-        const QList<SqlToken> t = tokenizeSql(text);
-        int i = 0;
-        while (t[i].isOp("("))
-            ++i;
-        return t[i].is("SELECT") || t[i].is("WITH") || t[i].is("VALUES");
-    } catch (const SqlLexError &) {
-        return false;
-    }
 }
 
 qint64 SqlEngine::execute(const QString &text, const db::Params &params)
@@ -114,12 +119,7 @@ sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params
             ++i;
         }
     }
-    const QString sql = tr.translate(0, int(t.size()) - 1);
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_job->db(), utf8.constData(), int(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
+    sqlite3_stmt *stmt = prepareUser(*m_job, tr.translate(0, int(t.size()) - 1));
     try {
         if (bind) // a statement only being checked has no values yet
             bindParams(stmt, params);
@@ -134,7 +134,7 @@ std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Para
 {
     std::lock_guard lock(m_job->mutex());
     const QList<SqlToken> t = tokens(text);
-    if (!returnsRows(text)) {
+    if (!sqltext::returnsRows(text)) {
         run(t, params, false);
         sqlite3_stmt *none = nullptr;
         sqlite3_prepare_v2(m_job->db(), "SELECT 1 WHERE 0", -1, &none, nullptr);
@@ -274,6 +274,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
                     tr.syntaxError(i + 1);
                 const QString lib = t[i + 1].text;
+                checkSqlName(lib, SqlNameKind::Schema);
                 if (m_job->catalog().libraryExists(lib))
                     throw sqlError(QStringLiteral("SQL0601"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
                 if (!prepareOnly)

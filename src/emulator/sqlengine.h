@@ -22,8 +22,9 @@ public:
     std::unique_ptr<db::Cursor> query(const QString &text, const db::Params &params, bool trimChar);
     void prepare(const QString &text);
 
-    // True when the statement produces a result (SELECT, WITH, VALUES).
-    static bool returnsRows(const QString &text);
+    // Prepares translated text of a user's statement: exactly one statement, under the job's
+    // store guard; failures come back as the host's errors.
+    static sqlite3_stmt *prepareUser(Job &job, const QString &sql);
 
 private:
     QList<SqlToken> tokens(const QString &text) const;

@@ -674,87 +674,112 @@ QString decimalText(const QString &number, int scale)
     return out;
 }
 
+namespace {
+
+const Fn fns[] = {
+    {"orv_chk_char", 3, chkChar, true},
+    {"orv_chk_varchar", 3, chkVarchar, true},
+    {"orv_chk_dec", 4, chkDec, true},
+    {"orv_chk_int", 3, chkInt, true},
+    {"orv_chk_float", 2, chkFloat, true},
+    {"orv_chk_date", 2, chkDate, true},
+    {"orv_chk_time", 2, chkTime, true},
+    {"orv_chk_timestamp", 2, chkTimestamp, true},
+    {"orv_curdate", 0, curDate, false},
+    {"orv_curtime", 0, curTime, false},
+    {"orv_curts", 0, curTimestamp, false},
+    {"year", 1, datePart<0>, true},
+    {"month", 1, datePart<1>, true},
+    {"day", 1, datePart<2>, true},
+    {"hour", 1, datePart<3>, true},
+    {"minute", 1, datePart<4>, true},
+    {"second", 1, datePart<5>, true},
+    {"days", 1, datePart<6>, true},
+    {"dayofweek", 1, datePart<7>, true},
+    {"dayofyear", 1, datePart<8>, true},
+    {"date", 1, dateFn, true},
+    {"time", 1, timeFn, true},
+    {"timestamp", 1, timestampFn, true},
+    {"timestamp", 2, timestampFn, true},
+    {"ucase", 1, ucase, true},
+    {"upper", 1, ucase, true},
+    {"lcase", 1, lcase, true},
+    {"lower", 1, lcase, true},
+    {"strip", 1, strip, true},
+    {"strip", 2, strip, true},
+    {"strip", 3, strip, true},
+    {"locate", 2, locate, true},
+    {"locate", 3, locate, true},
+    {"posstr", 2, posstr, true},
+    {"concat", 2, concat, true},
+    {"left", 2, leftFn, true},
+    {"right", 2, rightFn, true},
+    {"repeat", 2, repeatFn, true},
+    {"space", 1, spaceFn, true},
+    {"lpad", 2, padFn<true>, true},
+    {"lpad", 3, padFn<true>, true},
+    {"rpad", 2, padFn<false>, true},
+    {"rpad", 3, padFn<false>, true},
+    {"char", 1, toText<true>, true},
+    {"char", 2, toText<true>, true},
+    {"varchar", 1, toText<false>, true},
+    {"varchar", 2, toText<false>, true},
+    {"digits", 1, digits, true},
+    {"decimal", 1, decimalFn, true},
+    {"decimal", 2, decimalFn, true},
+    {"decimal", 3, decimalFn, true},
+    {"dec", 1, decimalFn, true},
+    {"dec", 2, decimalFn, true},
+    {"dec", 3, decimalFn, true},
+    {"zoned", 3, decimalFn, true},
+    {"integer", 1, integerFn, true},
+    {"int", 1, integerFn, true},
+    {"smallint", 1, integerFn, true},
+    {"bigint", 1, integerFn, true},
+    {"double", 1, doubleFn, true},
+    {"float", 1, doubleFn, true},
+    {"real", 1, doubleFn, true},
+    {"truncate", 2, truncFn, true},
+    {"trunc", 2, truncFn, true},
+    {"trunc", 1, truncFn, true},
+    {"value", -1, coalesceFn, true},
+    {"translate", 1, translateFn, true},
+    {"translate", 3, translateFn, true},
+    {"translate", 4, translateFn, true},
+    {"regexp_like", 2, regexpLike, true},
+};
+
+} // namespace
+
 void registerSqlFunctions(sqlite3 *db, const Job *job)
-{
-    static const Fn fns[] = {
-        {"orv_chk_char", 3, chkChar, true},
-        {"orv_chk_varchar", 3, chkVarchar, true},
-        {"orv_chk_dec", 4, chkDec, true},
-        {"orv_chk_int", 3, chkInt, true},
-        {"orv_chk_float", 2, chkFloat, true},
-        {"orv_chk_date", 2, chkDate, true},
-        {"orv_chk_time", 2, chkTime, true},
-        {"orv_chk_timestamp", 2, chkTimestamp, true},
-        {"orv_curdate", 0, curDate, false},
-        {"orv_curtime", 0, curTime, false},
-        {"orv_curts", 0, curTimestamp, false},
-        {"year", 1, datePart<0>, true},
-        {"month", 1, datePart<1>, true},
-        {"day", 1, datePart<2>, true},
-        {"hour", 1, datePart<3>, true},
-        {"minute", 1, datePart<4>, true},
-        {"second", 1, datePart<5>, true},
-        {"days", 1, datePart<6>, true},
-        {"dayofweek", 1, datePart<7>, true},
-        {"dayofyear", 1, datePart<8>, true},
-        {"date", 1, dateFn, true},
-        {"time", 1, timeFn, true},
-        {"timestamp", 1, timestampFn, true},
-        {"timestamp", 2, timestampFn, true},
-        {"ucase", 1, ucase, true},
-        {"upper", 1, ucase, true},
-        {"lcase", 1, lcase, true},
-        {"lower", 1, lcase, true},
-        {"strip", 1, strip, true},
-        {"strip", 2, strip, true},
-        {"strip", 3, strip, true},
-        {"locate", 2, locate, true},
-        {"locate", 3, locate, true},
-        {"posstr", 2, posstr, true},
-        {"concat", 2, concat, true},
-        {"left", 2, leftFn, true},
-        {"right", 2, rightFn, true},
-        {"repeat", 2, repeatFn, true},
-        {"space", 1, spaceFn, true},
-        {"lpad", 2, padFn<true>, true},
-        {"lpad", 3, padFn<true>, true},
-        {"rpad", 2, padFn<false>, true},
-        {"rpad", 3, padFn<false>, true},
-        {"char", 1, toText<true>, true},
-        {"char", 2, toText<true>, true},
-        {"varchar", 1, toText<false>, true},
-        {"varchar", 2, toText<false>, true},
-        {"digits", 1, digits, true},
-        {"decimal", 1, decimalFn, true},
-        {"decimal", 2, decimalFn, true},
-        {"decimal", 3, decimalFn, true},
-        {"dec", 1, decimalFn, true},
-        {"dec", 2, decimalFn, true},
-        {"dec", 3, decimalFn, true},
-        {"zoned", 3, decimalFn, true},
-        {"integer", 1, integerFn, true},
-        {"int", 1, integerFn, true},
-        {"smallint", 1, integerFn, true},
-        {"bigint", 1, integerFn, true},
-        {"double", 1, doubleFn, true},
-        {"float", 1, doubleFn, true},
-        {"real", 1, doubleFn, true},
-        {"truncate", 2, truncFn, true},
-        {"trunc", 2, truncFn, true},
-        {"trunc", 1, truncFn, true},
-        {"value", -1, coalesceFn, true},
-        {"translate", 1, translateFn, true},
-        {"translate", 3, translateFn, true},
-        {"translate", 4, translateFn, true},
-        {"regexp_like", 2, regexpLike, true},
-    };
-    sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep<1>, sumFinal,
+{    sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep<1>, sumFinal,
                                    sumValue, sumStep<-1>, nullptr);
     for (const Fn &f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         void *data = f.deterministic ? nullptr : const_cast<Job *>(job);
         sqlite3_create_function_v2(db, f.name, f.args, flags, data, f.fn, nullptr, nullptr, nullptr);
     }
+}
+
+bool isHostFunction(const char *name)
+{
+    // SQLite's own functions that DB2 for i has under the same name and meaning.
+    static const char *const shared[] = {
+        "abs",         "coalesce", "ifnull",     "nullif",       "length",    "ltrim",      "rtrim",
+        "trim",        "replace",  "round",      "substr",       "substring", "instr",      "hex",
+        "sign",        "max",      "min",        "like",         "avg",       "count",      "sum",
+        "acos",        "asin",     "atan",       "atan2",        "ceil",      "ceiling",    "cos",
+        "cosh",        "degrees",  "exp",        "floor",        "ln",        "log",        "log10",
+        "mod",         "pi",       "power",      "radians",      "sin",       "sinh",       "sqrt",
+        "tan",         "tanh",     "row_number", "rank",         "dense_rank", "percent_rank", "cume_dist",
+        "ntile",       "lag",      "lead",       "first_value",  "last_value", "nth_value"};
+    for (const char *f : shared)
+        if (sqlite3_stricmp(f, name) == 0)
+            return true;
+    for (const Fn &f : fns)
+        if (sqlite3_stricmp(f.name, name) == 0)
+            return true;
+    return false;
 }
 
 } // namespace emu

@@ -12,11 +12,26 @@ static void check(sqlite3 *db, int rc)
         throw SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(db))};
 }
 
-Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db)
+sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql)
 {
     const QByteArray utf8 = sql.toUtf8();
-    check(db, sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr));
+    const char *tail = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    check(db, sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail));
+    // SQLite stops after the first statement; whatever follows must not be lost silently,
+    // nor ever run.
+    for (const char *p = tail; p && p < utf8.constData() + utf8.size(); ++p) {
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') {
+            sqlite3_finalize(stmt);
+            throw SqliteError{SQLITE_ERROR, QStringLiteral("near \";\": syntax error")};
+        }
+    }
+    if (!stmt) // blank text
+        throw SqliteError{SQLITE_ERROR, QStringLiteral("incomplete input")};
+    return stmt;
 }
+
+Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db), m_stmt(prepareOne(db, sql)) {}
 
 Stmt::~Stmt()
 {
@@ -105,6 +120,13 @@ QVariant Stmt::value(int col) const
         return sqlite3_column_double(m_stmt, col);
     default:
         return text(col);
+    }
+}
+
+void execOne(sqlite3 *db, const QString &sql)
+{
+    Stmt s(db, sql);
+    while (s.step()) {
     }
 }
 

@@ -12,10 +12,15 @@ struct SqliteError {
     QString message;
 };
 
+// Prepares exactly one statement: text after it (another statement) is refused, never run
+// and never dropped in silence.
+sqlite3_stmt *prepareOne(sqlite3 *db, const QString &sql);
+
 // A prepared SQLite statement that finalizes itself.
 class Stmt {
 public:
     Stmt(sqlite3 *db, const QString &sql);
+    Stmt(sqlite3 *db, sqlite3_stmt *prepared) : m_db(db), m_stmt(prepared) {}
     ~Stmt();
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
@@ -40,7 +45,10 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// Runs the host's own fixed statements (several may stand in one text).
 void execSql(sqlite3 *db, const QString &sql);
+// Runs one statement; a text holding more is refused.
+void execOne(sqlite3 *db, const QString &sql);
 // First column of the first row, or an invalid QVariant.
 template <typename... Args> QVariant scalar(sqlite3 *db, const QString &sql, const Args &...args)
 {

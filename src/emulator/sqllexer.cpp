@@ -1,183 +1,114 @@
 #include "emulator/sqllexer.h"
 
+#include "sqltext/lexer.h"
+#include "sqltext/quoting.h"
+
 namespace emu {
 
-static bool isIdentStart(QChar c)
+namespace {
+
+// Comparison operators as SQLite writes them.
+QString normalOperator(const QString &op)
 {
-    return c.isLetter() || c == u'_' || c == u'$' || c == u'#' || c == u'@';
+    if (op == u"^=" || op == u"!=" || op == u"\u00AC=")
+        return QStringLiteral("<>");
+    if (op == u"!<" || op == u"\u00AC<")
+        return QStringLiteral(">=");
+    if (op == u"!>" || op == u"\u00AC>")
+        return QStringLiteral("<=");
+    return op;
 }
 
-static bool isIdentPart(QChar c)
+// The operators of DB2 for i SQL. Anything else ("[", "`", "&", ...) would mean something
+// else to SQLite (brackets and backticks quote names there), so it is refused up front.
+bool isDb2Operator(const QString &op)
 {
-    return isIdentStart(c) || c.isDigit();
+    static const QStringList ops{"(", ")", ",", ".", ";", "+", "-", "*", "/", "||", "=", "<",
+                                 ">", "<=", ">=", "<>", "^=", "!=", "!<", "!>", QStringLiteral("\u00AC="),
+                                 QStringLiteral("\u00AC<"), QStringLiteral("\u00AC>")};
+    return ops.contains(op);
 }
+
+} // namespace
 
 QList<SqlToken> tokenizeSql(const QString &text)
 {
+    QString error;
+    int errorOffset = -1;
+    const QList<sqltext::Token> tokens = sqltext::tokenize(text, &error, &errorOffset);
+    if (errorOffset >= 0)
+        throw SqlLexError{errorOffset, text.mid(errorOffset, 20)};
     QList<SqlToken> out;
-    const int n = text.size();
-    int i = 0;
-    auto add = [&](SqlToken::Kind kind, const QString &t, int start) {
-        out.append(SqlToken{kind, t, start, i - start});
-    };
-    while (i < n) {
-        const QChar c = text[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
+    out.reserve(tokens.size() + 1);
+    for (const sqltext::Token &t : tokens) {
+        SqlToken e;
+        e.pos = t.offset;
+        e.length = int(t.text.size());
+        e.text = t.value();
+        switch (t.type) {
+        case sqltext::Token::Type::Identifier:
+            e.kind = SqlToken::Ident;
+            break;
+        case sqltext::Token::Type::QuotedIdentifier:
+            e.kind = SqlToken::QuotedIdent;
+            break;
+        case sqltext::Token::Type::String:
+            e.kind = SqlToken::String;
+            break;
+        case sqltext::Token::Type::HexString:
+            // Graphic and UCS-2 hex literals have no counterpart in the store.
+            if (t.literalPrefix() != u"X" && t.literalPrefix() != u"BX")
+                throw SqlLexError{t.offset, t.text.left(20)};
+            e.kind = SqlToken::HexString;
+            break;
+        case sqltext::Token::Type::Number:
+            e.kind = SqlToken::Number;
+            break;
+        case sqltext::Token::Type::Parameter:
+            e.kind = SqlToken::Param;
+            break;
+        case sqltext::Token::Type::Operator:
+            if (!isDb2Operator(t.text))
+                throw SqlLexError{t.offset, t.text};
+            e.kind = SqlToken::Op;
+            e.text = normalOperator(t.text);
+            break;
         }
-        const int start = i;
-        if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
-            while (i < n && text[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
-            const int end = text.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                throw SqlLexError{start, QStringLiteral("/*")};
-            i = end + 2;
-            continue;
-        }
-        if (c == u'\''
-            || ((c == u'X' || c == u'x' || c == u'G' || c == u'g' || c == u'N' || c == u'n') && i + 1 < n
-                && text[i + 1] == u'\'')) {
-            const bool hex = (c == u'X' || c == u'x');
-            if (c != u'\'')
-                ++i;
-            ++i;
-            QString value;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == u'\'') {
-                    if (i + 1 < n && text[i + 1] == u'\'') {
-                        value += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += text[i++];
-            }
-            if (!closed)
-                throw SqlLexError{start, text.mid(start, 20)};
-            add(hex ? SqlToken::HexString : SqlToken::String, value, start);
-            continue;
-        }
-        if (c == u'"') {
-            ++i;
-            QString value;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        value += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += text[i++];
-            }
-            if (!closed || value.isEmpty())
-                throw SqlLexError{start, text.mid(start, 20)};
-            add(SqlToken::QuotedIdent, value, start);
-            continue;
-        }
-        if (c.isDigit() || (c == u'.' && i + 1 < n && text[i + 1].isDigit())) {
-            while (i < n && text[i].isDigit())
-                ++i;
-            if (i < n && text[i] == u'.') {
-                ++i;
-                while (i < n && text[i].isDigit())
-                    ++i;
-            }
-            if (i < n && (text[i] == u'E' || text[i] == u'e')) {
-                int j = i + 1;
-                if (j < n && (text[j] == u'+' || text[j] == u'-'))
-                    ++j;
-                if (j < n && text[j].isDigit()) {
-                    i = j;
-                    while (i < n && text[i].isDigit())
-                        ++i;
-                }
-            }
-            add(SqlToken::Number, text.mid(start, i - start), start);
-            continue;
-        }
-        if (isIdentStart(c)) {
-            while (i < n && isIdentPart(text[i]))
-                ++i;
-            add(SqlToken::Ident, text.mid(start, i - start).toUpper(), start);
-            continue;
-        }
-        if (c == u'?') {
-            ++i;
-            add(SqlToken::Param, QStringLiteral("?"), start);
-            continue;
-        }
-        if (c == u':' && i + 1 < n && isIdentStart(text[i + 1])) {
-            ++i;
-            while (i < n && isIdentPart(text[i]))
-                ++i;
-            add(SqlToken::Param, text.mid(start, i - start), start);
-            continue;
-        }
-        static const char *const twoChar[] = {"||", "<=", ">=", "<>", "!=", "^=", "!<", "!>"};
-        bool matched = false;
-        for (const char *op : twoChar) {
-            if (text.mid(i, 2) == QLatin1String(op)) {
-                i += 2;
-                add(SqlToken::Op, QString::fromLatin1(op), start);
-                matched = true;
-                break;
-            }
-        }
-        if (matched)
-            continue;
-        ++i;
-        if (c == u'¬' && i < n && text[i] == u'=') {
-            ++i;
-            add(SqlToken::Op, QStringLiteral("<>"), start);
-            continue;
-        }
-        add(SqlToken::Op, QString(c), start);
+        out.append(e);
     }
-    out.append(SqlToken{SqlToken::End, QString(), n, 0});
+    out.append(SqlToken{SqlToken::End, QString(), int(text.size()), 0});
     return out;
 }
 
 QString quoteIdent(const QString &name)
 {
-    QString s = name;
-    s.replace(u'"', QLatin1String("\"\""));
-    return u'"' + s + u'"';
+    return sqltext::quoteIdentifier(name);
 }
 
 QString quoteString(const QString &text)
 {
-    QString s = text;
-    s.replace(u'\'', QLatin1String("''"));
-    return u'\'' + s + u'\'';
+    return sqltext::quoteLiteral(text);
 }
 
 QString tokenSql(const SqlToken &token)
 {
     switch (token.kind) {
+    case SqlToken::Ident:
+        // IBM i names such as CUST# or @RATE: SQLite would read "#..." and "@..." (and a leading
+        // "$") as parameters, so such a name goes delimited; no keyword holds these characters.
+        if (token.text.contains(u'#') || token.text.contains(u'@') || token.text.startsWith(u'$'))
+            return quoteIdent(token.text);
+        return token.text;
     case SqlToken::QuotedIdent:
         return quoteIdent(token.text);
     case SqlToken::String:
         return quoteString(token.text);
     case SqlToken::HexString:
+        // The lexer let only hex digits through; anything else would leave the literal.
+        for (QChar c : token.text)
+            if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+                throw SqlLexError{token.pos, token.text.left(20)};
         return QStringLiteral("X'") + token.text + u'\'';
-    case SqlToken::Op:
-        if (token.text == QLatin1String("^=") || token.text == QLatin1String("!="))
-            return QStringLiteral("<>");
-        return token.text;
     default:
         return token.text;
     }

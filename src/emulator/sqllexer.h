@@ -24,17 +24,18 @@ struct SqlLexError {
     QString token;
 };
 
-// Splits a statement into tokens; comments are dropped. The list always ends with End.
-// Throws SqlLexError for an unterminated literal or quoted identifier.
+// Splits a statement into tokens through the program's one SQL scanner (sqltext::tokenize);
+// comments are dropped. The list always ends with End. Throws SqlLexError where the scanner
+// reports an error (unterminated or malformed literal, empty quoted identifier).
 QList<SqlToken> tokenizeSql(const QString &text);
 
 // The token as SQL text again: identifiers as written (quoted ones re-quoted), literals
 // re-quoted with inner quotes doubled.
 QString tokenSql(const SqlToken &token);
 
-// Quotes an identifier for SQLite ("" doubled).
+// Quotes an identifier ("" doubled) and a string literal ('' doubled): the shared
+// sqltext::quoteIdentifier and sqltext::quoteLiteral under the emulator's short names.
 QString quoteIdent(const QString &name);
-// Quotes a string literal ('' doubled).
 QString quoteString(const QString &text);
 
 } // namespace emu

@@ -1,5 +1,7 @@
 #include "host/commandrunner.h"
 
+#include "sqltext/quoting.h"
+
 #include <exception>
 #include <stdexcept>
 
@@ -134,9 +136,7 @@ QString Format(CommandTemplate id, const QVariantList &args)
 
 QString QuoteSqlLiteral(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return sqltext::quoteLiteral(text);
 }
 
 QString HostCommandCall(const QString &command, bool sqlNaming)

@@ -1,5 +1,8 @@
 #include "host/generators.h"
 
+#include "sqltext/quoting.h"
+#include "sqltext/statements.h"
+
 namespace host {
 
 namespace {
@@ -29,9 +32,14 @@ int declaredLength(const FieldRecord &f)
 
 QString sqlQuoted(const QString &s)
 {
-    QString q = s;
-    q.replace(u'\'', QLatin1String("''"));
-    return u'\'' + q + u'\'';
+    return sqltext::quoteLiteral(s);
+}
+
+// A name in the SQL script: as written when it is an ordinary identifier, else delimited,
+// so that a field named with blanks, quotes or lower case stays one name.
+QString sqlName(const QString &name)
+{
+    return sqltext::identifierText(name.trimmed());
 }
 
 QString blanks(int n)
@@ -169,11 +177,12 @@ void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QSt
     lines.clear();
     if (fields.isEmpty())
         return;
-    lines << QStringLiteral("CREATE TABLE ") + library + u'.' + file << QStringLiteral("(");
+    const QString table = sqlName(library) + u'.' + sqlName(file);
+    lines << QStringLiteral("CREATE TABLE ") + table << QStringLiteral("(");
     QStringList entries;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const FieldRecord &f = fields[i];
-        QString line = blanks(5) + u' ' + f.WHFLDE.leftJustified(10) + u' ' + ddlType(f);
+        QString line = blanks(5) + u' ' + sqlName(f.WHFLDE).leftJustified(10) + u' ' + ddlType(f);
         if (f.WHNULL.trimmed() == u"N")
             line += QLatin1String(" NOT NULL");
         if (i + 1 < fields.size())
@@ -182,7 +191,7 @@ void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QSt
         if (labels) {
             const QString text = f.WHFTXT.left(28).trimmed();
             if (!text.isEmpty())
-                entries << f.WHFLDE + QLatin1String(" TEXT IS ") + sqlQuoted(text);
+                entries << sqlName(f.WHFLDE) + QLatin1String(" TEXT IS ") + sqlQuoted(text);
         }
     }
     // ");" and a line break: the script ends with an empty line.
@@ -190,7 +199,7 @@ void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QSt
     if (!entries.isEmpty()) {
         // The list form takes the table without the COLUMN keyword; with it the host rejects
         // the statement (SQL0104).
-        lines << QStringLiteral("LABEL ON ") + library + u'.' + file + QLatin1String(" (");
+        lines << QStringLiteral("LABEL ON ") + table + QLatin1String(" (");
         for (qsizetype i = 0; i < entries.size(); ++i)
             lines << entries[i] + (i + 1 < entries.size() ? QStringLiteral(",") : QStringLiteral(");"));
     }
@@ -327,14 +336,9 @@ QString DatabaseErrorText(int code, const QString &text)
 
 void SplitStatements(const QString &text, QStringList &list)
 {
-    list.clear();
-    QString rest = text;
-    rest.remove(QLatin1String("\r\n"));
-    qsizetype semi;
-    while ((semi = rest.indexOf(u';')) >= 0) {
-        list << rest.left(semi);
-        rest.remove(0, semi + 1);
-    }
+    QString joined = text;
+    joined.remove(QLatin1String("\r\n"));
+    list = sqltext::splitStatements(joined, {.trim = false, .keepEmpty = true, .keepTrailing = false});
 }
 
 } // namespace host

@@ -35,6 +35,8 @@ int StorageLength(QChar letter, int size);
 QString ElapsedText(qint64 milliseconds);
 // The text of a database constraint error code; text itself for any other code.
 QString DatabaseErrorText(int code, const QString &text);
+// Replaces list with the statements of a generated script: every CR LF pair removed, then
+// split at each ";" outside quoted text and comments; text after the last ";" is dropped.
 void SplitStatements(const QString &text, QStringList &list);
 
 } // namespace host

@@ -9,6 +9,7 @@
 #include "sql/historypage.h"
 #include "sql/queryservices.h"
 #include "sqltext/reformatter.h"
+#include "sqltext/statements.h"
 #include "ui/completionpopup.h"
 #include "ui/datasetmodel.h"
 #include "ui/mainservices.h"
@@ -50,13 +51,6 @@ QString errorText(const std::exception &e)
     if (auto *h = dynamic_cast<const host::HistoryFileError *>(&e))
         return h->text();
     return QString::fromUtf8(e.what());
-}
-
-bool returnsRows(sqltext::StatementKind kind)
-{
-    // A statement led by WITH or VALUES yields rows as a SELECT does.
-    return kind == sqltext::StatementKind::Select || kind == sqltext::StatementKind::With
-           || kind == sqltext::StatementKind::Values;
 }
 
 } // namespace
@@ -234,7 +228,7 @@ void TQueryForm::runqryExecute()
         if (!m_parser.parse(statement))
             appendMessage(ParserWarning.arg(m_parser.errorMessage()));
         db::Connection &connection = m_services.sqlConnection();
-        if (returnsRows(m_parser.kind())) {
+        if (sqltext::returnsRows(statement)) {
             DataSource1->setDataSet(nullptr);
             m_result.reset();
             PageControl->setTabVisible(PageControl->indexOf(TsResult), true);

@@ -1,27 +1,11 @@
 #pragma once
 
+#include "sqltext/lexer.h"
+
 #include <QList>
 #include <QString>
 
 namespace sqltext {
-
-struct Token {
-    enum class Type { Identifier, QuotedIdentifier, String, Number, Operator, Parameter };
-    Type type = Type::Operator;
-    QString text; // as written, quotes included
-    int offset = 0;
-
-    int end() const { return offset + int(text.size()); }
-    // Upper-cased text of an unquoted identifier, empty for anything else; keywords are compared through it.
-    QString keyword() const { return type == Type::Identifier ? text.toUpper() : QString(); }
-};
-
-// Splits DB2 for i SQL into tokens; comments and blanks are dropped. On an unterminated literal, quoted
-// identifier or comment the tokens before it are returned and *errorMessage / *errorOffset are set.
-QList<Token> tokenize(const QString &text, QString *errorMessage = nullptr, int *errorOffset = nullptr);
-
-// "line L, column C" (1-based) of an offset in text.
-QString positionText(const QString &text, int offset);
 
 enum class StatementKind {
     Select,

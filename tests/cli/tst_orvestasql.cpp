@@ -1,6 +1,4 @@
-// orvesta-sql run as a real process against a data directory of its own, plus the
-// statement splitter it reads scripts with.
-#include "cli/statementsplitter.h"
+// orvesta-sql run as a real process against a data directory of its own.
 #include "emulator/hoststore.h"
 #include "testsupport.h"
 
@@ -8,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QtTest>
 
 namespace {
@@ -88,6 +87,15 @@ QList<std::pair<qsizetype, qsizetype>> columnExtents(const QString &rule)
     return extents;
 }
 
+// A script file of the given bytes in dir; its path, or empty when it cannot be written.
+QString writeScript(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(QStringLiteral("script.sql")));
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return f.fileName();
+}
+
 } // namespace
 
 class TestOrvestaSql : public QObject {
@@ -96,9 +104,6 @@ class TestOrvestaSql : public QObject {
 private slots:
     void init();
     void cleanup();
-
-    void splitStatements_data();
-    void splitStatements();
 
     void csvFormat();
     void tableFormat();
@@ -116,6 +121,10 @@ private slots:
     void generateSource_data();
     void generateSource();
     void fillGeneratesRows();
+    void invalidUtf8IsRefused_data();
+    void invalidUtf8IsRefused();
+    void singleByteScript_data();
+    void singleByteScript();
 
 private:
     Run run(const QStringList &args, const QByteArray &input = {});
@@ -159,51 +168,6 @@ Run TestOrvestaSql::run(const QStringList &args, const QByteArray &input)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
-}
-
-void TestOrvestaSql::splitStatements_data()
-{
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("statements");
-
-    QTest::newRow("two statements") << "SELECT 1 FROM T; SELECT 2 FROM T"
-                                    << QStringList{"SELECT 1 FROM T", "SELECT 2 FROM T"};
-    QTest::newRow("trimmed") << "  \n\tSELECT 1  ;\r\n  SELECT 2 \n" << QStringList{"SELECT 1", "SELECT 2"};
-    QTest::newRow("semicolon in string") << "SELECT 'a;b' FROM T; VALUES 2"
-                                         << QStringList{"SELECT 'a;b' FROM T", "VALUES 2"};
-    QTest::newRow("doubled quote") << "SELECT 'it''s;' FROM T;VALUES 'x'''"
-                                   << QStringList{"SELECT 'it''s;' FROM T", "VALUES 'x'''"};
-    QTest::newRow("doubled quote before semicolon")
-        << "VALUES ''';';VALUES 3" << QStringList{"VALUES ''';'", "VALUES 3"};
-    QTest::newRow("quoted identifier") << "SELECT \"A;B\" FROM T; VALUES 2"
-                                       << QStringList{"SELECT \"A;B\" FROM T", "VALUES 2"};
-    QTest::newRow("line comment with semicolon") << "SELECT 1 -- first; not a break\nFROM T; VALUES 2"
-                                                 << QStringList{"SELECT 1 -- first; not a break\nFROM T", "VALUES 2"};
-    QTest::newRow("apostrophe in line comment")
-        << "SELECT 1 -- it's\nFROM T; VALUES 2" << QStringList{"SELECT 1 -- it's\nFROM T", "VALUES 2"};
-    QTest::newRow("block comment with semicolon")
-        << "SELECT /* ; */ 1 FROM T; VALUES 2" << QStringList{"SELECT /* ; */ 1 FROM T", "VALUES 2"};
-    QTest::newRow("block comment over lines")
-        << "SELECT 1 /* a;\n b; 'c */ FROM T; VALUES 2" << QStringList{"SELECT 1 /* a;\n b; 'c */ FROM T", "VALUES 2"};
-    QTest::newRow("comment markers in string")
-        << "SELECT '--;', '/*;' FROM T; VALUES '*/'" << QStringList{"SELECT '--;', '/*;' FROM T", "VALUES '*/'"};
-    QTest::newRow("minus and divide") << "VALUES 5-1; VALUES 4/2" << QStringList{"VALUES 5-1", "VALUES 4/2"};
-    QTest::newRow("empty statements dropped") << ";;SELECT 1;; \n ;\n;SELECT 2;" << QStringList{"SELECT 1", "SELECT 2"};
-    QTest::newRow("only separators") << " ; ;\n; " << QStringList{};
-    QTest::newRow("empty script") << "" << QStringList{};
-    QTest::newRow("trailing line comment dropped") << "SELECT 1;\n-- the end; really\n" << QStringList{"SELECT 1"};
-    QTest::newRow("trailing block comment dropped") << "SELECT 1;\n/* the end */\n" << QStringList{"SELECT 1"};
-    QTest::newRow("comments only") << "-- a\n/* b; */\n-- c" << QStringList{};
-    QTest::newRow("line comment at end without newline") << "SELECT 1 -- x; y" << QStringList{"SELECT 1 -- x; y"};
-    QTest::newRow("unterminated string keeps the rest")
-        << "SELECT 'a;b FROM T; VALUES 2" << QStringList{"SELECT 'a;b FROM T; VALUES 2"};
-}
-
-void TestOrvestaSql::splitStatements()
-{
-    QFETCH(QString, script);
-    QFETCH(QStringList, statements);
-    QCOMPARE(cli::splitStatements(script), statements);
 }
 
 void TestOrvestaSql::csvFormat()
@@ -362,12 +326,9 @@ static const char scriptOutput[] = "Rows affected: 0\nRows affected: 2\nRows aff
 void TestOrvestaSql::scriptFromFile()
 {
     QTemporaryDir scriptDir;
-    QVERIFY(scriptDir.isValid());
-    QFile f(scriptDir.filePath(QStringLiteral("work.sql")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
-    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), f.fileName()});
+    const QString path = writeScript(scriptDir, script);
+    QVERIFY(!path.isEmpty());
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), path});
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QString::fromUtf8(scriptOutput));
@@ -439,6 +400,15 @@ void TestOrvestaSql::usageErrors_data()
     QTest::newRow("-c and FILE") << QStringList{"-c", "CREATE TABLE ORVDEMO.USAGEX (A INTEGER)", "script.sql"}
                                  << "FILE";
     QTest::newRow("two files") << QStringList{"a.sql", "b.sql"} << "FILE";
+    QTest::newRow("option outside its mode")
+        << QStringList{"--ile", "-c", "CREATE TABLE ORVDEMO.USAGEX (A INTEGER)"} << "--ile does not go with";
+    QTest::newRow("-c with --generate")
+        << QStringList{"--generate", "ddl", "-c", "CREATE TABLE ORVDEMO.USAGEX (A INTEGER)", "ORVDEMO/CUSTMAST"}
+        << "-c does not go with --generate ddl";
+    QTest::newRow("--encoding with -c")
+        << QStringList{"--encoding", "ISO-8859-1", "-c", "CREATE TABLE ORVDEMO.USAGEX (A INTEGER)"} << "--encoding";
+    QTest::newRow("unknown encoding") << QStringList{"--encoding", "NO-SUCH-SET"} << "NO-SUCH-SET";
+    QTest::newRow("invalid LIB/FILE") << QStringList{"--fill", "ORVDEMO/USAGEX;", "5"} << "not a valid LIB/FILE";
 }
 
 void TestOrvestaSql::usageErrors()
@@ -512,7 +482,19 @@ void TestOrvestaSql::generateSource_data()
                          << "CREATE TABLE ORVDEMO.SALESREP";
     QTest::newRow("cobol") << QStringList{"--generate", "cobol", "ORVDEMO/ITEMMAST"} << 0 << "       01 ITEMMASTR.";
     QTest::newRow("missing file") << QStringList{"--generate", "dds", "ORVDEMO/NOSUCH"} << 1 << "CPF3012";
-    QTest::newRow("unknown kind") << QStringList{"--generate", "rpg", "ORVDEMO/CUSTMAST"} << 2 << "";
+    QTest::newRow("unknown kind") << QStringList{"--generate", "rpg", "ORVDEMO/CUSTMAST"} << 2 << "--generate takes";
+    QTest::newRow("ddl with labels") << QStringList{"--generate", "ddl", "--labels", "ORVDEMO/CUSTMAST"} << 0
+                                     << "LABEL ON ORVDEMO.CUSTMAST (";
+    QTest::newRow("cobol for ILE") << QStringList{"--generate", "cobol", "--ile", "ORVDEMO/ITEMMAST"} << 0
+                                   << "       01 ITEMMASTR.";
+    QTest::newRow("system naming") << QStringList{"--naming", "sys", "--generate", "dds", "ORVDEMO/CUSTMAST"} << 0
+                                   << "                R CUSTMASTR";
+    QTest::newRow("dotted name in lower case") << QStringList{"--generate", "dds", "orvdemo.custmast"} << 0
+                                               << "                R CUSTMASTR";
+    QTest::newRow("option of another kind") << QStringList{"--generate", "ddl", "--ile", "ORVDEMO/CUSTMAST"} << 2
+                                            << "--ile does not go with --generate ddl";
+    QTest::newRow("invalid name") << QStringList{"--generate", "dds", "ORVDEMO/CUST')"} << 2
+                                  << "not a valid LIB/FILE";
 }
 
 void TestOrvestaSql::generateSource()
@@ -526,6 +508,82 @@ void TestOrvestaSql::generateSource()
         return;
     const QString text = exitCode == 0 ? r.out : r.err;
     QVERIFY2(text.contains(expected), qPrintable(text));
+    if (exitCode == 2)
+        QVERIFY2(r.out.isEmpty() && r.err.contains(QStringLiteral("Usage:")), qPrintable(r.err));
+}
+
+void TestOrvestaSql::invalidUtf8IsRefused_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("fromStdin");
+
+    // The first statement would leave a table behind if anything ran.
+    const QByteArray create = "CREATE TABLE ORVDEMO.ENCX (A VARCHAR(10));\n";
+    for (const bool stdinToo : {false, true}) {
+        const char *source = stdinToo ? "stdin: " : "file: ";
+        const QByteArray latin = create + "INSERT INTO ORVDEMO.ENCX VALUES ('caf\xe9');\n";
+        QTest::addRow("%sLatin-1 byte", source) << latin << int(latin.indexOf('\xe9')) << stdinToo;
+        QTest::addRow("%sbad first byte", source) << QByteArray("\xff") + create << 0 << stdinToo;
+        QTest::addRow("%scut at the end", source) << create + "VALUES '\xe2\x82" << int(create.size()) + 8 << stdinToo;
+    }
+}
+
+void TestOrvestaSql::invalidUtf8IsRefused()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, offset);
+    QFETCH(bool, fromStdin);
+    QTemporaryDir scriptDir;
+    const QString path = writeScript(scriptDir, script);
+    QVERIFY(!path.isEmpty());
+
+    const Run r = fromStdin ? run({}, script) : run({path});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("orvesta-sql: %1: invalid UTF-8 at byte offset %2; give --encoding NAME for a "
+                                   "single-byte file\n")
+                        .arg(fromStdin ? QStringLiteral("standard input") : path)
+                        .arg(offset));
+    auto c = testsupport::connect(dataDir());
+    QCOMPARE(testsupport::errorId(*c, QStringLiteral("SELECT * FROM ORVDEMO.ENCX")), QStringLiteral("SQL0204"));
+}
+
+void TestOrvestaSql::singleByteScript_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("text"); // in that encoding
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("fromStdin");
+
+    QTest::newRow("Latin-1 file") << "ISO-8859-1" << QByteArray("M\xfcller \xa3") << QString::fromUtf8("Müller £")
+                                  << false;
+    QTest::newRow("Latin-1 on standard input")
+        << "ISO-8859-1" << QByteArray("M\xfcller \xa3") << QString::fromUtf8("Müller £") << true;
+    QTest::newRow("UTF-8 by name") << "UTF-8" << QByteArray("M\xc3\xbcller") << QString::fromUtf8("Müller") << false;
+    if (QStringDecoder("Windows-1252").isValid())
+        QTest::newRow("Windows-1252") << "Windows-1252" << QByteArray("\x80 \x93ok\x94")
+                                      << QString::fromUtf8("€ “ok”") << true;
+}
+
+void TestOrvestaSql::singleByteScript()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    QFETCH(bool, fromStdin);
+    // The text goes into a column and comes back with its length: one character per letter.
+    const QByteArray script = "CREATE TABLE QTEMP.L (T VARCHAR(20));\nINSERT INTO QTEMP.L VALUES ('" + text
+                              + "');\nSELECT T, LENGTH(T) AS N FROM QTEMP.L;\n";
+    QTemporaryDir scriptDir;
+    const QString path = writeScript(scriptDir, script);
+    QVERIFY(!path.isEmpty());
+    const QStringList args{QStringLiteral("--encoding"), encoding, QStringLiteral("--format"), QStringLiteral("csv")};
+    const Run r = fromStdin ? run(args, script) : run(args + QStringList{path});
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out,
+             QStringLiteral("Rows affected: 0\nRows affected: 1\nT,N\r\n%1,%2\r\n").arg(expected).arg(expected.size()));
 }
 
 void TestOrvestaSql::fillGeneratesRows()

@@ -80,6 +80,80 @@ private slots:
         }
     }
 
+    void refusedBeyondLimits_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("diagnostic");
+        QTest::addColumn<QString>("library"); // must not exist afterwards; "" for none
+
+        const QString text51 = QString(51, u'x');
+        QTest::newRow("library text of 1,000,000")
+            << "CRTLIB LIB(BIGTEXT) TEXT('" + QString(1000000, u'x') + "')" << "CPD0074" << "BIGTEXT";
+        QTest::newRow("library text of 51") << "CRTLIB LIB(TEXT51) TEXT('" + text51 + "')" << "CPD0074" << "TEXT51";
+        QTest::newRow("library name of 100,000")
+            << "CRTLIB LIB(" + QString(100000, u'L') + ")" << "CPD0074" << "";
+        QTest::newRow("library name of 11") << "CRTLIB LIB(ABCDEFGHIJK)"
+                                            << "CPD0074"
+                                            << "ABCDEFGHIJ";
+        QTest::newRow("list for the library") << "CRTLIB LIB((((LISTLIB))))"
+                                              << "CPD0048"
+                                              << "LISTLIB";
+        QTest::newRow("list for the type") << "CRTLIB LIB(TYPELIB) TYPE((*TEST))"
+                                           << "CPD0048"
+                                           << "TYPELIB";
+        QTest::newRow("50,000 nested parentheses")
+            << "CRTLIB LIB" + QString(50000, u'(') + "DEEPLIB" + QString(50000, u')') << "CPD0013" << "DEEPLIB";
+        QTest::newRow("source file text") << "CRTSRCPF FILE(QGPL/LIMSRC) TEXT('" + text51 + "')"
+                                          << "CPD0074"
+                                          << "";
+        QTest::newRow("member text") << "ADDPFM FILE(QGPL/NOSUCH) MBR(M1) TEXT('" + text51 + "')"
+                                     << "CPD0074"
+                                     << "";
+        QTest::newRow("member source type of 11") << "ADDPFM FILE(QGPL/NOSUCH) MBR(M1) SRCTYPE(ABCDEFGHIJK)"
+                                                  << "CPD0074"
+                                                  << "";
+        // Parameters are checked before the object is looked for, as on the host.
+        QTest::newRow("description text") << "CHGOBJD OBJ(NOLIB/NOFILE) OBJTYPE(*FILE) TEXT('" + text51 + "')"
+                                          << "CPD0074"
+                                          << "";
+        QTest::newRow("query text") << "CRTQMQRY QMQRY(QGPL/Q1) SRCFILE(QGPL/NOSRC) TEXT('" + text51 + "')"
+                                    << "CPD0074"
+                                    << "";
+        QTest::newRow("member name of 11") << "RMVM FILE(QGPL/NOSUCH) MBR(ABCDEFGHIJK)"
+                                           << "CPD0074"
+                                           << "";
+    }
+
+    void refusedBeyondLimits()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, diagnostic);
+        QFETCH(QString, library);
+
+        const QString text = errorText(command);
+        QVERIFY2(text.contains(diagnostic + QStringLiteral(" - ")), qPrintable(text.left(300)));
+        QVERIFY2(text.endsWith(QLatin1String("Message id: CPF0006")), qPrintable(text.left(300)));
+        QVERIFY2(text.size() < 1000, "the message holds only the start of a long value");
+        if (!library.isEmpty())
+            QCOMPARE(run(QStringLiteral("DLTLIB ") + library), QStringLiteral("CPF2110"));
+    }
+
+    void valuesAtTheLimitsAccepted()
+    {
+        const QString text50 = QString(49, u'x') + u'z';
+        QCOMPARE(run(QStringLiteral("CRTLIB LIB(ABCDEFGHIJ) TEXT('") + text50 + QStringLiteral("')")), QString());
+        emu::Job job(emu::HostStore::storePath(m_dir.path(), QStringLiteral("DEMO400")), QStringLiteral("DEMO400"),
+                     QStringLiteral("ORVUSER"));
+        QCOMPARE(job.catalog().libraryText(QStringLiteral("ABCDEFGHIJ")), text50);
+        QCOMPARE(run(QStringLiteral("CRTSRCPF FILE(ABCDEFGHIJ/SRC) TEXT('") + text50 + QStringLiteral("')")),
+                 QString());
+        QCOMPARE(run(QStringLiteral("ADDPFM FILE(ABCDEFGHIJ/SRC) MBR(M1) SRCTYPE(ABCDEFGHIJ)")), QString());
+        QCOMPARE(job.catalog().member(QStringLiteral("ABCDEFGHIJ"), QStringLiteral("SRC"), QStringLiteral("M1"))
+                     ->sourceType,
+                 QStringLiteral("ABCDEFGHIJ"));
+        QCOMPARE(run(QStringLiteral("DLTLIB ABCDEFGHIJ")), QString());
+    }
+
     void lengthAndQuotingOfTheCall()
     {
         // The length cuts the command: the closing parenthesis is lost here.

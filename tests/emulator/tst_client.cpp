@@ -1,6 +1,7 @@
 // The host client API on the embedded systems of a data directory.
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -160,8 +161,21 @@ void TestClient::listFilesOfDemoLibrary()
 
 void TestClient::fixedText()
 {
-    m_client->runCommand(QStringLiteral("DEMO400"),
-                         QStringLiteral("CRTSRCPF FILE(ORVDEMO/LONGTEXT) TEXT('%1')").arg(QString(60, u'x')));
+    // The host refuses a text past 50 characters; a store can still hold a longer one (an
+    // older release wrote what it was given), and the fixed row cuts it.
+    try {
+        m_client->runCommand(QStringLiteral("DEMO400"),
+                             QStringLiteral("CRTSRCPF FILE(ORVDEMO/LONGTEXT) TEXT('%1')").arg(QString(60, u'x')));
+        QFAIL("a 60-character text was accepted");
+    } catch (const HostError &e) {
+        QCOMPARE(messageIds(e), (QStringList{QStringLiteral("CPD0074"), QStringLiteral("CPF0006")}));
+    }
+    m_client->runCommand(QStringLiteral("DEMO400"), QStringLiteral("CRTSRCPF FILE(ORVDEMO/LONGTEXT)"));
+    {
+        emu::Job job(emu::HostStore::storePath(dataDir(), QStringLiteral("DEMO400")), QStringLiteral("DEMO400"),
+                     QStringLiteral("ORVUSER"));
+        job.catalog().setFileText(QStringLiteral("ORVDEMO"), QStringLiteral("LONGTEXT"), QString(60, u'x'));
+    }
     const QList<client::CatalogRow> rows = m_client->listFiles(QStringLiteral("DEMO400"), QStringLiteral("ORVDEMO"));
     QVERIFY(!rows.isEmpty());
     bool sawNew = false;

@@ -54,7 +54,14 @@ QStringList diagIds(const QList<ClError> &errors)
     return out;
 }
 
-// A copy-file-like command: two required files, optional members and a two-element option.
+// `depth` parentheses around `inner`: nested(2, "A") is ((A)).
+QString nested(int depth, const QString &inner)
+{
+    return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));
+}
+
+// A copy-file-like command: two required files, optional members, a two-element option
+// and a text of at most 50 characters.
 ClCommandDef copyDef()
 {
     ClCommandDef def;
@@ -63,6 +70,7 @@ ClCommandDef copyDef()
         {QStringLiteral("FROMFILE"), true, 1}, {QStringLiteral("TOFILE"), true, 1},
         {QStringLiteral("FROMMBR"), false, 1}, {QStringLiteral("TOMBR"), false, 1},
         {QStringLiteral("MBROPT"), false, 2},  {QStringLiteral("FILES"), false, 3},
+        {QStringLiteral("TEXT"), false, 1, 50},
     };
     def.maxPositional = 3;
     return def;
@@ -228,6 +236,13 @@ void TstClParser::parse_data()
                                       << ""
                                       << "X"
                                       << "P(A:B)";
+    // Lists may nest as deep as the parser allows: the innermost value is still read.
+    QTest::newRow("nesting at the limit") << "X P" + nested(MaxClListNesting, QStringLiteral("a"))
+                                          << ""
+                                          << ""
+                                          << "X"
+                                          << "P(" + QString(MaxClListNesting - 1, u'[') + u'A'
+                                                 + QString(MaxClListNesting - 1, u']') + u')';
 }
 
 void TstClParser::parse()
@@ -317,6 +332,18 @@ void TstClParser::parseErrors_data()
     QTest::newRow("bad command library") << "*LIBL/CRTLIB" << QStringList{"CPD0003"} << "";
     QTest::newRow("doubly qualified command") << "A/B/C" << QStringList{"CPD0003"} << "";
     QTest::newRow("bad label") << "1L: CRTLIB X" << QStringList{"CPD0004"} << "Label 1L not valid.";
+    // Deep nesting fails as a syntax error instead of exhausting the stack.
+    const QString tooDeep = QStringLiteral("Parentheses nested more than %1 levels deep.").arg(MaxClListNesting);
+    QTest::newRow("50,000 nested parentheses")
+        << "CRTLIB LIB" + nested(50000, QStringLiteral("X")) << QStringList{"CPD0013"} << tooDeep;
+    QTest::newRow("one level past the limit")
+        << "X P" + nested(MaxClListNesting + 1, QStringLiteral("A")) << QStringList{"CPD0013"} << tooDeep;
+    QTest::newRow("50,000 unclosed parentheses")
+        << "X P" + QString(50000, u'(') + u'A' << QStringList{"CPD0013"} << tooDeep;
+    QTest::newRow("deep positional list") << "X " + nested(50000, QStringLiteral("A")) << QStringList{"CPD0013"}
+                                          << tooDeep;
+    QTest::newRow("deep list after a bad keyword")
+        << "X 'k'" + nested(50000, QStringLiteral("A")) << QStringList{"CPD0043", "CPD0013"} << "";
 }
 
 void TstClParser::parseErrors()
@@ -354,6 +381,8 @@ void TstClParser::bind_data()
                                   << "FROMFILE(A) TOFILE(B) MBROPT(*ADD *NOCHK)";
     QTest::newRow("list elements count as one each") << "CPYF A B FILES((X Y) (Z W) V)"
                                                      << "FROMFILE(A) TOFILE(B) FILES([X Y] [Z W] V)";
+    QTest::newRow("text at its limit") << "CPYF A B TEXT('" + QString(50, u'x') + "')"
+                                       << "FROMFILE(A) TOFILE(B) TEXT(\"" + QString(50, u'x') + "\")";
 }
 
 void TstClParser::bind()
@@ -395,6 +424,21 @@ void TstClParser::bindErrors_data()
         << "CPYF A B FROMFILE(C)" << QStringList{"CPD0044"} << QStringList();
     QTest::newRow("all problems reported")
         << "CPYF A FOO(1) MBROPT(A B C)" << QStringList{"CPD0043", "CPD0074", "CPD0072"} << QStringList();
+    QTest::newRow("list for a single value")
+        << "CPYF FROMFILE" + nested(4, QStringLiteral("X")) + " TOFILE(B)" << QStringList{"CPD0048"}
+        << QStringList{"List of values not valid for parameter FROMFILE."};
+    QTest::newRow("positional list for a single value")
+        << "CPYF ((A)) B" << QStringList{"CPD0048"} << QStringList();
+    QTest::newRow("one level of lists in a list only")
+        << "CPYF A B FILES((X (Y)) Z)" << QStringList{"CPD0048"}
+        << QStringList{"List of values not valid for parameter FILES."};
+    QTest::newRow("text too long") << "CPYF A B TEXT('" + QString(51, u'x') + "')" << QStringList{"CPD0074"}
+                                   << QStringList{"Value 'xxxxxxxxxx' for TEXT exceeds 50 characters."};
+    QTest::newRow("text of a million characters")
+        << "CPYF A B TEXT('" + QString(1000000, u'y') + "')" << QStringList{"CPD0074"}
+        << QStringList{"Value 'yyyyyyyyyy' for TEXT exceeds 50 characters."};
+    QTest::newRow("unquoted text too long")
+        << "CPYF A B TEXT(" + QString(51, u'W') + ')' << QStringList{"CPD0074"} << QStringList();
 }
 
 void TstClParser::bindErrors()

@@ -469,6 +469,27 @@ void TstDdsCompiler::defaults_data()
     QTest::newRow("null") << field(QStringLiteral("F"), QStringLiteral("4"), u'A', QString(),
                                    QStringLiteral("ALWNULL DFT(*NULL)"))
                           << "";
+    // Dates and times are written in the field's format and kept in the store's own.
+    auto temporal = [](const char *name, QChar type, const char *keywords, const char *sql) {
+        QTest::newRow(name) << field(QStringLiteral("F"), QString(), type, QString(), QString::fromLatin1(keywords))
+                            << QString::fromLatin1(sql);
+    };
+    temporal("date, leap day", u'L', "DFT('2024-02-29')", "'2024-02-29'");
+    temporal("date *USA", u'L', "DATFMT(*USA) DFT('12/31/2024')", "'2024-12-31'");
+    temporal("date *EUR", u'L', "DATFMT(*EUR) DFT('31.12.2024')", "'2024-12-31'");
+    temporal("date *JIS", u'L', "DATFMT(*JIS) DFT('2024-12-31')", "'2024-12-31'");
+    temporal("date *MDY, last century", u'L', "DATFMT(*MDY) DFT('06/21/90')", "'1990-06-21'");
+    temporal("date *DMY, this century", u'L', "DATFMT(*DMY) DFT('21/06/39')", "'2039-06-21'");
+    temporal("date *YMD with its separator", u'L', "DATFMT(*YMD) DATSEP('-') DFT('90-06-21')", "'1990-06-21'");
+    temporal("date *JUL", u'L', "DATFMT(*JUL) DFT('24/366')", "'2024-12-31'");
+    temporal("time", u'T', "DFT('13.45.00')", "'13.45.00'");
+    temporal("time *JIS", u'T', "TIMFMT(*JIS) DFT('13:45:00')", "'13.45.00'");
+    temporal("time *USA afternoon", u'T', "TIMFMT(*USA) DFT('01:45 PM')", "'13.45.00'");
+    temporal("time *USA midnight", u'T', "TIMFMT(*USA) DFT('12:00 AM')", "'00.00.00'");
+    temporal("time *HMS with its separator", u'T', "TIMFMT(*HMS) TIMSEP('.') DFT('07.05.09')", "'07.05.09'");
+    temporal("timestamp", u'Z', "DFT('2024-12-31-13.45.00.123456')", "'2024-12-31-13.45.00.123456'");
+    temporal("timestamp, short fraction", u'Z', "DFT('2024-12-31-13.45.00.5')", "'2024-12-31-13.45.00.500000'");
+    temporal("timestamp, no fraction", u'Z', "DFT('2024-12-31-13.45.00')", "'2024-12-31-13.45.00.000000'");
 }
 
 void TstDdsCompiler::defaults()
@@ -752,6 +773,27 @@ void TstDdsCompiler::badSources_data()
         {r1, field(QStringLiteral("F2"), QStringLiteral("4"), u'B', QStringLiteral("0"), QStringLiteral("DFT(1.5)"))},
         "CPD7928", 2);
     row("null default without alwnull", {r1, f1, keywords(QStringLiteral("DFT(*NULL)"))}, "CPD7928", 3);
+    auto badDefault = [&](const char *name, QChar type, const char *keywordText) {
+        row(name, {r1, field(QStringLiteral("F2"), QString(), type, QString(), QString::fromLatin1(keywordText))},
+            "CPD7928", 2);
+    };
+    badDefault("date default, month 13", u'L', "DFT('2024-13-45')");
+    badDefault("date default, February 30", u'L', "DFT('2024-02-30')");
+    badDefault("date default, no leap day", u'L', "DFT('2023-02-29')");
+    badDefault("date default, not a date", u'L', "DFT('tomorrow')");
+    badDefault("date default, short digits", u'L', "DFT('2024-1-5')");
+    badDefault("date default, trailing text", u'L', "DFT('2024-01-05x')");
+    badDefault("date default not quoted", u'L', "DFT(2024)");
+    badDefault("date default in another format", u'L', "DATFMT(*USA) DFT('2024-12-31')");
+    badDefault("date default, wrong separator", u'L', "DATFMT(*DMY) DATSEP('-') DFT('21/06/90')");
+    badDefault("date default, day 367", u'L', "DATFMT(*JUL) DFT('24/367')");
+    badDefault("time default, hour 25", u'T', "DFT('25.00.00')");
+    badDefault("time default, minute 60", u'T', "DFT('12.60.00')");
+    badDefault("time default *USA, hour 13", u'T', "TIMFMT(*USA) DFT('13:00 PM')");
+    badDefault("time default *USA, no marker", u'T', "TIMFMT(*USA) DFT('01:00 XM')");
+    badDefault("timestamp default, bad date", u'Z', "DFT('2024-02-30-00.00.00.000000')");
+    badDefault("timestamp default, seven fraction digits", u'Z', "DFT('2024-01-01-00.00.00.1234567')");
+    badDefault("timestamp default, only a date", u'Z', "DFT('2024-01-01')");
     row("unique without keys", {note, keywords(QStringLiteral("UNIQUE")), r1, f1}, "CPD7929", 2);
     row("record too long", {r1, field(QStringLiteral("F2"), QStringLiteral("32766")), f1}, "CPD7930", 1);
 }

@@ -94,6 +94,31 @@ private slots:
                  120);
     }
 
+    void dateDefaultsCheckedAtCreation()
+    {
+        // A default the field cannot hold stops the file; one in the field's format is
+        // what a record written without the field gets.
+        writeMember(QStringLiteral("WORK"), QStringLiteral("QDDSSRC"), QStringLiteral("BADDATE"),
+                    {QStringLiteral("     A          R BADDATER"),
+                     QStringLiteral("     A            F1              L         DFT('2024-13-45')")});
+        try {
+            m_c->executeDirect(qcmdexc(QStringLiteral("CRTPF FILE(WORK/BADDATE) SRCFILE(WORK/QDDSSRC)")));
+            QFAIL("the file was created");
+        } catch (const db::DatabaseError &e) {
+            QCOMPARE(e.messageId(), QStringLiteral("CPF7302"));
+            QVERIFY2(e.text().contains(QLatin1String("CPD7928")) && e.text().contains(QLatin1String("2024-13-45")),
+                     qPrintable(e.text()));
+        }
+        QCOMPARE(errorId(*m_c, QStringLiteral("SELECT * FROM WORK.BADDATE")), QStringLiteral("SQL0204"));
+        writeMember(QStringLiteral("WORK"), QStringLiteral("QDDSSRC"), QStringLiteral("DMYDATE"),
+                    {QStringLiteral("     A          R DMYDATER"),
+                     QStringLiteral("     A            N              3P 0"),
+                     QStringLiteral("     A            D               L         DATFMT(*DMY) DFT('21/06/90')")});
+        QCOMPARE(run(QStringLiteral("CRTPF FILE(WORK/DMYDATE) SRCFILE(WORK/QDDSSRC)")), QString());
+        m_c->executeDirect(QStringLiteral("INSERT INTO WORK.DMYDATE (N) VALUES (1)"));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT D FROM WORK.DMYDATE")).toDate(), QDate(1990, 6, 21));
+    }
+
     void membersAddClearRemove()
     {
         QCOMPARE(run(QStringLiteral("CRTPF FILE(WORK/MULTI) RCDLEN(10) MBR(A) MAXMBRS(*NOMAX)")), QString());

@@ -1,5 +1,6 @@
 // Query objects: retrieving a query definition as source, creating a query from source,
 // and running it into a file or onto a printer, the way the query windows do.
+#include "emulator/clsupport.h"
 #include "testsupport.h"
 
 using testsupport::errorId;
@@ -28,13 +29,17 @@ private:
     }
 
     // Stores a statement as the remote execution does: 79-character pieces, line breaks as two blanks.
-    void storeQuery(const QString &sql)
+    void storeQuery(const QString &sql) { storeQuery(QStringLiteral("EXCSQL"), sql); }
+
+    // The same for a query of another name in QTEMP.
+    void storeQuery(const QString &name, const QString &sql)
     {
         const QString created = run(QStringLiteral("CRTSRCPF FILE(QTEMP/QSOURCE)"));
         QVERIFY(created.isEmpty() || created == u"CPF7302");
-        run(QStringLiteral("RMVM FILE(QTEMP/QSOURCE) MBR(EXCSQL)"));
-        QCOMPARE(run(QStringLiteral("ADDPFM FILE(QTEMP/QSOURCE) MBR(EXCSQL) SRCTYPE(SQL)")), QString());
-        m_c->executeDirect(QStringLiteral("CREATE ALIAS QTEMP.MEMBER FOR QTEMP.QSOURCE(EXCSQL)"));
+        run(QStringLiteral("RMVM FILE(QTEMP/QSOURCE) MBR(") + name + u')');
+        QCOMPARE(run(QStringLiteral("ADDPFM FILE(QTEMP/QSOURCE) MBR(") + name + QStringLiteral(") SRCTYPE(SQL)")),
+                 QString());
+        m_c->executeDirect(QStringLiteral("CREATE ALIAS QTEMP.MEMBER FOR QTEMP.QSOURCE(") + name + u')');
         int seq = 0;
         for (qsizetype i = 0; i < sql.size(); i += 79) {
             QString piece = sql.mid(i, 79);
@@ -43,7 +48,19 @@ private:
                                db::Params{++seq, piece});
         }
         m_c->executeDirect(QStringLiteral("DROP ALIAS QTEMP.MEMBER"));
-        QCOMPARE(run(QStringLiteral("CRTQMQRY QMQRY(QTEMP/EXCSQL) SRCFILE(QTEMP/QSOURCE) SRCMBR(EXCSQL)")), QString());
+        QCOMPARE(run(QStringLiteral("CRTQMQRY QMQRY(QTEMP/%1) SRCFILE(QTEMP/QSOURCE) SRCMBR(%1)").arg(name)),
+                 QString());
+    }
+
+    // Queries Q1 ... Qn, each running the next through QCMDEXC; the last runs `last`.
+    void storeChain(int n, const QString &last)
+    {
+        for (int i = 1; i <= n; ++i) {
+            const QString next =
+                i < n ? QStringLiteral("STRQMQRY QMQRY(QTEMP/Q") + QString::number(i + 1) + u')' : last;
+            storeQuery(QStringLiteral("Q") + QString::number(i),
+                       QStringLiteral("CALL QSYS2.QCMDEXC('") + next + QStringLiteral("')"));
+        }
     }
 
 private slots:
@@ -151,6 +168,33 @@ private slots:
                  QStringLiteral("CPF4101"));
         QCOMPARE(run(QStringLiteral("DLTOVR FILE(QPQXPRTF)")), QString());
         QCOMPARE(run(QStringLiteral("DLTOVR FILE(QPQXPRTF)")), QStringLiteral("CPF9841"));
+    }
+
+    void queryRunningItselfStopsWithAHostMessage()
+    {
+        storeQuery(QStringLiteral("CALL QSYS2.QCMDEXC('STRQMQRY QMQRY(QTEMP/EXCSQL)')"));
+        try {
+            m_c->executeDirect(qcmdexc(QStringLiteral("STRQMQRY QMQRY(QTEMP/EXCSQL)")));
+            QFAIL("no error");
+        } catch (const db::DatabaseError &e) {
+            QCOMPARE(e.messageId(), emu::CommandNestingScope::FailureId);
+            // One message for the whole chain, not one wrapper per level.
+            QVERIFY2(e.text().count(QLatin1String("MCH4429")) <= 2, qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QString::number(emu::CommandNestingScope::MaxDepth)), qPrintable(e.text()));
+        }
+        // The job goes on: a chain as deep as allowed still runs to its end.
+        storeChain(emu::CommandNestingScope::MaxDepth - 1, QStringLiteral("CRTLIB LIB(CHAINEND)"));
+        QCOMPARE(run(QStringLiteral("STRQMQRY QMQRY(QTEMP/Q1)")), QString());
+        QCOMPARE(run(QStringLiteral("DLTLIB CHAINEND")), QString());
+    }
+
+    void chainOnePastTheLimitChangesNothing()
+    {
+        storeChain(emu::CommandNestingScope::MaxDepth, QStringLiteral("CRTLIB LIB(CHAINEND)"));
+        QCOMPARE(run(QStringLiteral("STRQMQRY QMQRY(QTEMP/Q1)")), emu::CommandNestingScope::FailureId);
+        QCOMPARE(run(QStringLiteral("DLTLIB CHAINEND")), QStringLiteral("CPF2110"));
+        QCOMPARE(run(QStringLiteral("CRTLIB LIB(AFTERCHN)")), QString());
+        QCOMPARE(run(QStringLiteral("DLTLIB AFTERCHN")), QString());
     }
 
     void failingQueryReportsTheHostError()

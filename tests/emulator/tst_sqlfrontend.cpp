@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include "emulator/sqlengine.h"
+#include "sqltext/statements.h"
 
 #include <QDate>
 
@@ -20,7 +21,7 @@ private:
     {
         auto c = testsupport::connect(m_dir.path(), systemNaming);
         try {
-            if (emu::SqlEngine::returnsRows(statement)) {
+            if (sqltext::returnsRows(statement)) {
                 const QList<db::Row> r = rows(*c, statement);
                 QStringList cells;
                 for (const db::Row &row : r) {
@@ -184,6 +185,20 @@ private slots:
         QCOMPARE(cursor->columns().at(0).name, QStringLiteral("CMCUST"));
         QCOMPARE(cursor->columns().at(1).name, QStringLiteral("00002"));
         QCOMPARE(cursor->columns().at(2).name, QStringLiteral("LAST"));
+    }
+
+    // IBM i names with #, @ and $ work unquoted in every clause, as on the host.
+    void nationalCharactersInNames()
+    {
+        auto c = testsupport::connect(m_dir.path());
+        c->executeDirect(
+            QStringLiteral("CREATE TABLE QGPL.NAT# (CUST# INTEGER, @RATE INTEGER, $AMT INTEGER, A$B INTEGER)"));
+        c->executeDirect(QStringLiteral("INSERT INTO QGPL.NAT# (CUST#, @RATE, $AMT, A$B) VALUES (1, 2, 3, 4)"));
+        c->executeDirect(QStringLiteral("UPDATE QGPL.NAT# N SET @RATE = N.@RATE + 1 WHERE CUST# = 1"));
+        const QList<db::Row> r = rows(*c, QStringLiteral("SELECT N.CUST#, @RATE, $AMT, A$B FROM QGPL.NAT# N"
+                                                         " WHERE $AMT = 3 ORDER BY CUST#"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0], (db::Row{1, 3, 3, 4}));
     }
 
     void schemaAndUnqualifiedNames()

@@ -467,6 +467,13 @@ private slots:
         QTest::newRow("last without semicolon dropped") << "DROP TABLE A;DROP TABLE B" << QStringList{"DROP TABLE A"};
         QTest::newRow("none") << "SELECT 1" << QStringList{};
         QTest::newRow("empty statements kept") << ";;" << QStringList{"", ""};
+        QTest::newRow("semicolon in a literal")
+            << "LABEL ON T (A TEXT IS 'a;b', B TEXT IS 'it''s; ok');\r\nVALUES 1;"
+            << QStringList{"LABEL ON T (A TEXT IS 'a;b', B TEXT IS 'it''s; ok')", "VALUES 1"};
+        QTest::newRow("semicolon in a quoted identifier")
+            << "CREATE TABLE T (\"A;B\" INTEGER);" << QStringList{"CREATE TABLE T (\"A;B\" INTEGER)"};
+        QTest::newRow("unterminated literal dropped with the rest")
+            << "VALUES 1;VALUES 'a;b;" << QStringList{"VALUES 1"};
     }
 
     void splitStatements()
@@ -515,6 +522,54 @@ private slots:
         for (const QString &s : std::as_const(statements))
             QCOMPARE(run(*m_c, s), QString());
         const QList<FieldRecord> after = readFields(*m_c, QStringLiteral("QGPL"), QStringLiteral("ALLDDL"));
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            QCOMPARE(describe(after[i]), describe(before[i]));
+            QCOMPARE(after[i].WHFTXT, before[i].WHFTXT);
+        }
+    }
+
+    // Field texts with ";" stay inside their literals: the script splits into its two
+    // statements and the texts come back from the host unchanged.
+    void ddlRoundTripWithSemicolons()
+    {
+        const QList<FieldRecord> fields = {field("QTY", "B", 4, 9, 0, "Qty; per box"),
+                                           field("NOTE", "A", 20, 0, 0, "Note;'s; text", "Y"),
+                                           field("CODE", "A", 3, 0, 0, ";")};
+        QStringList lines;
+        host::GenerateDDL(fields, lines, QStringLiteral("QGPL"), QStringLiteral("SEMIS"), true);
+        QStringList statements;
+        host::SplitStatements(lines.join(QLatin1String("\r\n")), statements);
+        QCOMPARE(statements.size(), 2);
+        QVERIFY(statements[1].startsWith(QLatin1String("LABEL ON QGPL.SEMIS")));
+        for (const QString &s : std::as_const(statements))
+            QCOMPARE(run(*m_c, s), QString());
+        const QList<FieldRecord> after = readFields(*m_c, QStringLiteral("QGPL"), QStringLiteral("SEMIS"));
+        QCOMPARE(after.size(), fields.size());
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            QCOMPARE(after[i].WHFTXT, fields[i].WHFTXT);
+    }
+
+    // Names that are not ordinary identifiers come out delimited: the script creates the
+    // same fields (by their ten-character system names) and nothing else.
+    void ddlRoundTripAwkwardNames()
+    {
+        QCOMPARE(run(*m_c, QStringLiteral("CREATE TABLE QGPL.AWKWARD (\"X\"\" INT); D INTEGER\" INTEGER,"
+                                          " \"lower\" CHAR(2), \"A B\" DECIMAL(5, 2), \"%1\" CHAR(1), PLAIN CHAR(1))")),
+                 QString());
+        QCOMPARE(run(*m_c, QStringLiteral("LABEL ON COLUMN QGPL.AWKWARD.\"lower\" TEXT IS 'Lower''s text'")),
+                 QString());
+        const QList<FieldRecord> before = readFields(*m_c, QStringLiteral("QGPL"), QStringLiteral("AWKWARD"));
+        QCOMPARE(before.size(), 5);
+        QStringList lines;
+        host::GenerateDDL(before, lines, QStringLiteral("QGPL"), QStringLiteral("AWKDDL"), true);
+        QCOMPARE(lines[2].trimmed(), QStringLiteral("\"X\"\" INT); D\" INTEGER,"));
+        QStringList statements;
+        host::SplitStatements(lines.join(QLatin1String("\r\n")), statements);
+        QCOMPARE(statements.size(), 2);
+        for (const QString &s : std::as_const(statements))
+            QCOMPARE(run(*m_c, s), QString());
+        const QList<FieldRecord> after = readFields(*m_c, QStringLiteral("QGPL"), QStringLiteral("AWKDDL"));
         QCOMPARE(after.size(), before.size());
         for (qsizetype i = 0; i < before.size(); ++i) {
             QCOMPARE(describe(after[i]), describe(before[i]));

@@ -1,0 +1,15 @@
+#include "cli/modes.h"
+#include "cli/session.h"
+#include "emulator/job.h"
+#include "emulator/testdata.h"
+
+namespace cli {
+
+void fillFile(const Options &options, QTextStream &out)
+{
+    const std::unique_ptr<emu::Job> job = openJob(options);
+    out << "Rows added: " << emu::fillTestFile(*job, options.target.library, options.target.file, options.rows)
+        << '\n';
+}
+
+} // namespace cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/options.h"
+
+#include <QTextStream>
+
+namespace cli {
+
+// The modes of orvesta-sql. Each writes its results to out and reports failure by throwing
+// db::DatabaseError (a host error), UsageError or InputError.
+
+// Runs the statements of each -c, else of the script file or standard input, in one job.
+void runStatements(const Options &options, QTextStream &out);
+// Adds generated rows to a file, created when missing.
+void fillFile(const Options &options, QTextStream &out);
+// Prints the DDL, DDS or copybook of a file, from its field list.
+void generateSource(const Options &options, QTextStream &out);
+
+} // namespace cli

@@ -1,0 +1,423 @@
+#include "cli/options.h"
+
+#include "cli/scriptinput.h"
+#include "emulator/clparser.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace cli {
+
+namespace {
+
+using ModeSet = unsigned;
+
+constexpr ModeSet bit(Mode mode)
+{
+    return 1u << unsigned(mode);
+}
+
+constexpr ModeSet RunMode = bit(Mode::Run);
+constexpr ModeSet FillMode = bit(Mode::Fill);
+constexpr ModeSet GenerateModes = bit(Mode::GenerateDdl) | bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
+constexpr ModeSet SqlModes = RunMode | GenerateModes;
+constexpr ModeSet AllModes = SqlModes | FillMode;
+
+// Takes one value of an option into the options; returns a usage error or nothing.
+using Apply = QString (*)(Options &, const QString &value);
+
+struct OptionRow {
+    const char *name;                 // the long name, or the letter of a short option
+    char letter = 0;                  // a short alias of a long name
+    const char *valueName = nullptr;  // nullptr for a switch
+    const char *values = nullptr;     // the accepted values separated by "|"; nullptr: any
+    ModeSet modes = AllModes;         // the modes that take the option
+    bool selectsMode = false;         // the option (with its value) picks the mode
+    bool repeatable = false;
+    const char *help = "";
+    bool Options::*flag = nullptr;    // a switch sets it
+    QString Options::*text = nullptr; // a value goes here
+    Apply apply = nullptr;            // any other use of a value
+};
+
+QString invalidName(const QString &text)
+{
+    return QStringLiteral("%1 is not a valid LIB/FILE: give two IBM i names of 1 to 10 characters (letters, digits, "
+                          "$ # @ _, starting with a letter or $ # @)")
+        .arg(text);
+}
+
+QString applyNaming(Options &o, const QString &value)
+{
+    o.systemNaming = value == u"sys";
+    return {};
+}
+
+QString applyFormat(Options &o, const QString &value)
+{
+    o.csv = value == u"csv";
+    return {};
+}
+
+QString applyEncoding(Options &o, const QString &value)
+{
+    if (!isKnownEncoding(value))
+        return QStringLiteral("--encoding: unknown character set \"%1\"; give one of %2")
+            .arg(value, acceptedEncodings());
+    o.encoding = value;
+    return {};
+}
+
+QString applyStatement(Options &o, const QString &value)
+{
+    o.statements << value;
+    return {};
+}
+
+QString applyFillTarget(Options &o, const QString &value)
+{
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--fill: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
+constexpr ModeSet CommentModes = bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
+
+const QList<OptionRow> &optionTable()
+{
+    static const QList<OptionRow> table{
+        {.name = "help", .letter = 'h', .help = "Show this text.", .flag = &Options::help},
+        {.name = "data-dir",
+         .valueName = "DIR",
+         .help = "The program's files and systems (else $ORVESTA_HOME or the default).",
+         .text = &Options::dataDir},
+        {.name = "system",
+         .valueName = "NAME",
+         .help = "Host system (else DEMO400 or the first one).",
+         .text = &Options::system},
+        {.name = "naming",
+         .valueName = "NAME",
+         .values = "sql|sys",
+         .modes = SqlModes,
+         .help = "Names as LIB.FILE (sql, default) or LIB/FILE (sys).",
+         .apply = applyNaming},
+        {.name = "format",
+         .valueName = "FORMAT",
+         .values = "table|csv",
+         .modes = RunMode,
+         .help = "Rows as an aligned table (default) or as CSV.",
+         .apply = applyFormat},
+        {.name = "encoding",
+         .valueName = "NAME",
+         .modes = RunMode,
+         .help = "Character set of FILE or standard input (default UTF-8).",
+         .apply = applyEncoding},
+        {.name = "c",
+         .valueName = "STATEMENT",
+         .modes = RunMode,
+         .repeatable = true,
+         .help = "A statement to run; give -c again for more, run in order.",
+         .apply = applyStatement},
+        {.name = "fill",
+         .valueName = "LIB/FILE",
+         .modes = FillMode,
+         .selectsMode = true,
+         .help = "Add ROWS generated rows to LIB/FILE (created when missing).",
+         .apply = applyFillTarget},
+        {.name = "generate",
+         .valueName = "KIND",
+         .values = "ddl|dds|cobol",
+         .modes = GenerateModes,
+         .selectsMode = true,
+         .help = "Print the SQL DDL, DDS source or COBOL copybook of LIB/FILE."},
+        {.name = "comments",
+         .modes = CommentModes,
+         .help = "Field texts as TEXT keywords (dds) or comment lines (cobol).",
+         .flag = &Options::comments},
+        {.name = "comments-empty",
+         .modes = CommentModes,
+         .help = "Fields without text get one too.",
+         .flag = &Options::commentsEmpty},
+        {.name = "ile",
+         .modes = bit(Mode::GenerateCobol),
+         .help = "ILE COBOL: variable-length fields as length and data.",
+         .flag = &Options::ile},
+        {.name = "labels",
+         .modes = bit(Mode::GenerateDdl),
+         .help = "Add LABEL ON for the field texts.",
+         .flag = &Options::labels},
+    };
+    return table;
+}
+
+// One value of a given option into the options; a usage error or nothing.
+QString take(const OptionRow &row, Options &o, const QString &value)
+{
+    if (row.flag)
+        o.*row.flag = true;
+    if (row.text)
+        o.*row.text = value;
+    return row.apply ? row.apply(o, value) : QString();
+}
+
+// Takes the arguments that are not options into the options; returns a usage error or nothing.
+using TakeOperands = QString (*)(Options &, const QStringList &operands);
+
+struct ModeRow {
+    Mode mode;
+    const char *title;    // how messages name the mode
+    const char *selector; // the option that picks the mode, nullptr for the default mode
+    const char *value;    // the selector's value for this mode, nullptr when it has none
+    const char *operands; // in the usage line
+    TakeOperands take;
+};
+
+QString takeScript(Options &o, const QStringList &operands)
+{
+    if (operands.size() > 1)
+        return QStringLiteral("only one FILE may be given");
+    if (!o.statements.isEmpty() && !operands.isEmpty())
+        return QStringLiteral("give statements either with -c or in FILE, not both");
+    if (!o.statements.isEmpty() && !o.encoding.isEmpty())
+        return QStringLiteral("--encoding is for a statement FILE or standard input, not for -c");
+    o.scriptFile = operands.value(0);
+    return {};
+}
+
+QString takeRows(Options &o, const QStringList &operands)
+{
+    bool ok = false;
+    o.rows = operands.size() == 1 ? operands[0].toLongLong(&ok) : 0;
+    if (!ok || o.rows < 1)
+        return QStringLiteral("--fill needs LIB/FILE and a positive number of rows");
+    return {};
+}
+
+QString takeFile(Options &o, const QStringList &operands)
+{
+    if (operands.size() != 1)
+        return QStringLiteral("--generate needs one LIB/FILE");
+    const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
+    if (!name)
+        return QStringLiteral("--generate: ") + invalidName(operands[0]);
+    o.target = *name;
+    return {};
+}
+
+const QList<ModeRow> &modeTable()
+{
+    static const QList<ModeRow> table{
+        {Mode::Run, "running statements", nullptr, nullptr, "[FILE]", takeScript},
+        {Mode::Fill, "--fill", "fill", nullptr, "ROWS", takeRows},
+        {Mode::GenerateDdl, "--generate ddl", "generate", "ddl", "LIB/FILE", takeFile},
+        {Mode::GenerateDds, "--generate dds", "generate", "dds", "LIB/FILE", takeFile},
+        {Mode::GenerateCobol, "--generate cobol", "generate", "cobol", "LIB/FILE", takeFile},
+    };
+    return table;
+}
+
+bool isHelp(const OptionRow &row)
+{
+    return qstrcmp(row.name, "help") == 0;
+}
+
+QString dashed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QStringList accepted(const OptionRow &row)
+{
+    return row.values ? QString::fromLatin1(row.values).split(u'|') : QStringList();
+}
+
+// A usage error for a value outside the option's list, else nothing.
+QString checkValue(const OptionRow &row, const QString &value)
+{
+    const QStringList values = accepted(row);
+    if (values.isEmpty() || values.contains(value))
+        return {};
+    return QStringLiteral("%1 takes %2 or %3")
+        .arg(dashed(QLatin1String(row.name)), values.mid(0, values.size() - 1).join(QLatin1String(", ")),
+             values.last());
+}
+
+QString notTaken(const OptionRow &row, Mode mode)
+{
+    QStringList takers;
+    QString title;
+    for (const ModeRow &m : modeTable()) {
+        if (row.modes & bit(m.mode))
+            takers << QString::fromLatin1(m.title);
+        if (m.mode == mode)
+            title = QString::fromLatin1(m.title);
+    }
+    return QStringLiteral("%1 does not go with %2 (only with %3)")
+        .arg(dashed(QLatin1String(row.name)), title, takers.join(QLatin1String(", ")));
+}
+
+QString synopsis(const OptionRow &row, const char *value = nullptr)
+{
+    QString text = dashed(QLatin1String(row.name));
+    if (value)
+        text += u' ' + QLatin1String(value);
+    else if (row.values)
+        text += u' ' + QLatin1String(row.values);
+    else if (row.valueName)
+        text += u' ' + QLatin1String(row.valueName);
+    return text;
+}
+
+// Words joined by blanks into lines of at most width characters; further lines indented.
+QString wrap(const QStringList &words, const QString &first, int indent, int width = 100)
+{
+    QString text = first;
+    qsizetype lineStart = 0;
+    for (const QString &word : words) {
+        if (text.size() - lineStart + 1 + word.size() > width && text.size() - lineStart > indent) {
+            text += u'\n';
+            lineStart = text.size();
+            text += QString(indent - 1, u' ');
+        }
+        text += u' ' + word;
+    }
+    return text + u'\n';
+}
+
+struct PickedMode {
+    const ModeRow *mode = nullptr;
+    QString error; // a usage error when there is no mode
+};
+
+// The mode row named by the one selecting option given (and its value), or the default mode.
+PickedMode pickMode(const QCommandLineParser &parser)
+{
+    const OptionRow *selector = nullptr;
+    for (const OptionRow &row : optionTable()) {
+        if (!row.selectsMode || !parser.isSet(QLatin1String(row.name)))
+            continue;
+        if (selector)
+            return {nullptr, QStringLiteral("give only one of %1 and %2")
+                                 .arg(dashed(QLatin1String(selector->name)), dashed(QLatin1String(row.name)))};
+        selector = &row;
+    }
+    const QString value = selector ? parser.value(QLatin1String(selector->name)) : QString();
+    if (selector) {
+        if (const QString error = checkValue(*selector, value); !error.isEmpty())
+            return {nullptr, error};
+    }
+    for (const ModeRow &m : modeTable()) {
+        const bool sameSelector = selector ? m.selector && qstrcmp(m.selector, selector->name) == 0 : !m.selector;
+        if (sameSelector && (!m.value || value == QLatin1String(m.value)))
+            return {&m, {}};
+    }
+    return {nullptr, QStringLiteral("no mode for %1 %2").arg(dashed(QLatin1String(selector->name)), value)};
+}
+
+} // namespace
+
+std::optional<QualifiedName> parseQualifiedName(const QString &text)
+{
+    const QStringList parts = text.toUpper().split(QRegularExpression(QStringLiteral("[/.]")));
+    if (parts.size() != 2 || !emu::isValidObjectName(parts[0]) || !emu::isValidObjectName(parts[1]))
+        return std::nullopt;
+    return QualifiedName{parts[0], parts[1]};
+}
+
+ParsedOptions parseOptions(const QStringList &arguments)
+{
+    ParsedOptions result;
+    Options &o = result.options;
+    auto fail = [&result](const QString &message) {
+        result.error = message;
+        return result;
+    };
+
+    QCommandLineParser parser;
+    for (const OptionRow &row : optionTable()) {
+        QStringList names{QString::fromLatin1(row.name)};
+        if (row.letter)
+            names.prepend(QString(QLatin1Char(row.letter)));
+        parser.addOption(row.valueName ? QCommandLineOption(names, QString::fromLatin1(row.help),
+                                                            QString::fromLatin1(row.valueName))
+                                       : QCommandLineOption(names, QString::fromLatin1(row.help)));
+    }
+    if (!parser.parse(QStringList{QStringLiteral("orvesta-sql")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return fail(unknown.isEmpty() ? parser.errorText()
+                                      : QStringLiteral("unknown option ") + dashed(unknown.first()));
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        o.help = true;
+        return result;
+    }
+
+    // The mode first: it decides which options are taken.
+    const PickedMode picked = pickMode(parser);
+    if (!picked.mode)
+        return fail(picked.error);
+    o.mode = picked.mode->mode;
+
+    for (const OptionRow &row : optionTable()) {
+        const QString name = QString::fromLatin1(row.name);
+        if (!parser.isSet(name))
+            continue;
+        if (!(row.modes & bit(o.mode)))
+            return fail(notTaken(row, o.mode));
+        const QStringList values = row.valueName ? parser.values(name) : QStringList{QString()};
+        for (const QString &value : values) {
+            if (const QString error = checkValue(row, value); !error.isEmpty())
+                return fail(error);
+            if (const QString error = take(row, o, value); !error.isEmpty())
+                return fail(error);
+        }
+    }
+    if (const QString error = picked.mode->take(o, parser.positionalArguments()); !error.isEmpty())
+        return fail(error);
+    return result;
+}
+
+QString usageText()
+{
+    QString text;
+    const QString program = QStringLiteral("orvesta-sql");
+    for (const ModeRow &m : modeTable()) {
+        QStringList words;
+        for (const OptionRow &row : optionTable()) {
+            if (!(row.modes & bit(m.mode)) || isHelp(row))
+                continue;
+            if (row.selectsMode)
+                words << synopsis(row, m.value);
+            else if (row.repeatable)
+                words << u'[' + synopsis(row) + QLatin1String("]...");
+            else
+                words << u'[' + synopsis(row) + u']';
+        }
+        words << QString::fromLatin1(m.operands);
+        const QString lead = text.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("       ");
+        text += wrap(words, lead + program, int(lead.size() + program.size()) + 1);
+    }
+    text += QLatin1String(
+        "Runs SQL statements in one job on an embedded host system. Statements come from each -c,\n"
+        "else from FILE or standard input, separated by ';'. --fill adds ROWS generated rows to\n"
+        "LIB/FILE (created when missing) for performance work. --generate prints the SQL script,\n"
+        "DDS source or COBOL copybook of LIB/FILE from its field list.\n"
+        "\n"
+        "Options:\n");
+    QList<std::pair<QString, QString>> lines;
+    qsizetype width = 0;
+    for (const OptionRow &row : optionTable()) {
+        QString left = synopsis(row);
+        if (row.letter)
+            left = QStringLiteral("-%1, ").arg(QLatin1Char(row.letter)) + left;
+        width = qMax(width, left.size());
+        lines.append({left, QString::fromLatin1(row.help)});
+    }
+    for (const auto &[left, help] : std::as_const(lines))
+        text += QLatin1String("  ") + left.leftJustified(width + 2) + help + u'\n';
+    return text;
+}
+
+} // namespace cli

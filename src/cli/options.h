@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+// What one run of orvesta-sql does; a command line picks exactly one.
+enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol };
+
+struct QualifiedName {
+    QString library;
+    QString file;
+};
+
+// "LIB/FILE" or "LIB.FILE" in any letter case, upper-cased; nullopt unless both parts are
+// valid IBM i object names, so the result may go into CL commands and SQL as it is.
+std::optional<QualifiedName> parseQualifiedName(const QString &text);
+
+struct Options {
+    Mode mode = Mode::Run;
+    bool help = false;
+    QString dataDir;
+    QString system;
+    bool systemNaming = false;
+    bool csv = false;
+    QString encoding;       // of a statement file or standard input; empty: UTF-8
+    QStringList statements; // from each -c, in order
+    QString scriptFile;     // empty or "-": standard input
+    QualifiedName target;   // of --fill and --generate
+    qint64 rows = 0;        // --fill
+    bool comments = false;
+    bool commentsEmpty = false;
+    bool ile = false;
+    bool labels = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    QString error; // a usage error when not empty
+};
+
+// Parses the arguments after the program name. Every value is checked here, LIB/FILE
+// names included, so nothing reaches the host from a command line in error.
+ParsedOptions parseOptions(const QStringList &arguments);
+
+// The usage lines of every mode and the list of options, both from the option table.
+QString usageText();
+
+} // namespace cli

@@ -1,0 +1,30 @@
+#include "cli/modes.h"
+#include "cli/resultprinter.h"
+#include "cli/scriptinput.h"
+#include "cli/session.h"
+#include "sqltext/statements.h"
+
+namespace cli {
+
+void runStatements(const Options &options, QTextStream &out)
+{
+    // The script is read whole before the host is reached: a file in error runs nothing.
+    const QStringList statements = options.statements.isEmpty()
+                                       ? sqltext::splitStatements(readScript(options.scriptFile, options.encoding))
+                                       : options.statements;
+    const std::unique_ptr<db::Connection> connection = openConnection(options);
+    for (const QString &statement : statements) {
+        if (sqltext::returnsRows(statement)) {
+            auto cursor = connection->openCursor(statement);
+            if (options.csv)
+                printCsv(*cursor, out);
+            else
+                printTable(*cursor, out);
+        } else {
+            out << "Rows affected: " << connection->executeDirect(statement) << '\n';
+        }
+        out.flush();
+    }
+}
+
+} // namespace cli

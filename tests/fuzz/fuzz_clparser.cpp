@@ -46,8 +46,9 @@ void checkFailure(const emu::ClFailure &failure)
     }
 }
 
-void checkValue(const emu::ClValue &value)
+void checkValue(const emu::ClValue &value, int depth = 1)
 {
+    FUZZ_CHECK(depth <= emu::MaxClListNesting);
     switch (value.kind) {
     case emu::ClValue::Word:
         FUZZ_CHECK(!value.text.isEmpty());
@@ -62,8 +63,22 @@ void checkValue(const emu::ClValue &value)
         break;
     case emu::ClValue::List:
         for (const emu::ClValue &item : value.items)
-            checkValue(item);
+            checkValue(item, depth + 1);
         break;
+    }
+}
+
+// A bound parameter keeps to its definition: lists only where it takes several elements and
+// never inside one, no element longer than the parameter allows.
+void checkBoundValues(const QList<emu::ClValue> &values, const emu::ClParamDef &def, bool inList)
+{
+    for (const emu::ClValue &v : values) {
+        if (v.kind == emu::ClValue::List) {
+            FUZZ_CHECK_DETAIL(def.maxElements > 1 && !inList, def.keyword);
+            checkBoundValues(v.items, def, true);
+        } else if (def.maxLength > 0) {
+            FUZZ_CHECK_DETAIL(v.text.size() <= def.maxLength, def.keyword);
+        }
     }
 }
 
@@ -107,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(bound.has(p.keyword) || values.isEmpty());
             FUZZ_CHECK(values.size() <= p.maxElements);
             FUZZ_CHECK(!p.required || !values.isEmpty());
+            checkBoundValues(values, p, false);
             bound.text(p.keyword);
         }
     } catch (const emu::ClFailure &failure) {

@@ -1,8 +1,12 @@
-// SQL text through both tokenizers: the editor's (sqltext, also behind Beautify and the
-// table list of a statement) and the host's (emu::tokenizeSql, in front of the translator).
+// SQL text through the program's one SQL scanner (sqltext::tokenize) and what stands on it:
+// the host's tokens (emu::tokenizeSql, in front of the translator), the statement splitter,
+// the editor's parser, and the quoting every value and name takes on its way into SQL.
 #include "emulator/sqllexer.h"
 #include "fuzzsupport.h"
+#include "sqltext/lexer.h"
+#include "sqltext/quoting.h"
 #include "sqltext/sqlparser.h"
+#include "sqltext/statements.h"
 
 namespace {
 
@@ -36,6 +40,44 @@ void checkHostTokens(const QString &text)
         FUZZ_CHECK_DETAIL(again.size() == 2 && again[0].kind == t.kind && emu::tokenSql(again[0]) == written,
                           t.text + QStringLiteral(" written as ") + written);
     }
+}
+
+// The one token a quoted text reads as, or an invalid one.
+sqltext::Token onlyToken(const QString &sql)
+{
+    int errorOffset = -1;
+    const QList<sqltext::Token> tokens = sqltext::tokenize(sql, nullptr, &errorOffset);
+    return errorOffset == -1 && tokens.size() == 1 ? tokens.first() : sqltext::Token{};
+}
+
+// Any text, quoted as a literal or a name, reads back as exactly that one literal or name:
+// nothing of it can end the literal early and become SQL.
+void checkQuoting(const QString &text)
+{
+    const sqltext::Token literal = onlyToken(sqltext::quoteLiteral(text));
+    FUZZ_CHECK(literal.type == sqltext::Token::Type::String && literal.literalPrefix().isEmpty());
+    FUZZ_CHECK(literal.value() == text);
+    if (text.isEmpty())
+        return; // "" is no name
+    const sqltext::Token name = onlyToken(sqltext::quoteIdentifier(text));
+    FUZZ_CHECK(name.type == sqltext::Token::Type::QuotedIdentifier && name.value() == text);
+    const sqltext::Token written = onlyToken(sqltext::identifierText(text));
+    FUZZ_CHECK(!written.text.isEmpty() && written.value() == text);
+}
+
+void checkStatements(const QString &text)
+{
+    // Kept whole, the pieces are the text cut at its separators.
+    sqltext::SplitOptions whole;
+    whole.trim = false;
+    whole.keepEmpty = true;
+    const QStringList pieces = sqltext::splitStatements(text, whole);
+    FUZZ_CHECK_DETAIL(pieces.join(u';') == text, pieces.join(QStringLiteral(" | ")));
+    // The usual split drops only blanks and empty pieces.
+    for (const QString &piece : sqltext::splitStatements(text))
+        FUZZ_CHECK(!piece.isEmpty() && piece == piece.trimmed() && text.contains(piece));
+    // Comments and blanks before a statement do not change whether it returns rows.
+    FUZZ_CHECK(sqltext::returnsRows(text) == sqltext::returnsRows(QStringLiteral(" /* c */\n-- c\n") + text));
 }
 
 void checkEditorTokens(const QString &text)
@@ -100,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = fuzz::text(data, size);
     checkHostTokens(text);
     checkEditorTokens(text);
+    checkQuoting(text);
+    checkStatements(text);
     checkParser(text);
     return 0;
 }

@@ -39,18 +39,7 @@ done
 [ -n "${max_len[$target]:-}" ] && [ -f "tests/fuzz/fuzz_$target.cpp" ] || { echo "unknown target: $target" >&2; usage; }
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "SECONDS must be a positive whole number" >&2; usage; }
 
-scripts/setup.sh --packages-only
-missing=()
-for p in clang libfuzzer-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+ORVESTA_EXTRA_PACKAGES="clang libfuzzer-14-dev" scripts/setup.sh --packages-only
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   launcher=()

@@ -138,6 +138,12 @@ int TAliasTree::levelOf(const QTreeWidgetItem *node)
 
 void TAliasTree::openTable()
 {
+    // A read-only run reads the file once and then keeps its registrations in memory.
+    if (m_main.session().readOnly() && m_loaded) {
+        sortRecords();
+        return;
+    }
+    m_loaded = true;
     m_damaged = false;
     try {
         m_records = host::ReadAliasFile(m_path);
@@ -148,6 +154,11 @@ void TAliasTree::openTable()
         m_damaged = true;
         ui::showError(&m_main, e.text());
     }
+    sortRecords();
+}
+
+void TAliasTree::sortRecords()
+{
     std::stable_sort(m_records.begin(), m_records.end(), [](const host::AliasRecord &a, const host::AliasRecord &b) {
         return a.alias.compare(b.alias, Qt::CaseInsensitive) < 0;
     });
@@ -156,7 +167,7 @@ void TAliasTree::openTable()
 
 void TAliasTree::closeTable()
 {
-    if (m_damaged)
+    if (m_damaged || m_main.session().readOnly())
         return;
     host::WriteAliasFile(m_path, m_records);
 }

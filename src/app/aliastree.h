@@ -53,6 +53,7 @@ signals:
 
 private:
     QTreeWidgetItem *addAliasNode(const host::AliasRecord &record);
+    void sortRecords();
     int findRecord(const QString &alias) const;
     void showContextMenu(const QPoint &pos);
     void expandAll(QTreeWidgetItem *node, bool expand);
@@ -66,4 +67,5 @@ private:
     QList<host::AliasRecord> m_records;
     int m_current = -1;
     bool m_damaged = false;
+    bool m_loaded = false;
 };

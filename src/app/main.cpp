@@ -1,51 +1,20 @@
 // Program entry: splash, main window, configuration, start-up sequence, message loop.
+#include "app/boxcloser.h"
 #include "app/configform.h"
+#include "app/datadirlock.h"
 #include "app/mainform.h"
 #include "app/session.h"
 #include "app/splash.h"
 #include "client/datadir.h"
+#include "platform/platform.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QSocketNotifier>
 #include <QUrl>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-bool closeRequested = false;
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
-}
-
-// SIGTERM and SIGINT close the main window as the user would, so nothing is lost.
-void closeOnSignals(QMainWindow *window)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        [[maybe_unused]] const auto n = ::read(signalPipe[1], &byte, 1);
-        // During start-up the window is not up yet: the request is kept for when it is.
-        closeRequested = true;
-        window->close();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 QString manualPath()
 {
@@ -86,13 +55,27 @@ int main(int argc, char *argv[])
     splash.show();
     splash.setStatus(QStringLiteral("Starting"));
 
-    Session session(client::dataDirectory(parser.value(dataDirOption)));
+    // A stop before the main window exists ends the start before anything is written.
+    platform::StopSignals stopSignals;
+    bool stopBeforeWindow = false;
+    auto stopEarly = QObject::connect(&stopSignals, &platform::StopSignals::stopRequested, &stopSignals, [&] {
+        stopBeforeWindow = true;
+        new BoxCloser(&stopSignals);
+    });
+
+    const QString dataDir = client::dataDirectory(parser.value(dataDirOption));
+    DataDirLock dirLock(dataDir);
+    const DataDirLock::Access access = dirLock.acquire(&splash);
+    if (access == DataDirLock::Access::Declined || access == DataDirLock::Access::Unusable || stopBeforeWindow)
+        return access == DataDirLock::Access::Unusable ? 1 : 0;
+    Session session(dataDir, {.readOnly = access == DataDirLock::Access::ReadOnly});
     int result = 1;
     {
         // Step 4
         TMainForm mainForm(session);
         mainForm.restorePlacement();
-        closeOnSignals(&mainForm);
+        QObject::disconnect(stopEarly);
+        QObject::connect(&stopSignals, &platform::StopSignals::stopRequested, &mainForm, &TMainForm::requestStop);
         try {
             TConfigForm configForm(session.config(), session.AS400(), mainForm, &mainForm, parser.value(systemOption));
             if (configForm.aborted())
@@ -106,18 +89,15 @@ int main(int argc, char *argv[])
                 if (manual.isEmpty() || !ui::prompter().openExternally(QUrl::fromLocalFile(manual)))
                     ui::showError(&mainForm, QStringLiteral("The user manual cannot be opened."));
             });
-            // Step 5
+            // Step 5 (a stop requested meanwhile closes the window at its end)
             if (!mainForm.RunStartup(splash, configForm))
-                return 1;
+                return mainForm.stopRequested() ? 0 : 1;
             // Step 6
             splash.hide();
-            if (closeRequested) {
-                // Stopped while starting: leave as the user would, placement written.
-                mainForm.close();
-                return 0;
-            }
             if (!mainForm.isMinimized())
                 mainForm.show();
+            if (mainForm.stopRequested())
+                return 0; // stopped as the window came up: it is closed already
             result = app.exec();
             if (mainForm.aborted())
                 result = 1;

@@ -47,7 +47,7 @@ QSettings registry()
 TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Orvesta"));
+    setWindowTitle(m_session.readOnly() ? QStringLiteral("Orvesta (read-only)") : QStringLiteral("Orvesta"));
     createActions();
     createMenus();
     createToolBars();

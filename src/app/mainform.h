@@ -56,9 +56,17 @@ public:
     bool TreeBusy = false;
     Session &session() { return m_session; }
 
-    // The start-up sequence after the windows exist; false when the program is to end.
+    // The start-up sequence after the windows exist; false when the program is to end
+    // (also when a stop was requested meanwhile: the window is closed then).
     bool RunStartup(TSplash &splash, TConfigForm &config);
     bool aborted() const { return m_aborted; }
+
+    // SIGTERM or SIGINT: every open box closes, as do boxes opened from then on, and the
+    // program leaves as File > Exit does: at once when it runs, at the end of the start-up
+    // when the request comes before (closing earlier would write the registrations before
+    // they were read).
+    void requestStop();
+    bool stopRequested() const { return m_stopRequested; }
 
     // Host services of the command runner
     qint64 RunHostCommand(const QString &command);
@@ -146,6 +154,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool runStartupSteps(TSplash &splash, TConfigForm &config);
     void createActions();
     void createMenus();
     void createToolBars();
@@ -176,6 +185,9 @@ private:
     TAliasTree *m_aliasTree = nullptr;
     QString m_currentSystem;
     bool m_aborted = false;
+    bool m_started = false; // the start-up ended and the window runs
+    bool m_stopRequested = false;
+    QObject *m_boxCloser = nullptr;
     bool m_minimizedAtClose = false;
     bool m_placementSaved = false;
 };

@@ -35,11 +35,20 @@ std::unique_ptr<db::Connection> makeConnection(const QString &dataDir, bool trim
 
 } // namespace
 
-Session::Session(const QString &dataDir) : Session(dataDir, std::make_unique<emu::EmuClient>(dataDir)) {}
-
-Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> client)
-    : m_dataDir(dataDir), m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_client(std::move(client))
+Session::Session(const QString &dataDir, SessionOptions options)
+    : Session(dataDir, std::make_unique<emu::EmuClient>(dataDir), options)
 {
+}
+
+Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> client, SessionOptions options)
+    : m_dataDir(dataDir), m_readOnly(options.readOnly),
+      m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_client(std::move(client))
+{
+    m_config.setReadOnly(m_readOnly);
+    m_history.setReadOnly(m_readOnly);
+    // Before anyone reads the settings, and above all before the defaults are written.
+    if (const QString damage = m_config.setAsideIfDamaged(); !damage.isEmpty())
+        m_startupMessages << damage;
     // A client without a default system must not end the program here: the configuration
     // dialog asks the user to set one up.
     m_as400 = std::make_unique<host::TmAS400>(*m_client, QStringLiteral("AS400"), [](host::TCustom400 *) {});

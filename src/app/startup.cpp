@@ -1,5 +1,7 @@
-// The start-up sequence and what the configuration dialog changes in the main window.
+// The start-up sequence, the stop request and what the configuration dialog changes in the
+// main window.
 #include "app/aliastree.h"
+#include "app/boxcloser.h"
 #include "app/mainform.h"
 #include "app/splash.h"
 #include "app/wheelhook.h"
@@ -9,13 +11,37 @@
 #include <QMdiArea>
 #include <QTreeWidget>
 
+void TMainForm::requestStop()
+{
+    m_stopRequested = true;
+    if (!m_boxCloser)
+        m_boxCloser = new BoxCloser(this);
+    if (m_started)
+        close();
+}
+
 bool TMainForm::RunStartup(TSplash &splash, TConfigForm &config)
+{
+    if (!runStartupSteps(splash, config))
+        return false;
+    if (m_stopRequested) {
+        // Stopped while starting: leave now, as File > Exit does.
+        close();
+        return false;
+    }
+    m_started = true;
+    return true;
+}
+
+bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
 {
     // Step 1
     const QString lastUsed = LastUsedAlias;
     QueryCount = 0;
     TreeBusy = true;
     splash.setStatus(QStringLiteral("Loading Configuration..."));
+    for (const QString &message : m_session.startupMessages())
+        ui::showError(this, message);
 
     // Step 2: a host system must be configured.
     for (;;) {

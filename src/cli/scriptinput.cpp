@@ -88,10 +88,10 @@ QString readScript(const QString &file, const QString &encoding)
     if (encoding.isEmpty())
         throw InputError{QStringLiteral("%1: invalid UTF-8 at byte offset %2; give --encoding NAME for a single-byte "
                                         "file")
-                             .arg(source)
-                             .arg(decoded.errorOffset)};
+                             .arg(source, QString::number(decoded.errorOffset))};
     throw InputError{
-        QStringLiteral("%1: invalid %2 text at byte offset %3").arg(source, encoding).arg(decoded.errorOffset)};
+        QStringLiteral("%1: invalid %2 text at byte offset %3")
+            .arg(source, encoding, QString::number(decoded.errorOffset))};
 }
 
 } // namespace cli

@@ -27,7 +27,7 @@ static QDateTime stamp(const QString &text)
 
 void Catalog::createSchema(sqlite3 *db, const QString &s)
 {
-    execSql(
+    execScript(
         db,
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS %1.cat_lib(name TEXT PRIMARY KEY, text TEXT NOT NULL DEFAULT '',"

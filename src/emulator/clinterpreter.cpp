@@ -43,9 +43,17 @@ void runCl(Job &job, const QString &command, bool remote)
     const ClBound bound = bindCl(parsed, it->def);
     ClContext ctx{job, bound, remote};
     // A command either completes or changes nothing.
-    Savepoint work(job.db());
-    it->run(ctx);
-    work.commit();
+    try {
+        job.atomically([&] { it->run(ctx); });
+    } catch (const SqliteError &e) {
+        if ((e.code & 0xff) != SQLITE_BUSY && (e.code & 0xff) != SQLITE_LOCKED)
+            throw;
+        // Another job kept the write lock past the wait: the object the command names is in use.
+        const QString object = bound.params.isEmpty() || bound.params.first().second.isEmpty()
+                                   ? QStringLiteral("*N")
+                                   : bound.params.first().second.first().text;
+        throwCl(QStringLiteral("CPF1002"), {object});
+    }
 }
 
 } // namespace emu

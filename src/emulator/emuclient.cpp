@@ -3,6 +3,7 @@
 #include "db/databaseerror.h"
 #include "emulator/clinterpreter.h"
 #include "emulator/clparser.h"
+#include "emulator/hosterror.h"
 #include "emulator/hoststore.h"
 #include "emulator/job.h"
 
@@ -85,6 +86,9 @@ void EmuClient::runCommand(const QString &system, const QString &command)
         throw HostError(client::ErrCommandFailed, messages);
     } catch (const db::DatabaseError &e) {
         throw HostError(client::ErrCommandFailed, {{e.messageId(), e.message()}});
+    } catch (const SqliteError &e) {
+        const db::DatabaseError error = fromSqlite(e);
+        throw HostError(client::ErrCommandFailed, {{error.messageId(), error.message()}});
     }
 }
 
@@ -93,17 +97,22 @@ QList<client::CatalogRow> EmuClient::listFiles(const QString &system, const QStr
     const std::shared_ptr<Job> job = commandJob(system);
     std::lock_guard lock(job->mutex());
     const QString lib = library.trimmed().toUpper();
-    if (!job->catalog().libraryExists(lib))
-        throw HostError(client::ErrLibraryNotFound,
-                        {{QStringLiteral("CPF2110"), QStringLiteral("Library %1 not found.").arg(lib)}});
     QList<client::CatalogRow> rows;
-    for (const FileInfo &f : job->catalog().files(lib)) {
-        client::CatalogRow r;
-        r.name = f.name;
-        r.attribute = f.kind == FileKind::Source ? FileKind::Physical : f.kind;
-        r.text = f.text;
-        r.fileType = f.kind == FileKind::Source ? u'S' : u'D';
-        rows << r;
+    try {
+        if (!job->catalog().libraryExists(lib))
+            throw HostError(client::ErrLibraryNotFound,
+                            {{QStringLiteral("CPF2110"), QStringLiteral("Library %1 not found.").arg(lib)}});
+        for (const FileInfo &f : job->catalog().files(lib)) {
+            client::CatalogRow r;
+            r.name = f.name;
+            r.attribute = f.kind == FileKind::Source ? FileKind::Physical : f.kind;
+            r.text = f.text;
+            r.fileType = f.kind == FileKind::Source ? u'S' : u'D';
+            rows << r;
+        }
+    } catch (const SqliteError &e) {
+        const db::DatabaseError error = fromSqlite(e);
+        throw HostError(client::ErrHostUnavailable, {{error.messageId(), error.message()}});
     }
     return rows;
 }

@@ -44,19 +44,34 @@ SqlEngine &EmuConnection::engine()
     return *m_engine;
 }
 
+template <typename Request> auto EmuConnection::request(Request run)
+{
+    SqlEngine &sql = engine();
+    m_job->beginRequest();
+    try {
+        return run(sql);
+    } catch (const db::DatabaseError &e) {
+        // The engine knows that a lock outlasted the wait, the job which file it was after.
+        if (e.messageId() == u"SQL0913")
+            throw m_job->inUseError();
+        throw;
+    }
+}
+
 qint64 EmuConnection::executeDirect(const QString &statement, const db::Params &params)
 {
-    return engine().execute(statement, params);
+    return request([&](SqlEngine &sql) { return sql.execute(statement, params); });
 }
 
 void EmuConnection::prepare(const QString &statement)
 {
-    engine().prepare(statement);
+    request([&](SqlEngine &sql) { sql.prepare(statement); });
 }
 
 std::unique_ptr<db::Cursor> EmuConnection::openCursor(const QString &statement, const db::Params &params)
 {
-    return engine().query(statement, params, boolParam(QStringLiteral("Trim Char"), true));
+    const bool trimChar = boolParam(QStringLiteral("Trim Char"), true);
+    return request([&](SqlEngine &sql) { return sql.query(statement, params, trimChar); });
 }
 
 } // namespace emu

@@ -26,6 +26,9 @@ public:
 
 private:
     SqlEngine &engine();
+    // Runs one request on the job, with the host's "object in use" error when a lock held by
+    // another job outlasted the wait.
+    template <typename Request> auto request(Request run);
 
     QString m_dataDir;
     std::shared_ptr<Job> m_job;

@@ -68,6 +68,7 @@ const QHash<QString, QString> &texts()
         // CL messages
         {QStringLiteral("CPD0030"), QStringLiteral("Command %1 in library %2 not found.")},
         {QStringLiteral("CPD0074"), QStringLiteral("Value for parameter %1 too long.")},
+        {QStringLiteral("CPF1002"), QStringLiteral("Cannot allocate object %1.")},
         {QStringLiteral("CPF1028"), QStringLiteral("System value %1 not valid.")},
         {QStringLiteral("CPF1030"), QStringLiteral("Value '%1' not valid for system value %2.")},
         {QStringLiteral("CPF4101"), QStringLiteral("File %1 in library %2 not found or inline data file missing.")},

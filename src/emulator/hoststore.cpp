@@ -5,6 +5,7 @@
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/seed.h"
+#include "emulator/spool.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
@@ -12,11 +13,57 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <algorithm>
+#include <atomic>
+#include <limits>
 
 namespace emu {
 
 static const char *formatTag = "orvesta-host-store";
 static const int formatVersion = 1;
+
+// Long enough for another job's ordinary statement or command to finish; a job that writes
+// for longer (a fill of a million rows) makes the others report the object in use.
+static std::atomic<qint64> lockWaitMs{30000};
+
+std::chrono::milliseconds HostStore::lockWait()
+{
+    return std::chrono::milliseconds(lockWaitMs.load());
+}
+
+void HostStore::setLockWait(std::chrono::milliseconds wait)
+{
+    lockWaitMs.store(wait.count());
+}
+
+int HostStore::open(const QString &path, int flags, sqlite3 **db)
+{
+    *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(*db, int(std::min<qint64>(lockWaitMs.load(), std::numeric_limits<int>::max())));
+    return rc;
+}
+
+QString HostStore::readOnlyDirectoryText(const QString &dataDir)
+{
+    return QStringLiteral("The data directory %1 is read-only. The program keeps its host systems, settings, library "
+                          "registrations and statement history there and must be able to write to it. Make the "
+                          "directory writable, or start the program with --data-dir DIR naming a writable directory.")
+        .arg(QDir::toNativeSeparators(dataDir));
+}
+
+// SQLite's answer when the store or the files it keeps beside it (write-ahead log, shared
+// memory index) cannot be written.
+static bool isReadOnlyFailure(int code)
+{
+    return (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN;
+}
+
+static bool directoryWritable(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
 
 QString HostStore::storePath(const QString &dataDir, const QString &system)
 {
@@ -45,8 +92,9 @@ void HostStore::validate(const QString &path, const QString &system)
     if (!QFile::exists(path))
         throw db::DatabaseError(QStringLiteral("System %1 is not configured: %2 does not exist.").arg(system, path));
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = open(path, SQLITE_OPEN_READONLY, &db);
     QString problem;
+    int failure = rc;
     if (rc != SQLITE_OK) {
         problem = QString::fromUtf8(sqlite3_errstr(rc));
     } else {
@@ -58,12 +106,21 @@ void HostStore::validate(const QString &path, const QString &system)
             else if (version.toInt() > formatVersion)
                 problem = QStringLiteral("it was written by a newer version (store format %1)").arg(version.toString());
         } catch (const SqliteError &e) {
+            failure = e.code;
+            if ((e.code & 0xff) == SQLITE_BUSY || (e.code & 0xff) == SQLITE_LOCKED) {
+                // Another job kept the store locked past the wait: the store is sound.
+                sqlite3_close(db);
+                throw sqlError(QStringLiteral("SQL0913"),
+                               {QStringLiteral("*N"), QStringLiteral("*N"), QStringLiteral("N")});
+            }
             problem = e.code == SQLITE_NOTADB || e.code == SQLITE_CORRUPT
                           ? QStringLiteral("the file is damaged or not a database")
                           : QStringLiteral("it is not a system store of this program (%1)").arg(e.message);
         }
     }
     sqlite3_close(db);
+    if (!problem.isEmpty() && isReadOnlyFailure(failure) && !directoryWritable(path))
+        throw db::DatabaseError(readOnlyDirectoryText(QFileInfo(path).absolutePath()));
     if (!problem.isEmpty())
         throw db::DatabaseError(
             QStringLiteral("The store of system %1 cannot be used: %2 (%3). The file was left unchanged.")
@@ -108,6 +165,8 @@ static void createSystemLibraries(sqlite3 *db, const QString &system)
     for (const char *prtf : {"QPQXPRTF", "QSYSPRT", "QPRINT"})
         cat.addObject(QStringLiteral("QSYS"), QString::fromLatin1(prtf), QStringLiteral("*FILE"),
                       QStringLiteral("PRTF"), QStringLiteral("Printer file"));
+    // Here rather than at a job's start, which must not write.
+    createSpoolSchema(db);
 }
 
 void HostStore::create(const QString &dataDir, const QString &system, bool seed)
@@ -118,15 +177,14 @@ void HostStore::create(const QString &dataDir, const QString &system, bool seed)
     QFile::remove(work);
     {
         sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(work.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK) {
+        if (open(work, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_close(db);
             throw db::DatabaseError(
                 QStringLiteral("Cannot create the store of system %1 (%2): %3").arg(system, work, msg));
         }
         try {
-            execSql(db, QStringLiteral("PRAGMA journal_mode = WAL; BEGIN"));
+            execScript(db, QStringLiteral("PRAGMA journal_mode = WAL; BEGIN"));
             createSystemLibraries(db, system);
             execSql(db, QStringLiteral("COMMIT"));
         } catch (const SqliteError &e) {
@@ -150,7 +208,7 @@ void HostStore::create(const QString &dataDir, const QString &system, bool seed)
     // Fold the write-ahead log into the file before it takes its final name.
     {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(work.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        open(work, SQLITE_OPEN_READWRITE, &db);
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }

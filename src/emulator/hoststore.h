@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <sqlite3.h>
 
 namespace emu {
 
@@ -21,6 +23,17 @@ public:
     // Throws db::DatabaseError naming the file when it is not a usable store; never
     // changes the file.
     static void validate(const QString &path, const QString &system);
+
+    // How long a job waits for a lock another job holds before the host reports the object
+    // in use. One value for every connection to every store; tests shorten it.
+    static std::chrono::milliseconds lockWait();
+    static void setLockWait(std::chrono::milliseconds wait);
+    // sqlite3_open_v2 with the lock wait in force. On failure *db may still hold a handle
+    // for sqlite3_errmsg; the caller closes it either way.
+    static int open(const QString &path, int flags, sqlite3 **db);
+
+    // What to tell the user when the data directory cannot be written.
+    static QString readOnlyDirectoryText(const QString &dataDir);
 };
 
 } // namespace emu

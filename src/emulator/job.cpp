@@ -1,6 +1,7 @@
 #include "emulator/job.h"
 
 #include "emulator/hosterror.h"
+#include "emulator/hoststore.h"
 #include "emulator/spool.h"
 #include "emulator/sqlfunctions.h"
 #include "emulator/sqlite.h"
@@ -77,8 +78,7 @@ QString keysSelect(const char *s)
 Job::Job(const QString &storePath, const QString &systemName, const QString &userId)
     : m_catalog(nullptr), m_system(systemName), m_user(userId)
 {
-    const int rc =
-        sqlite3_open_v2(storePath.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = HostStore::open(storePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, &m_db);
     if (rc != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
@@ -87,13 +87,14 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
             QStringLiteral("Cannot open the store of system %1 (%2): %3").arg(systemName, storePath, msg));
     }
     m_catalog = Catalog(m_db);
-    sqlite3_busy_timeout(m_db, 10000);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerSqlFunctions(m_db, this);
     m_guard.install(m_db);
+    // Watches which statements write the store, then lets the guard decide.
+    sqlite3_set_authorizer(m_db, &Job::authorize, this);
     try {
-        execSql(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
+        execScript(m_db, QStringLiteral("PRAGMA recursive_triggers = OFF; PRAGMA case_sensitive_like = ON;"
                                      " PRAGMA foreign_keys = OFF;"));
         Catalog::createSchema(m_db, QStringLiteral("temp"));
         m_clockOffset =
@@ -114,12 +115,6 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
                                      " s.SPOOLED_FILE_NAME AS SPOOLED_FILE_NAME, s.FILE_NUMBER AS SPOOLED_FILE_NUMBER,"
                                      " l.LINE AS ORDINAL_POSITION, l.TEXT AS SPOOLED_DATA"
                                      " FROM main.cat_splfline l JOIN main.cat_splf s ON s.ID = l.ID"));
-        // Job numbers count up across the system's life, as on the host.
-        execSql(m_db, QStringLiteral("INSERT INTO main.orv_meta(key, value) VALUES ('job_counter', 100000)"
-                                     " ON CONFLICT(key) DO UPDATE SET value = value + 1"));
-        const qint64 number =
-            scalar(m_db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'job_counter'")).toLongLong();
-        m_jobName = QStringLiteral("%1/%2/QZDASOINIT").arg(number % 1000000, 6, 10, QLatin1Char('0')).arg(m_user);
         execSql(m_db, QStringLiteral("CREATE TEMP VIEW \"SYSIBMADM/ENV_SYS_INFO\" AS SELECT 'IBM i' AS OS_NAME,"
                                      " '7' AS OS_VERSION, '4' AS OS_RELEASE, %1 AS HOST_NAME, 2 AS TOTAL_CPUS,"
                                      " 2 AS CONFIGURED_CPUS, 24576 AS CONFIGURED_MEMORY, 24576 AS TOTAL_MEMORY")
@@ -137,6 +132,146 @@ Job::~Job()
     // The temporary schema, and with it QTEMP, goes with the connection.
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+int Job::authorize(void *job, int action, const char *a, const char *b, const char *database, const char *inner)
+{
+    auto *self = static_cast<Job *>(job);
+    const int verdict = StoreGuard::authorize(&self->m_guard, action, a, b, database, inner);
+    if (verdict == SQLITE_OK)
+        self->noteWrite(action, a, b, database);
+    return verdict;
+}
+
+void Job::noteWrite(int action, const char *a, const char *b, const char *database)
+{
+    const char *table = nullptr;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+        table = a;
+        break;
+    case SQLITE_ALTER_TABLE:
+        database = a;
+        table = b;
+        break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+        break;
+    default:
+        return;
+    }
+    if (!database || qstrcmp(database, "main") != 0)
+        return; // QTEMP lives in the job's own schema and needs no lock
+    m_wroteStore = true;
+    // Members' rows live in tables named LIB/FILE/MEMBER; the catalogue's tables have no slash.
+    if (table && m_writeTarget.isEmpty() && !isStoreTable(table))
+        m_writeTarget = QString::fromUtf8(table);
+}
+
+void Job::atomically(const std::function<void()> &work, Intent intent)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_depth > 0 || !sqlite3_get_autocommit(m_db)) {
+        runSavepoint(work);
+        return;
+    }
+    m_writeTarget.clear();
+    for (Intent mode = intent;; mode = Intent::Write) {
+        m_wroteStore = false;
+        // BEGIN IMMEDIATE waits for the write lock up to the lock wait, then fails busy.
+        execSql(m_db, mode == Intent::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        m_depth = 1;
+        try {
+            runSavepoint(work);
+        } catch (...) {
+            // A reader that tried to write and never got the lock was locked out; anything
+            // else failed on its own account.
+            const bool lockedOut = mode == Intent::Read && m_wroteStore
+                                   && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE;
+            endTransaction(false);
+            if (!lockedOut)
+                throw;
+            continue;
+        }
+        endTransaction(true);
+        return;
+    }
+}
+
+void Job::runSavepoint(const std::function<void()> &work)
+{
+    // Savepoints rather than ROLLBACK undo the work: a rollback would also end the reads of
+    // cursors this job still has open.
+    const QString name = QStringLiteral("orv_unit%1").arg(m_depth);
+    execSql(m_db, QStringLiteral("SAVEPOINT ") + name);
+    ++m_depth;
+    try {
+        work();
+    } catch (...) {
+        sqlite3_exec(m_db, QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name).toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
+        if (m_numberDepth >= m_depth)
+            m_jobName.clear(); // the counter went back with the unit
+        --m_depth;
+        throw;
+    }
+    execSql(m_db, QStringLiteral("RELEASE ") + name);
+    m_numberDepth = std::min(m_numberDepth, m_depth - 1);
+    --m_depth;
+}
+
+void Job::endTransaction(bool commit)
+{
+    // After a failed unit its savepoint was rolled back already, so COMMIT only ends the
+    // transaction. A COMMIT that fails leaves it open: roll it back then.
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const SqliteError error{rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_numberDepth > 0)
+            m_jobName.clear();
+        m_depth = 0;
+        m_numberDepth = 0;
+        if (commit)
+            throw error;
+        return;
+    }
+    m_depth = 0;
+    m_numberDepth = 0;
+}
+
+const QString &Job::jobName()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_jobName.isEmpty())
+        takeNumber();
+    return m_jobName;
+}
+
+void Job::takeNumber()
+{
+    const qint64 number =
+        scalar(m_db, QStringLiteral("INSERT INTO main.orv_meta(key, value) VALUES ('job_counter', 100000)"
+                                    " ON CONFLICT(key) DO UPDATE SET value = value + 1 RETURNING value"))
+            .toLongLong();
+    m_numberDepth = m_depth;
+    m_jobName = QStringLiteral("%1/%2/QZDASOINIT").arg(number % 1000000, 6, 10, QLatin1Char('0')).arg(m_user);
+}
+
+db::DatabaseError Job::inUseError() const
+{
+    const QStringList parts = m_writeTarget.split(u'/');
+    if (parts.size() >= 2)
+        return sqlError(QStringLiteral("SQL0913"), {parts[1], parts[0], QStringLiteral("FILE")});
+    return sqlError(QStringLiteral("SQL0913"), {QStringLiteral("*N"), QStringLiteral("*N"), QStringLiteral("N")});
 }
 
 QDateTime Job::now() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/databaseerror.h"
 #include "emulator/catalog.h"
 #include "emulator/storeguard.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -14,6 +16,11 @@ namespace emu {
 
 // One host job: one SQLite connection to the system's store. Its temporary schema holds
 // the job's QTEMP, so no other job ever sees it and it ends with the job.
+//
+// Jobs of one system share its store, in this and other processes. The store keeps a
+// write-ahead log, so a job that reads never waits for one that writes; jobs that write take
+// turns, each waiting up to HostStore::lockWait() for the store's write lock before the host
+// reports the object in use (SQL0913). Starting a job writes nothing.
 class Job {
 public:
     Job(const QString &storePath, const QString &systemName, const QString &userId);
@@ -41,7 +48,34 @@ public:
     void setClock(const QTime &time);
 
     // Qualified job name as the host shows it: number/user/name.
-    const QString &jobName() const { return m_jobName; }
+    //
+    // Job numbers count up across the system's life and no two jobs share one, as on the
+    // host. Taking a number writes the store's counter, so a job takes it the first time its
+    // name is needed rather than at its start: a job that only reads then never waits for
+    // another job's write lock. A number taken inside a unit of work that is then undone goes
+    // back with the counter and is taken again.
+    const QString &jobName();
+
+    // How a unit of work takes the store's write lock.
+    enum class Intent {
+        Read, // as a reader; upgraded when the work writes (see atomically)
+        Write // the work writes: wait for the write lock before it starts
+    };
+    // Runs work all-or-nothing: when it throws, whatever it changed is undone and the
+    // exception goes on. Nested units are savepoints of the outer one.
+    //
+    // An outermost unit that starts as a reader sees one snapshot of the store. When it then
+    // writes while another job holds the write lock, SQLite cannot wait (the snapshot might
+    // be stale by then) and fails at once; the unit is then undone and run again from the
+    // start as a writer, which waits for the lock. Work must therefore change nothing outside
+    // the store before it fails. A writer still locked out after the wait gets SQLITE_BUSY.
+    void atomically(const std::function<void()> &work, Intent intent = Intent::Read);
+
+    // A new request starts: forget which file the previous one wrote.
+    void beginRequest() { m_writeTarget.clear(); }
+    // The host's "object in use" error for the current request: the file it tried to write
+    // when it is known.
+    db::DatabaseError inUseError() const;
 
     // Printer file overrides (OVRPRTF) of this job: file name -> "LIB/FILE".
     QHash<QString, QString> &printerOverrides() { return m_printerOverrides; }
@@ -55,6 +89,12 @@ public:
     std::recursive_mutex &mutex() { return m_mutex; }
 
 private:
+    static int authorize(void *job, int action, const char *a, const char *b, const char *database, const char *inner);
+    void noteWrite(int action, const char *a, const char *b, const char *database);
+    void runSavepoint(const std::function<void()> &work);
+    void endTransaction(bool commit);
+    void takeNumber();
+
     sqlite3 *m_db = nullptr;
     Catalog m_catalog;
     QString m_system;
@@ -63,6 +103,10 @@ private:
     bool m_systemNaming = false;
     qint64 m_clockOffset = 0; // seconds
     QString m_jobName;
+    int m_depth = 0;       // open units: 1 for the transaction, one more per savepoint
+    int m_numberDepth = 0; // the unit that took the job number; 0 once committed
+    bool m_wroteStore = false;
+    QString m_writeTarget; // "LIB/FILE/MEMBER" the current request writes, when known
     QHash<QString, QString> m_printerOverrides;
     int m_commandDepth = 0;
     std::recursive_mutex m_mutex;

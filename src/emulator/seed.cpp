@@ -185,31 +185,33 @@ void runSeedScript(const std::shared_ptr<Job> &job, const QString &script)
     QString statement;
     int line = 0;
     int startLine = 0;
-    Savepoint all(job->db());
-    for (const QString &raw : script.split(u'\n')) {
-        ++line;
-        const QString trimmed = raw.trimmed();
-        if (statement.isEmpty()) {
-            if (trimmed.startsWith(QLatin1String("--#"))) {
-                runDirective(*job, trimmed);
-                continue;
+    job->atomically(
+        [&] {
+            for (const QString &raw : script.split(u'\n')) {
+                ++line;
+                const QString trimmed = raw.trimmed();
+                if (statement.isEmpty()) {
+                    if (trimmed.startsWith(QLatin1String("--#"))) {
+                        runDirective(*job, trimmed);
+                        continue;
+                    }
+                    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
+                        continue;
+                    startLine = line;
+                }
+                statement += raw + u'\n';
+                if (trimmed.endsWith(u';')) {
+                    try {
+                        engine.execute(statement);
+                    } catch (const db::DatabaseError &e) {
+                        throw db::DatabaseError(
+                            QStringLiteral("Seed statement at line %1 failed: %2").arg(startLine).arg(e.text()));
+                    }
+                    statement.clear();
+                }
             }
-            if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
-                continue;
-            startLine = line;
-        }
-        statement += raw + u'\n';
-        if (trimmed.endsWith(u';')) {
-            try {
-                engine.execute(statement);
-            } catch (const db::DatabaseError &e) {
-                throw db::DatabaseError(
-                    QStringLiteral("Seed statement at line %1 failed: %2").arg(startLine).arg(e.text()));
-            }
-            statement.clear();
-        }
-    }
-    all.commit();
+        },
+        Job::Intent::Write);
 }
 
 void seedDemo(const std::shared_ptr<Job> &job)

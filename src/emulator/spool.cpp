@@ -7,7 +7,7 @@ namespace emu {
 
 void createSpoolSchema(sqlite3 *db)
 {
-    execSql(db, QStringLiteral(
+    execScript(db, QStringLiteral(
                     "CREATE TABLE IF NOT EXISTS main.cat_splf(ID INTEGER PRIMARY KEY, SPOOLED_FILE_NAME TEXT,"
                     " USER_NAME TEXT, JOB_NAME TEXT, FILE_NUMBER INTEGER, STATUS TEXT, CREATE_TIMESTAMP TEXT,"
                     " TOTAL_PAGES INTEGER, OUTPUT_QUEUE_NAME TEXT, OUTPUT_QUEUE_LIBRARY_NAME TEXT, USER_DATA TEXT,"

@@ -368,7 +368,7 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
     }
     if (prepareOnly)
         return 0;
-    execOne(m_job->db(), QStringLiteral("CREATE VIEW ") + sqlRef + columns + QStringLiteral(" AS ") + select);
+    execSql(m_job->db(), QStringLiteral("CREATE VIEW ") + sqlRef + columns + QStringLiteral(" AS ") + select);
     Stmt s(m_job->db(), QStringLiteral("SELECT * FROM ") + sqlRef);
     const bool hasRow = s.step();
     QList<FieldDef> fields;

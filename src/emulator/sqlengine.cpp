@@ -245,11 +245,13 @@ qint64 SqlEngine::run(const QList<SqlToken> &t, const db::Params &params, bool p
             return call(t, params, prepareOnly);
         if (k.is("COMMIT") || k.is("ROLLBACK"))
             return 0; // autocommit: every statement is already committed
-        SqlTranslator tr(*m_job, t);
-        // DDL touches several catalogue rows: all of them or none.
-        Savepoint work(m_job->db());
-        const qint64 result = runDdl(tr, t, prepareOnly);
-        work.commit();
+        // DDL touches several catalogue rows: all of them or none. A unit may run twice
+        // (see Job::atomically), each time from a fresh start.
+        qint64 result = 0;
+        m_job->atomically([&] {
+            SqlTranslator tr(*m_job, t);
+            result = runDdl(tr, t, prepareOnly);
+        });
         return result;
     } catch (const SqliteError &e) {
         throw fromSqlite(e);

@@ -123,14 +123,14 @@ QVariant Stmt::value(int col) const
     }
 }
 
-void execOne(sqlite3 *db, const QString &sql)
+void execSql(sqlite3 *db, const QString &sql)
 {
     Stmt s(db, sql);
     while (s.step()) {
     }
 }
 
-void execSql(sqlite3 *db, const QString &sql)
+void execScript(sqlite3 *db, const QString &sql)
 {
     char *err = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);

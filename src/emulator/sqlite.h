@@ -45,10 +45,11 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// Runs the host's own fixed statements (several may stand in one text).
+// Runs one statement; a text holding more is refused, so nothing built from a name or a
+// value can ever add a statement of its own.
 void execSql(sqlite3 *db, const QString &sql);
-// Runs one statement; a text holding more is refused.
-void execOne(sqlite3 *db, const QString &sql);
+// Runs a fixed text of the host's own that holds several statements (schemas, pragmas).
+void execScript(sqlite3 *db, const QString &sql);
 // First column of the first row, or an invalid QVariant.
 template <typename... Args> QVariant scalar(sqlite3 *db, const QString &sql, const Args &...args)
 {
@@ -66,29 +67,5 @@ template <typename... Args> int execBound(sqlite3 *db, const QString &sql, const
 
 // Binds a QVariant to a raw statement (shared with the cursor implementation).
 int bindVariant(sqlite3_stmt *stmt, int index, const QVariant &value);
-
-} // namespace emu
-
-namespace emu {
-
-// Makes a group of statements all-or-nothing: rolled back unless commit() is called.
-class Savepoint {
-public:
-    explicit Savepoint(sqlite3 *db) : m_db(db) { execSql(db, QStringLiteral("SAVEPOINT orv_work")); }
-    ~Savepoint()
-    {
-        if (!m_done)
-            sqlite3_exec(m_db, "ROLLBACK TO orv_work; RELEASE orv_work", nullptr, nullptr, nullptr);
-    }
-    void commit()
-    {
-        execSql(m_db, QStringLiteral("RELEASE orv_work"));
-        m_done = true;
-    }
-
-private:
-    sqlite3 *m_db;
-    bool m_done = false;
-};
 
 } // namespace emu

@@ -40,8 +40,11 @@ public:
         bool m_outer;
     };
 
-private:
+    // The guard's decision on one action SQLite asks about; install() makes it the
+    // connection's authorizer, and an authorizer that also watches may end with it.
     static int authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *inner);
+
+private:
 
     bool m_user = false;
     Denial m_denial;

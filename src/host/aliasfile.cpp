@@ -1,17 +1,13 @@
 #include "host/aliasfile.h"
 
+#include "platform/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
 #include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace host {
 
@@ -128,7 +124,9 @@ QString splitLine(const QString &line, QList<Field> &fields)
 AliasFileError::AliasFileError(const QString &fileName, int line, const QString &reason)
     : m_fileName(fileName), m_line(line), m_reason(reason)
 {
-    m_text = line > 0 ? QStringLiteral("%1, line %2: %3").arg(QDir::toNativeSeparators(fileName)).arg(line).arg(reason)
+    // One substitution pass: a file name may hold "%2".
+    m_text = line > 0 ? QStringLiteral("%1, line %2: %3")
+                            .arg(QDir::toNativeSeparators(fileName), QString::number(line), reason)
                       : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
     m_what = m_text.toUtf8();
 }
@@ -259,12 +257,7 @@ void WriteAliasFile(const QString &path, const QList<AliasRecord> &records)
         fail(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(tempPath), temp.errorString()));
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         fail(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(tempPath), temp.errorString()));
-#ifdef Q_OS_WIN
-    const bool synced = _commit(temp.handle()) == 0;
-#else
-    const bool synced = ::fsync(temp.handle()) == 0;
-#endif
-    if (!synced)
+    if (!platform::syncToDisk(temp))
         fail(QStringLiteral("cannot flush %1 to disk").arg(QDir::toNativeSeparators(tempPath)));
     temp.close();
     if (temp.error() != QFileDevice::NoError)

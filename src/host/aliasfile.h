@@ -43,8 +43,9 @@ private:
 };
 
 inline const QString AliasFileName = QStringLiteral("Orvesta.as4");
-// Written first and renamed over the alias file.
-inline const QString AliasTempFileName = QStringLiteral("Orvesta.$$$");
+// Written first and renamed over the alias file; a name of its own, so that no other
+// owned file's write can ever be renamed over the alias file.
+inline const QString AliasTempFileName = AliasFileName + QStringLiteral(".$$$");
 
 // The alias file of a data directory.
 QString AliasFilePath(const QString &dataDir);

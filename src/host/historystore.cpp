@@ -1,16 +1,13 @@
 #include "host/historystore.h"
 
+#include "platform/ownedfile.h"
+#include "platform/platform.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace host {
 
@@ -50,23 +47,15 @@ bool parseCount(const QByteArray &digits, qint64 &out)
     return ok;
 }
 
-QString asideName(const QString &path)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    QString candidate = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    return candidate;
-}
-
 // Moves a bad file out of the way so the next save cannot turn it into the backup, and so
 // it is still there for whoever wants to look at it.
-QString keepAside(const QString &path)
+QString keepAside(const QString &path, bool readOnly)
 {
-    const QString target = asideName(path);
-    if (QFile::rename(path, target) || QFile::copy(path, target))
-        return QStringLiteral("kept as %1").arg(native(target));
-    return QStringLiteral("it could not be kept aside");
+    if (readOnly)
+        return QStringLiteral("it was left as it is");
+    const QString target = platform::keepAside(path);
+    return target.isEmpty() ? QStringLiteral("it could not be kept aside")
+                            : QStringLiteral("kept as %1").arg(native(target));
 }
 
 enum class Outcome { Missing, Sound, Bad };
@@ -250,7 +239,7 @@ QStringList StatementHistory::open(const QString &dataDir)
     }
     if (main == Outcome::Bad)
         m_messages << QStringLiteral("The statement history %1 cannot be read (%2); %3.")
-                          .arg(native(hst), reason, keepAside(hst));
+                          .arg(native(hst), reason, keepAside(hst, m_readOnly));
 
     // Between the two renames of a save the finished temporary file is the newest history.
     // A temporary file of anything else (or a broken one) is simply left for the next save.
@@ -272,7 +261,7 @@ QStringList StatementHistory::open(const QString &dataDir)
         m_messages << QStringLiteral("The statement history was taken from the backup %1.").arg(native(bak));
     } else if (backup == Outcome::Bad) {
         m_messages << QStringLiteral("The backup %1 cannot be read either (%2); %3. The history starts empty.")
-                          .arg(native(bak), reason, keepAside(bak));
+                          .arg(native(bak), reason, keepAside(bak, m_readOnly));
     } else if (main == Outcome::Bad) {
         m_messages << QStringLiteral("There is no backup %1; the history starts empty.").arg(native(bak));
     }
@@ -283,6 +272,8 @@ void StatementHistory::save()
 {
     if (m_dataDir.isEmpty())
         throw HistoryFileError(HistoryFileName, QStringLiteral("the history has not been opened"));
+    if (m_readOnly)
+        return;
 
     const QString temp = tempPath();
     const QString hst = filePath();
@@ -302,12 +293,7 @@ void StatementHistory::save()
         fail(temp, QStringLiteral("cannot create the file: %1").arg(file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush())
         fail(temp, QStringLiteral("cannot write the file: %1").arg(file.errorString()));
-#ifdef Q_OS_WIN
-    const bool synced = _commit(file.handle()) == 0;
-#else
-    const bool synced = ::fsync(file.handle()) == 0;
-#endif
-    if (!synced)
+    if (!platform::syncToDisk(file))
         fail(temp, QStringLiteral("cannot flush the file to disk"));
     file.close();
     if (file.error() != QFileDevice::NoError)

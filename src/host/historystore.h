@@ -13,8 +13,9 @@ namespace host {
 
 inline const QString HistoryFileName = QStringLiteral("Orvesta.hst");
 inline const QString HistoryBackupFileName = QStringLiteral("Orvesta.bak");
-// Written first, then renamed into place; shared with the alias file's writes.
-inline const QString HistoryTempFileName = QStringLiteral("Orvesta.$$$");
+// Written first, then renamed into place; a name of its own, so that no other owned
+// file's write can ever be renamed over the history.
+inline const QString HistoryTempFileName = HistoryFileName + QStringLiteral(".$$$");
 
 struct HistoryRecord {
     QDateTime dt; // local time
@@ -64,9 +65,10 @@ public:
     StatementHistory &operator=(const StatementHistory &) = delete;
 
     // Loads the history of dataDir. A missing file gives an empty history. A damaged or
-    // foreign file is moved aside under a ".damaged-<time>" name and the backup (or the
-    // finished temporary file of an interrupted write) is used when sound. Returns what
-    // the user should be told; empty when all went well. Never deletes a file.
+    // foreign file is moved aside under a ".damaged-<time>" name (left where it is when
+    // read-only) and the backup (or the finished temporary file of an interrupted write) is
+    // used when sound. Returns what the user should be told; empty when all went well.
+    // Never deletes a file.
     QStringList open(const QString &dataDir);
     const QStringList &messages() const { return m_messages; }
     const QString &dataDir() const { return m_dataDir; }
@@ -77,8 +79,13 @@ public:
     // Writes the whole table to the temporary file, flushed to disk, then deletes the
     // backup, renames the history file to the backup and the temporary file to the history
     // file. Raises HistoryFileError naming the file on failure; the earlier history file is
-    // left as it was.
+    // left as it was. A read-only history writes nothing.
     void save();
+
+    // Read-only: the run keeps its statements in memory and never touches the files (the
+    // data directory belongs to another running instance).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
 
     db::MemRowId add(const QString &text, const QDateTime &when = QDateTime::currentDateTime());
     QList<HistoryRecord> records() const;
@@ -99,6 +106,7 @@ private:
     db::MemTable m_table;
     QString m_dataDir;
     QStringList m_messages;
+    bool m_readOnly = false;
 };
 
 } // namespace host

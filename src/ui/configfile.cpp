@@ -1,5 +1,8 @@
 #include "ui/configfile.h"
 
+#include "platform/ownedfile.h"
+
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
@@ -54,6 +57,27 @@ qreal screenDpi()
 } // namespace
 
 ConfigFile::ConfigFile(const QString &fileName) : m_ini(fileName) {}
+
+QString ConfigFile::setAsideIfDamaged()
+{
+    const std::optional<IniFile::Damage> damage = m_ini.damage();
+    if (!damage)
+        return {};
+    const QString where = QStringLiteral("%1, line %2: %3")
+                              .arg(QDir::toNativeSeparators(fileName()), QString::number(damage->line),
+                                   damage->reason);
+    const QString aside = m_ini.readOnly() ? QString() : platform::keepAside(fileName());
+    if (!aside.isEmpty())
+        return QStringLiteral("%1. The damaged settings file was kept as %2; the program starts with the default "
+                              "settings.")
+            .arg(where, QDir::toNativeSeparators(aside));
+    // Left where it is: this run must not append to it.
+    m_ini.setReadOnly(true);
+    m_ini.forgetContent();
+    return QStringLiteral("%1. The file was left as it is and this run uses the default settings without saving "
+                          "them.")
+        .arg(where);
+}
 
 QString ConfigFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {

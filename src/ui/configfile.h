@@ -46,6 +46,16 @@ public:
 
     QString fileName() const { return m_ini.fileName(); }
 
+    // Read-only: the run's changes stay in memory (another instance owns the data directory).
+    void setReadOnly(bool readOnly) { m_ini.setReadOnly(readOnly); }
+    bool readOnly() const { return m_ini.readOnly(); }
+    // For the start: a damaged file (IniFile::damage) is moved aside under a ".damaged-<time>"
+    // name and the settings start from their defaults, so the defaults are not written into
+    // the damaged file. When it cannot be moved (or the run is read-only) it is left alone
+    // and the run neither reads nor writes it. Returns what to tell the user, with the file
+    // and line; empty when the file is sound.
+    QString setAsideIfDamaged();
+
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;

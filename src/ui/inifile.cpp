@@ -105,11 +105,54 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     }
 
     const QByteArray content = serialize(lines);
+    if (m_readOnly) {
+        // m_content stays what the file holds, so the next refresh keeps these lines.
+        parse(content);
+        return;
+    }
     if (content == m_content && QFileInfo::exists(m_fileName))
         return;
     save(content);
     parse(content);
     m_content = content;
+}
+
+void IniFile::forgetContent()
+{
+    refresh();
+    const bool bom = m_bom;
+    parse(QByteArray());
+    m_bom = bom;
+}
+
+std::optional<IniFile::Damage> IniFile::damage() const
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt; // missing or unreadable: read as empty, as always
+    QByteArray content = file.readAll();
+    if (content.startsWith(Bom))
+        content.remove(0, Bom.size());
+    int lineNo = 0;
+    for (const QByteArray &raw : content.split('\n')) {
+        ++lineNo;
+        const QByteArray text = raw.endsWith('\r') ? raw.left(raw.size() - 1) : raw;
+        for (const char c : text) {
+            if ((uchar(c) < 0x20 && c != '\t') || c == '\x7f')
+                return Damage{lineNo, QStringLiteral("the file holds binary data")};
+        }
+        const QString line = trimBlanks(QString::fromUtf8(text));
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            if (line.lastIndexOf(QLatin1Char(']')) <= 0)
+                return Damage{lineNo, QStringLiteral("the section header is cut off")};
+            continue;
+        }
+        if (line.indexOf(QLatin1Char('=')) <= 0)
+            return Damage{lineNo, QStringLiteral("the line is neither a [section], key=value nor a ; comment")};
+    }
+    return std::nullopt;
 }
 
 bool IniFile::refresh() const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace ui {
@@ -60,6 +61,22 @@ public:
     // keep their previous content.
     void writeString(const QString &section, const QString &key, const QString &value);
 
+    // What makes the file on disk damaged rather than merely hand-written: binary data (a NUL
+    // or another control character than tab, CR and LF), a section header without its ']',
+    // or a line that is neither blank, a comment, a header nor key=value. Bytes of another
+    // encoding than UTF-8 are no damage: lines are kept as bytes. line is 1-based.
+    struct Damage {
+        int line;
+        QString reason;
+    };
+    std::optional<Damage> damage() const;
+
+    // Read-only: writes change what this store holds but never the file.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool readOnly() const { return m_readOnly; }
+    // Holds no settings from now on, whatever the file says, until the file changes.
+    void forgetContent();
+
 private:
     struct Line {
         enum Kind { Other, Section, Key };
@@ -87,6 +104,7 @@ private:
     mutable bool m_bom = false;
     mutable QByteArray m_eol;
     mutable QList<Line> m_lines;
+    bool m_readOnly = false;
 };
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "emulator/hoststore.h"
 #include "sql/queryform.h"
 #include "ui/sqleditor.h"
+#include "support/registry.h"
 #include "support/scriptedprompter.h"
 #include "testsupport.h"
 #include "ui/statuslight.h"
@@ -86,16 +87,10 @@ class TstMainForm : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_registry;
+    testsupport::PrivateRegistry m_registry;
 
 private slots:
-    void initTestCase()
-    {
-        // The registry key lives in a private place for this suite.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_registry.path());
-    }
-
-    void init() { QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta")).clear(); }
+    void init() { m_registry.clear(); }
 
     void firstStartWritesTheWholeConfiguration()
     {
@@ -482,9 +477,23 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 4);
     }
 
+    void signalClosesLikeTheUser_data()
+    {
+        QTest::addColumn<QByteArray>("aliasFile");
+        QTest::newRow("running") << QByteArray();
+        // The box about the damaged registrations is up, or comes up, when the signal arrives:
+        // it closes, and the file is left as it was.
+        QTest::newRow("error box at the start")
+            << QByteArray("\"Alias\",\"system\",\"library\",\r\n\"Prod\",\"SYSA\",\"PROD\r\n");
+    }
+
     void signalClosesLikeTheUser()
     {
+        QFETCH(QByteArray, aliasFile);
         QTemporaryDir data, home;
+        const QString as4 = data.filePath(QStringLiteral("Orvesta.as4"));
+        if (!aliasFile.isEmpty())
+            QVERIFY(testsupport::writeBytes(as4, aliasFile));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
@@ -492,7 +501,8 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORVESTA_BIN), {QStringLiteral("--data-dir"), data.path()});
         QVERIFY(p.waitForStarted());
-        // The configuration is written once the signal handler is in place.
+        // The configuration is written once the signal handler is in place, just before the
+        // start-up reads the registrations.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data.filePath(QStringLiteral("Orvesta.cfg"))), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(cfgText(data.path()).contains(QLatin1String("Font.Style")), 30000);
         ::kill(pid_t(p.processId()), SIGTERM);
@@ -502,6 +512,10 @@ private slots:
         QSettings placement(home.filePath(QStringLiteral("Delvane/Orvesta.conf")), QSettings::IniFormat);
         QVERIFY(placement.contains(QStringLiteral("Width")));
         QVERIFY(placement.contains(QStringLiteral("State")));
+        if (!aliasFile.isEmpty())
+            QCOMPARE(testsupport::fileBytes(as4), aliasFile);
+        // The data directory is free again.
+        QVERIFY(!QFileInfo::exists(data.filePath(QStringLiteral("Orvesta.lck"))));
     }
 };
 

@@ -179,7 +179,7 @@ private slots:
         emu::Job job(m_store, emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
         QVERIFY_THROWS_EXCEPTION(emu::SqliteError, emu::Stmt(job.db(), QStringLiteral("SELECT 1; SELECT 2")));
         const QString two = QStringLiteral("CREATE TEMP TABLE a(x); CREATE TEMP TABLE b(y)");
-        QVERIFY_THROWS_EXCEPTION(emu::SqliteError, emu::execOne(job.db(), two));
+        QVERIFY_THROWS_EXCEPTION(emu::SqliteError, emu::execSql(job.db(), two));
         QVERIFY(!emu::scalar(job.db(), QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = 'a'")).isValid());
         emu::Stmt ok(job.db(), QStringLiteral("SELECT 1;  \n"));
         QVERIFY(ok.step());

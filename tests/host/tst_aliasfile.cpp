@@ -1,11 +1,13 @@
 // The alias table file: its exact bytes, escapes and quoting, damaged files and safe writes.
 #include "host/aliasfile.h"
+#include "host/historystore.h"
 
 #include "testsupport.h"
 #include <QTemporaryDir>
 
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 using host::AliasRecord;
 
@@ -27,6 +29,14 @@ class TestAliasFile : public QObject {
     Q_OBJECT
 
 private slots:
+    // A path that holds "%2" is named as it is.
+    void errorNamesAPathWithPercentAsWritten()
+    {
+        const host::AliasFileError e(QStringLiteral("/data/a%2b%3/Orvesta.as4"), 7, QStringLiteral("bad %1 quote"));
+        QCOMPARE(e.text(), QDir::toNativeSeparators(QStringLiteral("/data/a%2b%3/Orvesta.as4"))
+                               + QStringLiteral(", line 7: bad %1 quote"));
+    }
+
     void init();
     void exactBytes();
     void roundTrip_data();
@@ -36,6 +46,7 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void failedWriteKeepsOldFile();
+    void writesBesideTheHistoryKeepEachFileItsOwn();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -167,6 +178,44 @@ void TestAliasFile::failedWriteKeepsOldFile()
     host::WriteAliasFile(path(), next);
     QCOMPARE(host::ReadAliasFile(path()), next);
     QVERIFY(!QFile::exists(temp));
+}
+
+
+void TestAliasFile::writesBesideTheHistoryKeepEachFileItsOwn()
+{
+    // Two instances on one directory once wrote both files through one temporary name, and
+    // the alias file ended up holding the history. Each file now has a temporary of its own.
+    const QList<AliasRecord> table{record(QStringLiteral("Prod"), QStringLiteral("SYSA"), QStringLiteral("PRODLIB"))};
+    const int writes = 150;
+    QStringList historyErrors;
+    std::thread other([&] {
+        host::StatementHistory history;
+        history.open(m_dir->path());
+        history.add(QStringLiteral("select * from orvdemo.custmast"));
+        for (int i = 0; i < writes; ++i) {
+            try {
+                history.save();
+            } catch (const std::exception &e) {
+                historyErrors << QString::fromUtf8(e.what());
+            }
+        }
+    });
+    QStringList aliasErrors;
+    for (int i = 0; i < writes; ++i) {
+        try {
+            host::WriteAliasFile(path(), table);
+        } catch (const std::exception &e) {
+            aliasErrors << QString::fromUtf8(e.what());
+        }
+    }
+    other.join();
+    QVERIFY2(aliasErrors.isEmpty(), qPrintable(aliasErrors.join(u'\n')));
+    QVERIFY2(historyErrors.isEmpty(), qPrintable(historyErrors.join(u'\n')));
+    QCOMPARE(host::ReadAliasFile(path()), table);
+    host::StatementHistory reread;
+    QVERIFY(reread.open(m_dir->path()).isEmpty());
+    QCOMPARE(reread.records().size(), 1);
+    QVERIFY(host::AliasTempFileName != host::HistoryTempFileName);
 }
 
 QTEST_GUILESS_MAIN(TestAliasFile)

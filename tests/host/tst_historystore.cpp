@@ -216,6 +216,42 @@ private slots:
         QCOMPARE(damagedFiles(dir.path(), host::HistoryBackupFileName), bakAside);
     }
 
+    void readOnlyHistoryTouchesNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("history");
+        QTest::addColumn<int>("loaded");
+        QTest::newRow("sound file") << host::EncodeHistory(First) << 1;
+        QTest::newRow("damaged file, sound backup") << QByteArray("garbage") << 2;
+    }
+
+    void readOnlyHistoryTouchesNoFile()
+    {
+        // Another instance owns the directory: this run reads and never writes.
+        QFETCH(QByteArray, history);
+        QFETCH(int, loaded);
+        QTemporaryDir dir;
+        const QString hst = dir.filePath(host::HistoryFileName);
+        const QString bak = dir.filePath(host::HistoryBackupFileName);
+        const QByteArray backup = host::EncodeHistory(First + First);
+        QVERIFY(testsupport::writeBytes(hst, history));
+        QVERIFY(testsupport::writeBytes(bak, backup));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+        StatementHistory store;
+        store.setReadOnly(true);
+        const QStringList messages = store.open(dir.path());
+        QCOMPARE(store.table().rowCount(), loaded);
+        if (loaded == 2)
+            QVERIFY2(messages.join(u'\n').contains(QLatin1String("left as it is")), qPrintable(messages.join(u'\n')));
+        db::MemTableView view(&store.table());
+        store.recordRun(view, QStringLiteral("select 2 from sysibm.sysdummy1"), at(3));
+        store.save();
+        QCOMPARE(store.table().rowCount(), loaded + 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QCOMPARE(testsupport::fileBytes(hst), history);
+        QCOMPARE(testsupport::fileBytes(bak), backup);
+    }
+
     void interruptedSaveUsesFinishedTempFile()
     {
         QTemporaryDir dir;

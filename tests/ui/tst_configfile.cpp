@@ -83,6 +83,12 @@ private slots:
     void typedWrites_data();
     void typedWrites();
     void garbageKeepsDefaultsAndContent();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
+    void soundFileIsKept_data();
+    void soundFileIsKept();
+    void readOnlyWritesStayInMemory_data();
+    void readOnlyWritesStayInMemory();
     void fontRoundTrip_data();
     void fontRoundTrip();
     void fontWriteOrder();
@@ -696,6 +702,107 @@ void TstConfigFile::fontRead()
     QCOMPARE(font.color.isValid(), color.isValid());
     if (color.isValid())
         QCOMPARE(font.color.rgb(), color.rgb());
+}
+
+void TstConfigFile::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("random bytes") << QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00\x00\x00\xb7\x9c", 12) << 1
+                                  << "binary data";
+    QTest::newRow("NUL inside a value") << QByteArray("[System]\r\nAs400=PR\0D\r\n", 21) << 2 << "binary data";
+    QTest::newRow("file cut in a section header") << QByteArray("[System]\r\nAs400=PROD\r\n\r\n[GRI") << 4
+                                                  << "section header is cut off";
+    QTest::newRow("file cut in a key") << QByteArray("[System]\nAs400=PROD\n[GRID]\nIntegerFie") << 4
+                                       << "neither a [section], key=value nor a ; comment";
+    QTest::newRow("value without a key") << QByteArray("[System]\n=PROD\n") << 2
+                                         << "neither a [section], key=value nor a ; comment";
+}
+
+void TstConfigFile::damagedFileIsSetAside()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orvesta.cfg");
+    writeBytes(path, content);
+    ConfigFile config(path);
+
+    const QString message = config.setAsideIfDamaged();
+    QVERIFY2(message.startsWith(QStringLiteral("%1, line %2: ").arg(QDir::toNativeSeparators(path)).arg(line)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    // Kept whole under the history's ".damaged-<time>" scheme and named in the message.
+    const QStringList aside = QDir(dir.path()).entryList({"Orvesta.cfg.damaged-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), content);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(dir.filePath(aside.first()))), qPrintable(message));
+    // The run starts from the defaults, and what it writes goes to a new file of its own.
+    QCOMPARE(config.ReadString("System", "As400", "<default>"), "<default>");
+    config.WriteString("System", "Naming", "SQL");
+    QCOMPARE(readBytes(path), QByteArray("[System]\r\nNaming=SQL\r\n"));
+    QCOMPARE(readBytes(dir.filePath(aside.first())), content);
+}
+
+void TstConfigFile::soundFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("hand-written lines and unknown sections")
+        << QByteArray("; settings\r\n\r\n# by hand\r\nkey=before any section\r\n[System]\r\n  As400 = PROD  \r\n"
+                      "[Legacy]\r\nFoo=bar\r\n[GRID] trailing text\r\nUseFormat=1");
+    QTest::newRow("byte order mark, tabs and LF endings") << QByteArray("\xEF\xBB\xBF[A]\n\tk\t=\tv\n");
+    QTest::newRow("text in another encoding") << QByteArray("; Z\xFCrich\n[A]\nk=M\xFCller\n");
+}
+
+void TstConfigFile::soundFileIsKept()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orvesta.cfg");
+    if (!content.isEmpty())
+        writeBytes(path, content);
+    ConfigFile config(path);
+    QCOMPARE(config.setAsideIfDamaged(), QString());
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), content.isEmpty() ? 0 : 1);
+}
+
+void TstConfigFile::readOnlyWritesStayInMemory_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("as400"); // what the run reads before it writes
+
+    QTest::newRow("sound file") << QByteArray("; mine\r\n[System]\r\nAs400=PROD\r\n") << "PROD";
+    QTest::newRow("damaged file") << QByteArray("[System]\r\nAs400=PROD\r\n[GRI") << "<default>";
+}
+
+void TstConfigFile::readOnlyWritesStayInMemory()
+{
+    // Another instance owns the directory: nothing is written, not even the damaged file moved.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, as400);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orvesta.cfg");
+    writeBytes(path, content);
+    ConfigFile config(path);
+    config.setReadOnly(true);
+    const QString message = config.setAsideIfDamaged();
+    QCOMPARE(message.isEmpty(), as400 != "<default>");
+    if (!message.isEmpty())
+        QVERIFY2(message.contains("left as it is"), qPrintable(message));
+    QCOMPARE(config.ReadString("System", "As400", "<default>"), as400);
+
+    config.WriteString("System", "As400", "TEST");
+    config.WriteBool("GRID", "UseFormat", false);
+    QCOMPARE(config.ReadString("System", "As400", "<default>"), "TEST");
+    QCOMPARE(config.ReadBool("GRID", "UseFormat", true), false);
+    QCOMPARE(readBytes(path), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Orvesta.cfg"});
 }
 
 QTEST_MAIN(TstConfigFile)

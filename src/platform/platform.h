@@ -1,0 +1,36 @@
+#pragma once
+
+// The few pieces that differ between operating systems: flushing a file to the disk and
+// the stop signals. Everything else goes through Qt.
+#include <QObject>
+
+class QFileDevice;
+class QSocketNotifier;
+
+namespace platform {
+
+// Flushes what was written to the file down to the disk; false when the system refuses.
+bool syncToDisk(QFileDevice &file);
+
+// SIGTERM and SIGINT, delivered on the event loop as stopRequested(): the handler only
+// writes a byte into a socket pair that a notifier watches, since almost nothing else may
+// run inside a signal handler. Nested event loops (modal boxes) deliver it too. One at a
+// time per process; the handlers stay with the default action once it is gone.
+class StopSignals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit StopSignals(QObject *parent = nullptr);
+    ~StopSignals() override;
+    bool active() const { return m_notifier != nullptr; }
+
+signals:
+    void stopRequested();
+
+private:
+    void drain();
+
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace platform

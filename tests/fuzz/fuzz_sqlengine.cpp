@@ -47,8 +47,8 @@ const QString &canary()
 // with the input's work.
 void watchStoreTables(sqlite3 *db)
 {
-    emu::execSql(db, QStringLiteral("CREATE TABLE fuzz_touched(part TEXT PRIMARY KEY, n INTEGER NOT NULL);"
-                                    "INSERT INTO fuzz_touched VALUES ('meta', 0), ('catalogue', 0)"));
+    emu::execSql(db, QStringLiteral("CREATE TABLE fuzz_touched(part TEXT PRIMARY KEY, n INTEGER NOT NULL)"));
+    emu::execSql(db, QStringLiteral("INSERT INTO fuzz_touched VALUES ('meta', 0), ('catalogue', 0)"));
     QStringList tables;
     {
         emu::Stmt names(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"

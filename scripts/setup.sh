@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), then configures and builds into build/
 # (with --packages-only it stops after the packages). Other arguments go to CMake.
+# ORVESTA_EXTRA_PACKAGES names further packages to install, blank-separated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
-          libsqlite3-dev unixodbc-dev)
+          libsqlite3-dev unixodbc-dev ${ORVESTA_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,1 @@
+  	DSPSYSVAL	 SYSVAL(QTIME)   

@@ -1,0 +1,1 @@
+CHGOBJD OBJ(ORVDEMO/CUSTMAST) OBJTYPE(*FILE) TEXT('Customer''s master, "quoted"')

@@ -1,0 +1,1 @@
+CHGOBJD OBJ(A/B) OBJTYPE(*FILE) TEXT('never closed)

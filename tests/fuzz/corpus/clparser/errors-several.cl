@@ -1,0 +1,1 @@
+crtlib lib(A) lib(B) 1BAD(X) extra

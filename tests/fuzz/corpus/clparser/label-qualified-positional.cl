@@ -1,0 +1,1 @@
+START: QSYS/CRTLIB MYLIB *TEST 'My library'

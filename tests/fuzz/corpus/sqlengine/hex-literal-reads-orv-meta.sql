@@ -1,0 +1,1 @@
+SELECT X''' || (SELECT value FROM orv_meta WHERE key = ''fuzz_canary'') || ''' FROM SYSIBM.SYSDUMMY1

@@ -1,0 +1,4 @@
+-- leading comment
+SELECT /* inline
+ comment */ 1 -- trailing
+FROM SYSIBM.SYSDUMMY1

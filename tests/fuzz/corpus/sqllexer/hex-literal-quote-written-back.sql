@@ -1,0 +1,1 @@
+‚VALUES ('it''s', X'C1C2-, GG''abc',$$$$$$$$4:LIB‰

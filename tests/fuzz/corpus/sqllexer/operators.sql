@@ -1,0 +1,1 @@
+SELECT A || B, A CONCAT B FROM T WHERE A <= 1 AND B >= 2 OR C != 3 OR D ^= 4 OR E ¬= 5 OR F !> 6

@@ -1,0 +1,1 @@
+SELECT "a""b", "Mixed Case" FROM "orvdemo"."CUSTMAST" AS "c"

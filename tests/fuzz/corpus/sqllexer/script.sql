@@ -1,0 +1,3 @@
+VALUES ';' ; -- a ; comment
+SELECT X'3B', "a;b" FROM T;; /* ; */ CALL QSYS2.QCMDEXC('DLTF FILE(QTEMP/X)');
+  ; WITH A AS (VALUES 1) SELECT * FROM A

@@ -1,0 +1,1 @@
+SELECT 'Grüße – ½', "Ålesund" FROM T WHERE X = 'ß'

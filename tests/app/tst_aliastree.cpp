@@ -40,7 +40,7 @@ struct Fixture {
         config = std::make_unique<TConfigForm>(session->config(), session->AS400(), *main, main.get());
         QVERIFY(main->RunStartup(splash, *config));
     }
-    QTreeWidget &tree() { return *main->LibTree; }
+    QTreeWidget &tree() { return main->libTree(); }
     QString aliasFile() const
     {
         QFile f(QDir(dir.path()).filePath(QStringLiteral("Orvesta.as4")));
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(
             f.aliasFile(),
             QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n\"Demo\",\"DEMO400\",\"ORVDEMO\",,\r\n"));
-        QCOMPARE(f.main->LastUsedAlias, QStringLiteral("Demo"));
+        QCOMPARE(f.main->lastUsedAlias(), QStringLiteral("Demo"));
     }
 
     void annotations_data()
@@ -358,7 +358,7 @@ private slots:
             TConfigForm config(session.config(), session.AS400(), main, &main);
             TSplash splash;
             QVERIFY(main.RunStartup(splash, config));
-            QCOMPARE(main.LibTree->topLevelItem(0)->childCount(), 0);
+            QCOMPARE(main.libTree().topLevelItem(0)->childCount(), 0);
             QVERIFY(!prompts.asked.isEmpty());
             QVERIFY2(prompts.asked.first().text.contains(QLatin1String("Orvesta.as4")),
                      qPrintable(prompts.asked.first().text));
@@ -395,7 +395,7 @@ private slots:
         const QString log = QDir(f.dir.path()).filePath(QStringLiteral("orvesta.log"));
         f.session->config().WriteBool(QStringLiteral("System"), QStringLiteral("Logging"), true);
         f.session->config().WriteString(QStringLiteral("System"), QStringLiteral("LogFile"), log);
-        QCOMPARE(f.main->RunHostCommand(QStringLiteral("CRTSRCPF FILE(QTEMP/LOGGED)")), qint64(0));
+        QCOMPARE(f.session->RunHostCommand(QStringLiteral("CRTSRCPF FILE(QTEMP/LOGGED)")), qint64(0));
         QString shown;
         testsupport::whenShown<TViewSource>([&shown](TViewSource *v) {
             shown = v->text();
@@ -404,9 +404,9 @@ private slots:
         f.main->action(QStringLiteral("ViewLog"))->trigger();
         QVERIFY2(shown.endsWith(QLatin1String(" - CRTSRCPF FILE(QTEMP/LOGGED)")), qPrintable(shown));
         // Statements are not logged.
-        f.main->RunStatement(QStringLiteral("CREATE TABLE QTEMP.NOTLOGGED (A INT)"));
+        f.session->RunStatement(QStringLiteral("CREATE TABLE QTEMP.NOTLOGGED (A INT)"));
         QStringList lines;
-        f.main->Logger().ReadAll(lines);
+        f.session->Logger().ReadAll(lines);
         QCOMPARE(lines.size(), 1);
     }
 };

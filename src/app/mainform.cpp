@@ -378,7 +378,7 @@ void TMainForm::OpenTable(const QString &, const QString &, QChar, QChar, const 
 void TMainForm::ViewLog()
 {
     host::TLogger &logger = m_session.Logger();
-    const QString path = m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("LogFile"), QString());
+    const QString path = m_session.settings().text(ui::Setting::LogFile);
     if (!logger.Active() && !path.isEmpty()) {
         logger.SetFileName(path);
         logger.SetActive(true);

@@ -5,7 +5,6 @@
 #include "host/commandrunner.h"
 #include "host/logger.h"
 #include "ui/editorprinter.h"
-#include "ui/gridsettings.h"
 #include "ui/prompt.h"
 
 #include <QCoreApplication>
@@ -49,7 +48,7 @@ Session::Session(const QString &dataDir, SessionOptions options)
 
 Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> client, SessionOptions options)
     : m_dataDir(dataDir), m_readOnly(options.readOnly),
-      m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_client(std::move(client))
+      m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_settings(m_config), m_client(std::move(client))
 {
     m_config.setReadOnly(m_readOnly);
     m_history.setReadOnly(m_readOnly);
@@ -79,10 +78,10 @@ void Session::logCommand(const QString &command)
 {
     // Logging follows the configuration at each command; the file is taken when the log is
     // first opened.
-    if (!m_config.ReadBool(QStringLiteral("System"), QStringLiteral("Logging"), false))
+    if (!m_settings.flag(ui::Setting::Logging))
         return;
     if (!m_logger->Active()) {
-        m_logger->SetFileName(m_config.ReadString(QStringLiteral("System"), QStringLiteral("LogFile"), QString()));
+        m_logger->SetFileName(m_settings.text(ui::Setting::LogFile));
         m_logger->SetActive(true);
     }
     m_logger->WriteLine(command);
@@ -137,23 +136,6 @@ QString Session::ReadRegistryString(const QString &name) const
 void Session::WriteRegistryString(const QString &name, const QString &value)
 {
     registry().setValue(name, value);
-}
-
-bool Session::sqlNaming() const
-{
-    return m_config.ReadString(QStringLiteral("System"), QStringLiteral("Naming"), QStringLiteral("SQL")) == u"SQL";
-}
-
-db::GridFormatSettings Session::gridFormatSettings() const
-{
-    return ui::gridFormatSettings(m_config);
-}
-
-QFont Session::gridFont() const
-{
-    ui::ConfigFont font = ui::cfgdefault::GridFont();
-    m_config.ReadFontSettings(QStringLiteral("GRID"), QStringLiteral("Font"), font);
-    return font.font;
 }
 
 bool Session::printEditor(QWidget *parent, QsciScintilla *editor, const QString &title)

@@ -6,6 +6,7 @@
 #include "sql/queryservices.h"
 #include "ui/configfile.h"
 #include "ui/mainservices.h"
+#include "ui/settings.h"
 
 #include <QSettings>
 #include <memory>
@@ -56,6 +57,7 @@ public:
     // file); empty when all is well.
     const QStringList &startupMessages() const { return m_startupMessages; }
     ui::ConfigFile &config() { return m_config; }
+    ui::Settings &settings() { return m_settings; }
     client::HostClient &client() { return *m_client; }
     host::TmAS400 &AS400() { return *m_as400; }
     db::Connection &SQLConnection() { return *m_sql; }
@@ -90,9 +92,9 @@ public:
     // QueryServices
     db::Connection &sqlConnection() override { return *m_sql; }
     host::StatementHistory &statementHistory() override { return m_history; }
-    bool sqlNaming() const override;
-    db::GridFormatSettings gridFormatSettings() const override;
-    QFont gridFont() const override;
+    bool sqlNaming() const override { return m_settings.sqlNaming(); }
+    db::GridFormatSettings gridFormatSettings() const override { return m_settings.gridFormats(); }
+    QFont gridFont() const override { return m_settings.gridFont(); }
     int queryCount() const override { return m_queryCount; }
     void queryWindowDestroyed() override { --m_queryCount; }
     bool printEditor(QWidget *parent, QsciScintilla *editor, const QString &title) override;
@@ -105,6 +107,7 @@ private:
     bool m_readOnly;
     QStringList m_startupMessages;
     ui::ConfigFile m_config;
+    ui::Settings m_settings;
     std::unique_ptr<client::HostClient> m_client;
     std::unique_ptr<host::TmAS400> m_as400;
     std::unique_ptr<db::Connection> m_sql;

@@ -45,12 +45,13 @@ bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
 
     // Step 2: a host system must be configured.
     for (;;) {
-        QString system = config.config().ReadString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+        // As the file holds it: a missing or empty system is none at all.
+        QString system = config.settings().stored(ui::Setting::HostSystem);
         if (system.isEmpty()) {
             config.showOnConnectionPage();
             if (config.aborted())
                 return false;
-            system = config.config().ReadString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+            system = config.settings().stored(ui::Setting::HostSystem);
         }
         if (!system.isEmpty())
             break;
@@ -92,7 +93,7 @@ bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
     splash.setStatus(QStringLiteral("Done"));
 
     // Step 8
-    if (config.config().ReadBool(QStringLiteral("GRID"), QStringLiteral("AlternativeScroll"), false))
+    if (config.settings().flag(ui::Setting::GridAlternativeScroll))
         installWheelHook();
     return true;
 }

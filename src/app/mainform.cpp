@@ -2,7 +2,7 @@
 
 #include "app/aliastree.h"
 #include "app/fconnect.h"
-#include "host/libfiles.h"
+#include "app/libfiles.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "sql/queryform.h"
@@ -128,7 +128,7 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
         busy ? m_session.BeginBusy(ui::MainServices::BusyCursor::Hourglass) : m_session.EndBusy();
     });
 
-    m_libFiles = new host::TLibFiles(this);
+    m_libFiles = new TLibFiles(this);
     m_libFiles->setFixedSize(1, 1);
     m_libFiles->hide();
     m_libFiles->SetActive(false);

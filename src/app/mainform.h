@@ -25,9 +25,7 @@ class StatusLight;
 class TSplash;
 class TAliasTree;
 class TFConnect;
-namespace host {
 class TLibFiles;
-}
 
 // The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
 // the window bar and the status bar. It hosts the child windows and its own actions; the
@@ -148,7 +146,7 @@ private:
     Session &m_session;
     QTreeWidget *m_libTree = nullptr;
     // The invisible file lister: setting its library lists it on the host at once.
-    host::TLibFiles *m_libFiles = nullptr;
+    TLibFiles *m_libFiles = nullptr;
     TFConnect *m_fconnect = nullptr;
     TAliasTree *m_aliasTree = nullptr;
     QString m_lastUsedAlias;

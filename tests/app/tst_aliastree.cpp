@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/session.h"
 #include "app/splash.h"
+#include "host/aliasfile.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "support/modal.h"
@@ -298,6 +299,32 @@ private slots:
         f.main->action(QStringLiteral("RemoveSystem"))->trigger();
         QVERIFY(!f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
         QCOMPARE(f.aliasFile(), QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n"));
+    }
+
+    void failedRemoveLeavesTheTreeUsable()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        answerRegistration(QStringLiteral("Other"), QStringLiteral("QGPL"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        // A directory in the way of the temporary file makes the next write fail.
+        QVERIFY(QDir(f.dir.path()).mkdir(host::AliasTempFileName));
+        f.tree().setCurrentItem(f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
+        prompts.answers = {QMessageBox::Yes};
+        f.main->action(QStringLiteral("RemoveSystem"))->trigger();
+        QCOMPARE(prompts.asked.last().caption, QStringLiteral("Error"));
+        const QString error = prompts.asked.last().text;
+        QVERIFY2(error.contains(QLatin1String("Orvesta.as4")), qPrintable(error));
+        // The failed change does not leave the tree busy: another alias still loads its files.
+        QVERIFY(!f.main->aliasTree().busy());
+        QTreeWidgetItem *other = f.main->aliasTree().FindAliasNode(QStringLiteral("Other"));
+        QVERIFY(other);
+        f.tree().setCurrentItem(other);
+        f.main->action(QStringLiteral("Refresh"))->trigger();
+        QVERIFY(other->data(0, TAliasTree::LoadedRole).toBool());
+        QVERIFY(QDir(f.dir.path()).rmdir(host::AliasTempFileName));
     }
 
     void restartRestoresAndExpandsTheLastAlias()

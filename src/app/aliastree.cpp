@@ -3,6 +3,7 @@
 #include "app/fconnect.h"
 #include "app/mainform.h"
 #include "host/mas400.h"
+#include "ui/mainservices.h"
 #include "ui/prompt.h"
 
 #include <QAction>
@@ -17,6 +18,19 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The tree is busy for the length of a change; whatever way the change ends, it is not busy
+// afterwards.
+class BusyTree {
+public:
+    explicit BusyTree(TAliasTree &tree) : m_tree(tree) { m_tree.setBusy(true); }
+    ~BusyTree() { m_tree.setBusy(false); }
+    BusyTree(const BusyTree &) = delete;
+    BusyTree &operator=(const BusyTree &) = delete;
+
+private:
+    TAliasTree &m_tree;
+};
 
 struct Folder {
     const char *caption;
@@ -117,7 +131,7 @@ TAliasTree::TAliasTree(TMainForm &main, QTreeWidget &tree, TFConnect &dialog)
             ui::guarded(&m_main, [this, item] { LoadAliasObjects(item); });
     });
     connect(&m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
-        if (levelOf(item) == 1 && !m_main.TreeBusy) {
+        if (levelOf(item) == 1 && !m_busy) {
             m_tree.setCurrentItem(item);
             ui::guarded(&m_main, [this, item] { LoadAliasObjects(item); });
         }
@@ -204,7 +218,7 @@ QTreeWidgetItem *TAliasTree::addAliasNode(const host::AliasRecord &record)
 
 void TAliasTree::BuildAliasTree()
 {
-    m_main.TreeBusy = true;
+    BusyTree busy(*this);
     m_tree.clear();
     auto *root = new QTreeWidgetItem(&m_tree, {QStringLiteral("Alias")});
     QFont bold = root->font(0);
@@ -217,21 +231,16 @@ void TAliasTree::BuildAliasTree()
             m_tree.setCurrentItem(node);
     }
     root->setExpanded(true);
-    m_main.TreeBusy = false;
 }
 
 void TAliasTree::LoadAliasObjects(QTreeWidgetItem *aliasNode)
 {
-    if (!aliasNode || levelOf(aliasNode) != 1 || m_main.TreeBusy || aliasNode->data(0, LoadedRole).toBool())
+    if (!aliasNode || levelOf(aliasNode) != 1 || m_busy || aliasNode->data(0, LoadedRole).toBool())
         return;
-    m_main.BeginBusy();
-    struct Done {
-        TMainForm &m;
-        ~Done() { m.EndBusy(); }
-    } done{m_main};
+    ui::BusyScope busy(m_main.session());
     qDeleteAll(aliasNode->takeChildren());
     QApplication::processEvents();
-    m_main.LastUsedAlias = aliasNode->text(0);
+    m_main.setLastUsedAlias(aliasNode->text(0));
     QList<QTreeWidgetItem *> folderNodes;
     for (const Folder &f : folders)
         folderNodes << new QTreeWidgetItem(aliasNode, {QString::fromLatin1(f.caption)});
@@ -304,7 +313,7 @@ void TAliasTree::AddSystem()
         return;
     host::AliasRecord record;
     record.alias = alias;
-    record.system = m_main.hostSystemName();
+    record.system = m_main.session().hostSystemName();
     record.library = library;
     m_records << record;
     closeTable();
@@ -334,14 +343,13 @@ void TAliasTree::EditSystem()
         m_main.LibFilesList(library);
     }
     // Whichever button closed the dialog, the node is fetched again at its next use.
-    m_main.TreeBusy = true;
+    BusyTree busy(*this);
     qDeleteAll(node->takeChildren());
     new QTreeWidgetItem(node, {QString()});
     node->setData(0, LoadedRole, false);
     node->setData(0, LibraryRole, m_records[index].library.left(10));
     node->setText(0, m_records[index].alias);
     node->setExpanded(false);
-    m_main.TreeBusy = false;
 }
 
 void TAliasTree::RemoveSystem()
@@ -354,12 +362,11 @@ void TAliasTree::RemoveSystem()
     const int index = findRecord(node->text(0));
     if (index >= 0)
         m_records.removeAt(index);
-    m_main.TreeBusy = true;
+    BusyTree busy(*this);
     closeTable();
     openTable();
     m_tree.setCurrentItem(m_tree.topLevelItem(0));
     delete node;
-    m_main.TreeBusy = false;
 }
 
 void TAliasTree::Refresh()

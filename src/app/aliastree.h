@@ -27,6 +27,9 @@ public:
     const QList<host::AliasRecord> &records() const { return m_records; }
     int currentRecord() const { return m_current; }
     bool fileDamaged() const { return m_damaged; }
+    // While busy (being built or changed) an expanded alias node loads nothing.
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
 
     void BuildAliasTree();
     void LoadAliasObjects(QTreeWidgetItem *aliasNode);
@@ -68,4 +71,5 @@ private:
     int m_current = -1;
     bool m_damaged = false;
     bool m_loaded = false;
+    bool m_busy = false;
 };

@@ -17,8 +17,6 @@ using namespace ui;
 
 namespace {
 
-const QString System = QStringLiteral("System");
-
 // Upper-case as typed, like the host's name fields.
 void upperCase(QLineEdit *edit)
 {
@@ -33,12 +31,13 @@ void upperCase(QLineEdit *edit)
 
 TConfigForm::TConfigForm(ConfigFile &config, host::TmAS400 &as400, ConfigHost &host, QWidget *parent,
                          const QString &systemOverride)
-    : QDialog(parent), m_config(config), m_as400(as400), m_host(host), m_override(systemOverride.trimmed().toUpper())
+    : QDialog(parent), m_config(config), m_settings(config), m_as400(as400), m_host(host),
+      m_override(systemOverride.trimmed().toUpper())
 {
     buildLayout();
     connectControls();
-    m_gridFont = cfgdefault::GridFont();
-    m_editorFont = cfgdefault::EditorsFont();
+    m_gridFont = Settings::defaultFont(FontSetting::Grid);
+    m_editorFont = Settings::defaultFont(FontSetting::Editors);
     showPage(QStringLiteral("Connection"));
     LoadSettings();
     if (!m_aborted)
@@ -127,7 +126,7 @@ void TConfigForm::fillSystems()
 
 void TConfigForm::LoadSettings()
 {
-    QString wanted = m_config.ReadString(System, QStringLiteral("As400"), QString::fromLatin1(cfgdefault::SystemAs400));
+    QString wanted = m_settings.text(Setting::HostSystem);
     m_configuredSystem = wanted;
     if (!m_override.isEmpty())
         wanted = m_override;
@@ -166,8 +165,7 @@ void TConfigForm::LoadSettings()
     m_system->setCurrentIndex(index);
     m_host.applySystem(name);
 
-    const QString naming =
-        m_config.ReadString(System, QStringLiteral("Naming"), QString::fromLatin1(cfgdefault::SystemNaming));
+    const QString naming = m_settings.text(Setting::Naming);
     m_naming->setCurrentIndex(-1);
     for (int i = 0; i < m_naming->count(); ++i) {
         if (m_naming->itemText(i).section(u'=', 0, 0).compare(naming, Qt::CaseInsensitive) == 0)
@@ -175,39 +173,29 @@ void TConfigForm::LoadSettings()
     }
     m_sqlNaming = naming == u"SQL";
 
-    const bool logging = m_config.ReadBool(System, QStringLiteral("Logging"), cfgdefault::SystemLogging);
+    const bool logging = m_settings.flag(Setting::Logging);
     m_logging->setChecked(logging);
-    m_logFile->setText(m_config.ReadString(System, QStringLiteral("LogFile"), QString()));
+    m_logFile->setText(m_settings.text(Setting::LogFile));
     m_logFile->setEnabled(logging);
     m_logBrowse->setEnabled(logging);
 
-    m_cobolComments->setChecked(m_config.ReadBool(QStringLiteral("COBOL"), QStringLiteral("Comments"), false));
-    m_cobolEmpty->setChecked(m_config.ReadBool(QStringLiteral("COBOL"), QStringLiteral("CommentsEmpty"), false));
-    m_packedSel->setText(m_config.ReadString(QStringLiteral("COBOL"), QStringLiteral("PackedSel"),
-                                             QString::fromLatin1(cfgdefault::CobolPackedSel)));
-    m_ile->setChecked(m_config.ReadBool(QStringLiteral("COBOL"), QStringLiteral("ILEExtension"), false));
-    m_ddsComments->setChecked(m_config.ReadBool(QStringLiteral("DDS"), QStringLiteral("Comments"), false));
-    m_ddsEmpty->setChecked(m_config.ReadBool(QStringLiteral("DDS"), QStringLiteral("CommentsEmpty"), false));
-    m_ddlComments->setChecked(m_config.ReadBool(QStringLiteral("DDL"), QStringLiteral("Comments"), false));
+    const std::pair<QCheckBox *, Setting> flags[] = {
+        {m_cobolComments, Setting::CobolComments}, {m_cobolEmpty, Setting::CobolCommentsEmpty},
+        {m_ile, Setting::CobolIleExtension},       {m_ddsComments, Setting::DdsComments},
+        {m_ddsEmpty, Setting::DdsCommentsEmpty},   {m_ddlComments, Setting::DdlComments},
+        {m_wheel, Setting::GridAlternativeScroll}, {m_useFormat, Setting::GridUseFormat},
+        {m_fieldScale, Setting::GridUseFieldScale}};
+    for (const auto &[box, setting] : flags)
+        box->setChecked(m_settings.flag(setting));
+    const std::pair<QLineEdit *, Setting> texts[] = {
+        {m_packedSel, Setting::CobolPackedSel},     {m_dateFormat, Setting::GridDateFormat},
+        {m_timeFormat, Setting::GridTimeFormat},    {m_dateTimeFormat, Setting::GridDateTimeFormat},
+        {m_intFormat, Setting::GridIntegerFormat}, {m_floatFormat, Setting::GridFloatFormat}};
+    for (const auto &[edit, setting] : texts)
+        edit->setText(m_settings.text(setting));
 
-    const QString grid = QStringLiteral("GRID");
-    m_dateFormat->setText(
-        m_config.ReadString(grid, QStringLiteral("DateFieldsFormat"), cfgdefault::GridDateFieldsFormat()));
-    m_timeFormat->setText(
-        m_config.ReadString(grid, QStringLiteral("TimeFieldsFormat"), cfgdefault::GridTimeFieldsFormat()));
-    m_dateTimeFormat->setText(
-        m_config.ReadString(grid, QStringLiteral("DateTimeFieldsFormat"), cfgdefault::GridDateTimeFieldsFormat()));
-    m_intFormat->setText(m_config.ReadString(grid, QStringLiteral("IntegerFieldsFormat"),
-                                             QString::fromLatin1(cfgdefault::GridIntegerFieldsFormat)));
-    m_floatFormat->setText(m_config.ReadString(grid, QStringLiteral("FloatFieldsFormat"),
-                                               QString::fromLatin1(cfgdefault::GridFloatFieldsFormat)));
-    m_wheel->setChecked(
-        m_config.ReadBool(grid, QStringLiteral("AlternativeScroll"), cfgdefault::GridAlternativeScroll));
-    m_useFormat->setChecked(m_config.ReadBool(grid, QStringLiteral("UseFormat"), cfgdefault::GridUseFormat));
-    m_fieldScale->setChecked(m_config.ReadBool(grid, QStringLiteral("UseFieldScale"), cfgdefault::GridUseFieldScale));
-
-    m_config.ReadFontSettings(QStringLiteral("Editors"), QStringLiteral("Font"), m_editorFont);
-    m_config.ReadFontSettings(grid, QStringLiteral("Font"), m_gridFont);
+    m_settings.readFont(FontSetting::Editors, m_editorFont);
+    m_settings.readFont(FontSetting::Grid, m_gridFont);
     m_sample->setFont(m_editorFont.font);
     const int fontIndex = m_fontName->findText(m_editorFont.font.family());
     m_fontName->setCurrentIndex(fontIndex >= 0 ? fontIndex : 0);
@@ -223,30 +211,30 @@ void TConfigForm::SaveSettings()
     QString system = m_system->currentText();
     if (system.isEmpty() || (!m_override.isEmpty() && system == m_override))
         system = m_configuredSystem;
-    m_config.WriteString(System, QStringLiteral("As400"), system);
-    m_config.WriteBool(System, QStringLiteral("Logging"), m_logging->isChecked());
-    m_config.WriteString(System, QStringLiteral("LogFile"), m_logFile->text());
-    m_config.WriteBool(QStringLiteral("COBOL"), QStringLiteral("Comments"), m_cobolComments->isChecked());
-    m_config.WriteBool(QStringLiteral("COBOL"), QStringLiteral("CommentsEmpty"), m_cobolEmpty->isChecked());
-    m_config.WriteString(QStringLiteral("COBOL"), QStringLiteral("PackedSel"), m_packedSel->text());
-    m_config.WriteBool(QStringLiteral("COBOL"), QStringLiteral("ILEExtension"), m_ile->isChecked());
-    m_config.WriteBool(QStringLiteral("DDS"), QStringLiteral("Comments"), m_ddsComments->isChecked());
-    m_config.WriteBool(QStringLiteral("DDS"), QStringLiteral("CommentsEmpty"), m_ddsEmpty->isChecked());
-    m_config.WriteBool(QStringLiteral("DDL"), QStringLiteral("Comments"), m_ddlComments->isChecked());
+    // In this order, which lays out a new file.
+    m_settings.setText(Setting::HostSystem, system);
+    m_settings.setFlag(Setting::Logging, m_logging->isChecked());
+    m_settings.setText(Setting::LogFile, m_logFile->text());
+    m_settings.setFlag(Setting::CobolComments, m_cobolComments->isChecked());
+    m_settings.setFlag(Setting::CobolCommentsEmpty, m_cobolEmpty->isChecked());
+    m_settings.setText(Setting::CobolPackedSel, m_packedSel->text());
+    m_settings.setFlag(Setting::CobolIleExtension, m_ile->isChecked());
+    m_settings.setFlag(Setting::DdsComments, m_ddsComments->isChecked());
+    m_settings.setFlag(Setting::DdsCommentsEmpty, m_ddsEmpty->isChecked());
+    m_settings.setFlag(Setting::DdlComments, m_ddlComments->isChecked());
     // Without a selection (a value the list does not know) the file keeps what it had.
     if (m_naming->currentIndex() >= 0)
-        m_config.WriteString(System, QStringLiteral("Naming"), m_naming->currentText().section(u'=', 0, 0));
-    m_config.WriteFontSettings(QStringLiteral("Editors"), QStringLiteral("Font"), m_editorFont);
-    const QString grid = QStringLiteral("GRID");
-    m_config.WriteString(grid, QStringLiteral("DateFieldsFormat"), m_dateFormat->text());
-    m_config.WriteString(grid, QStringLiteral("TimeFieldsFormat"), m_timeFormat->text());
-    m_config.WriteString(grid, QStringLiteral("DateTimeFieldsFormat"), m_dateTimeFormat->text());
-    m_config.WriteString(grid, QStringLiteral("IntegerFieldsFormat"), m_intFormat->text());
-    m_config.WriteString(grid, QStringLiteral("FloatFieldsFormat"), m_floatFormat->text());
-    m_config.WriteBool(grid, QStringLiteral("AlternativeScroll"), m_wheel->isChecked());
-    m_config.WriteBool(grid, QStringLiteral("UseFormat"), m_useFormat->isChecked());
-    m_config.WriteBool(grid, QStringLiteral("UseFieldScale"), m_fieldScale->isChecked());
-    m_config.WriteFontSettings(grid, QStringLiteral("Font"), m_gridFont);
+        m_settings.setText(Setting::Naming, m_naming->currentText().section(u'=', 0, 0));
+    m_settings.setFont(FontSetting::Editors, m_editorFont);
+    m_settings.setText(Setting::GridDateFormat, m_dateFormat->text());
+    m_settings.setText(Setting::GridTimeFormat, m_timeFormat->text());
+    m_settings.setText(Setting::GridDateTimeFormat, m_dateTimeFormat->text());
+    m_settings.setText(Setting::GridIntegerFormat, m_intFormat->text());
+    m_settings.setText(Setting::GridFloatFormat, m_floatFormat->text());
+    m_settings.setFlag(Setting::GridAlternativeScroll, m_wheel->isChecked());
+    m_settings.setFlag(Setting::GridUseFormat, m_useFormat->isChecked());
+    m_settings.setFlag(Setting::GridUseFieldScale, m_fieldScale->isChecked());
+    m_settings.setFont(FontSetting::Grid, m_gridFont);
     if (m_wheel->isChecked())
         m_host.installWheelHook();
     m_host.applyConfigToChildren();

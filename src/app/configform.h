@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/configfile.h"
+#include "ui/settings.h"
 
 #include <QDialog>
 
@@ -56,6 +57,7 @@ public:
     ui::ConfigFont EditorFont() const;
     bool aborted() const { return m_aborted; }
     ui::ConfigFile &config() { return m_config; }
+    ui::Settings &settings() { return m_settings; }
 
     // The pages, by caption.
     void showPage(const QString &caption);
@@ -70,6 +72,7 @@ private:
     QWidget *page(const QString &caption) const;
 
     ui::ConfigFile &m_config;
+    ui::Settings m_settings;
     host::TmAS400 &m_as400;
     ConfigHost &m_host;
     QString m_override;

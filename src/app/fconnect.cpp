@@ -119,11 +119,7 @@ void TFConnect::showLibraryList()
 {
     if (listShown())
         return;
-    m_services.BeginBusy();
-    struct Done {
-        ui::MainServices &s;
-        ~Done() { s.EndBusy(); }
-    } done{m_services};
+    ui::BusyScope busy(m_services);
     m_listPanel->show();
     resize(width(), height() + 200);
     m_runner.RunHostCommand(

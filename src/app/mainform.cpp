@@ -2,13 +2,10 @@
 
 #include "app/aliastree.h"
 #include "app/fconnect.h"
-#include "host/commandrunner.h"
-#include "host/libfiles.h"
+#include "app/libfiles.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "sql/queryform.h"
-#include "ui/editorprinter.h"
-#include "ui/gridsettings.h"
 #include "ui/sqleditor.h"
 #include "ui/prompt.h"
 #include "ui/statuslight.h"
@@ -25,7 +22,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -34,15 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-
-namespace {
-
-QSettings registry()
-{
-    return QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
-}
-
-} // namespace
 
 TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
 {
@@ -66,11 +53,11 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
         QMdiSubWindow *sub = m_mdi->activeSubWindow();
         auto *child = sub ? qobject_cast<ui::TMyChildForm *>(sub->widget()) : nullptr;
         if (child && child->helpContext() != 0)
-            showHelp(child->helpContext());
+            m_session.showHelp(child->helpContext());
         else
             emit helpRequested();
     });
-    on("HidePanel", [this] { LibTree->setVisible(!LibTree->isVisible()); });
+    on("HidePanel", [this] { m_libTree->setVisible(!m_libTree->isVisible()); });
     on("CloseAll", [this] { CloseAll(); });
     on("WindowClose1", [this] { m_mdi->closeActiveSubWindow(); });
     on("WindowCascade1", [this] { m_mdi->cascadeSubWindows(); });
@@ -110,25 +97,11 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     showQuery->setEnabled(true);
     connect(showQuery, &QAction::triggered, this, [this] { ui::guarded(this, [this] { ShowQuery(); }); });
     updateWindowActions();
-    LastUsedAlias = registry().value(QStringLiteral("LastUsed")).toString();
+    m_lastUsedAlias = Session::registry().value(QStringLiteral("LastUsed")).toString();
+    m_session.setFrame(this);
 
-    m_runner = std::make_unique<host::CommandRunner>(m_session.SQLConnection());
-    m_logger = std::make_unique<host::TLogger>();
-    m_runner->SetLogHook([this](const QString &command) {
-        // Logging follows the configuration at each command; the file is taken when the
-        // log is first opened.
-        ui::ConfigFile &cfg = m_session.config();
-        if (!cfg.ReadBool(QStringLiteral("System"), QStringLiteral("Logging"), false))
-            return;
-        if (!m_logger->Active()) {
-            m_logger->SetFileName(cfg.ReadString(QStringLiteral("System"), QStringLiteral("LogFile"), QString()));
-            m_logger->SetActive(true);
-        }
-        m_logger->WriteLine(command);
-    });
-    m_runner->SetProcessMessages([] { QApplication::processEvents(); });
-    m_fconnect = new TFConnect(*this, *m_runner, m_session.SQLConnection(), this);
-    m_aliasTree = new TAliasTree(*this, *LibTree, *m_fconnect);
+    m_fconnect = new TFConnect(m_session, m_session.runner(), m_session.SQLConnection(), this);
+    m_aliasTree = new TAliasTree(*this, *m_libTree, *m_fconnect);
     connect(m_aliasTree, &TAliasTree::openTableRequested, this, &TMainForm::OpenTable);
     const std::pair<const char *, void (TAliasTree::*)()> treeActions[] = {{"AddSystem", &TAliasTree::AddSystem},
                                                                            {"EditSystem", &TAliasTree::EditSystem},
@@ -150,16 +123,18 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     connect(m_actions.value(QStringLiteral("ViewLog")), &QAction::triggered, this,
             [this] { ui::guarded(this, [this] { ViewLog(); }); });
 
-    // The host component's listings show the hourglass through this window's busy indication.
-    m_session.AS400().SetBusyHook([this](bool busy) { busy ? BeginBusy(BusyCursor::Hourglass) : EndBusy(); });
+    // The host component's listings show the hourglass through the busy indication.
+    m_session.AS400().SetBusyHook([this](bool busy) {
+        busy ? m_session.BeginBusy(ui::MainServices::BusyCursor::Hourglass) : m_session.EndBusy();
+    });
 
-    LibFiles = new host::TLibFiles(this);
-    LibFiles->setFixedSize(1, 1);
-    LibFiles->hide();
-    LibFiles->SetActive(false);
-    LibFiles->SetAS400(&m_session.AS400());
-    LibFiles->SetSorted(true);
-    LibFiles->SetActive(true);
+    m_libFiles = new TLibFiles(this);
+    m_libFiles->setFixedSize(1, 1);
+    m_libFiles->hide();
+    m_libFiles->SetActive(false);
+    m_libFiles->SetAS400(&m_session.AS400());
+    m_libFiles->SetSorted(true);
+    m_libFiles->SetActive(true);
 }
 
 TMainForm::~TMainForm()
@@ -168,6 +143,7 @@ TMainForm::~TMainForm()
     m_session.AS400().SetBusyHook({});
     // Children call back into this window as they go, so they go while it is whole.
     CloseAll();
+    m_session.setFrame(nullptr);
 }
 
 QAction *TMainForm::action(const QString &name) const
@@ -175,39 +151,22 @@ QAction *TMainForm::action(const QString &name) const
     return m_actions.value(name);
 }
 
-void TMainForm::BeginBusy(BusyCursor cursor)
+void TMainForm::showBusy(bool busy, ui::MainServices::BusyCursor cursor)
 {
     // Busy indications do not nest: one override cursor at a time.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QApplication::setOverrideCursor(cursor == BusyCursor::SqlWait ? Qt::BusyCursor : Qt::WaitCursor);
-    m_light->setColor(Qt::red);
+    if (busy)
+        QApplication::setOverrideCursor(cursor == ui::MainServices::BusyCursor::SqlWait ? Qt::BusyCursor
+                                                                                        : Qt::WaitCursor);
+    m_light->setColor(busy ? Qt::red : Qt::green);
     m_light->repaint();
     QApplication::processEvents();
 }
 
-void TMainForm::EndBusy()
+void TMainForm::showManual(const QString &page)
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    m_light->setColor(Qt::green);
-    m_light->repaint();
-    QApplication::processEvents();
-}
-
-QString TMainForm::ReadRegistryString(const QString &name) const
-{
-    return registry().value(name).toString();
-}
-
-void TMainForm::WriteRegistryString(const QString &name, const QString &value)
-{
-    registry().setValue(name, value);
-}
-
-QString TMainForm::hostSystemName() const
-{
-    return m_panels.value(2) ? m_panels[2]->text() : QString();
+    emit helpRequested(page);
 }
 
 void TMainForm::setStatusSystem(const QString &name)
@@ -343,7 +302,7 @@ void TMainForm::CloseAll()
 
 void TMainForm::restorePlacement()
 {
-    QSettings reg = registry();
+    QSettings reg = Session::registry();
     if (reg.allKeys().isEmpty()) {
         // No key: the built-in size, centred.
         if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -371,10 +330,10 @@ void TMainForm::restorePlacement()
     move(r.topLeft());
     // The tree panel's height; the left panel's layout governs it again once the window is laid out.
     if (reg.contains(QStringLiteral("Alias.Height")))
-        LibTree->resize(LibTree->width(), intValue("Alias.Height", LibTree->height()));
+        m_libTree->resize(m_libTree->width(), intValue("Alias.Height", m_libTree->height()));
     if (reg.contains(QStringLiteral("Alias.Width")))
         m_splitter->setSizes({intValue("Alias.Width", 188), std::max(100, width() - intValue("Alias.Width", 188))});
-    LastUsedAlias = reg.value(QStringLiteral("LastUsed")).toString();
+    m_lastUsedAlias = reg.value(QStringLiteral("LastUsed")).toString();
     switch (intValue("State", 0)) {
     case 1:
         showMinimized();
@@ -392,41 +351,23 @@ void TMainForm::savePlacement()
     if (m_placementSaved)
         return;
     m_placementSaved = true;
-    QSettings reg = registry();
+    QSettings reg = Session::registry();
     const QRect r = (isMinimized() || isMaximized()) && normalGeometry().isValid() ? normalGeometry() : geometry();
     reg.setValue(QStringLiteral("Width"), r.width());
     reg.setValue(QStringLiteral("Height"), r.height());
     reg.setValue(QStringLiteral("Left"), r.x());
     reg.setValue(QStringLiteral("Top"), r.y());
-    reg.setValue(QStringLiteral("Alias.Height"), LibTree->height());
+    reg.setValue(QStringLiteral("Alias.Height"), m_libTree->height());
     reg.setValue(QStringLiteral("Alias.Width"), m_splitter->sizes().value(0, 188));
-    reg.setValue(QStringLiteral("LastUsed"), LastUsedAlias);
+    reg.setValue(QStringLiteral("LastUsed"), m_lastUsedAlias);
     const bool minimized = m_minimizedAtClose || isMinimized();
     reg.setValue(QStringLiteral("State"), minimized ? 1 : isMaximized() ? 2 : 0);
     reg.sync();
 }
 
-qint64 TMainForm::RunHostCommand(const QString &command)
-{
-    m_runner->SetSqlNaming(
-        m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("Naming"), QStringLiteral("SQL"))
-        == u"SQL");
-    return m_runner->RunHostCommand(command);
-}
-
-qint64 TMainForm::RunStatement(const QString &statement)
-{
-    return m_runner->RunStatement(statement);
-}
-
-void TMainForm::ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member)
-{
-    m_runner->ReadSourceMember(library, file, lines, member);
-}
-
 void TMainForm::LibFilesList(const QString &library)
 {
-    LibFiles->SetLibName(library.left(10));
+    m_libFiles->SetLibName(library.left(10));
 }
 
 void TMainForm::OpenTable(const QString &, const QString &, QChar, QChar, const QString &)
@@ -436,15 +377,16 @@ void TMainForm::OpenTable(const QString &, const QString &, QChar, QChar, const 
 
 void TMainForm::ViewLog()
 {
-    const QString path = m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("LogFile"), QString());
-    if (!m_logger->Active() && !path.isEmpty()) {
-        m_logger->SetFileName(path);
-        m_logger->SetActive(true);
+    host::TLogger &logger = m_session.Logger();
+    const QString path = m_session.settings().text(ui::Setting::LogFile);
+    if (!logger.Active() && !path.isEmpty()) {
+        logger.SetFileName(path);
+        logger.SetActive(true);
     }
-    if (!m_logger->Active())
+    if (!logger.Active())
         return;
     QStringList lines;
-    m_logger->ReadAll(lines);
+    logger.ReadAll(lines);
     TViewSource viewer(QStringLiteral("Log File"), lines, this);
     viewer.exec();
 }
@@ -457,15 +399,15 @@ static bool isFileDrag(QDropEvent *event, QTreeWidget *tree)
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (isFileDrag(event, LibTree))
+    if (isFileDrag(event, m_libTree))
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent *event)
 {
-    if (!isFileDrag(event, LibTree))
+    if (!isFileDrag(event, m_libTree))
         return;
-    QTreeWidgetItem *node = LibTree->currentItem();
+    QTreeWidgetItem *node = m_libTree->currentItem();
     OpenTable(node->text(0), TAliasTree::LibraryOfNode(node), node->data(0, TAliasTree::KindRole).toChar(),
               node->data(0, TAliasTree::AttributeRole).toChar(), node->data(0, TAliasTree::DescriptionRole).toString());
     event->acceptProposedAction();
@@ -473,7 +415,7 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    TreeBusy = true;
+    m_aliasTree->setBusy(true);
     ui::guarded(this, [this] { m_aliasTree->closeTable(); });
     // Query windows write the history as they close; the last write covers them all.
     CloseAll();
@@ -486,14 +428,14 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::ShowQuery()
 {
-    ui::BusyScope busy(*this);
-    ++QueryCount;
+    ui::BusyScope busy(m_session);
+    m_session.queryWindowCreated();
     m_mdi->setUpdatesEnabled(false);
     sql::TQueryForm *form = nullptr;
     try {
-        form = new sql::TQueryForm(*this, *this, *this);
+        form = new sql::TQueryForm(*this, m_session, m_session);
     } catch (...) {
-        --QueryCount;
+        m_session.queryWindowDestroyed();
         m_mdi->setUpdatesEnabled(true);
         throw;
     }
@@ -521,36 +463,4 @@ void TMainForm::mergeMenus(ui::TMyChildForm *child)
         menuBar()->insertMenu(m_windowMenu->menuAction(), m);
         m_mergedMenus << m;
     }
-}
-
-bool TMainForm::sqlNaming() const
-{
-    return m_session.config().ReadString(QStringLiteral("System"), QStringLiteral("Naming"), QStringLiteral("SQL"))
-           == u"SQL";
-}
-
-db::GridFormatSettings TMainForm::gridFormatSettings() const
-{
-    return ui::gridFormatSettings(m_session.config());
-}
-
-QFont TMainForm::gridFont() const
-{
-    ui::ConfigFont font = ui::cfgdefault::GridFont();
-    m_session.config().ReadFontSettings(QStringLiteral("GRID"), QStringLiteral("Font"), font);
-    return font.font;
-}
-
-bool TMainForm::printEditor(QWidget *parent, QsciScintilla *editor, const QString &title)
-{
-    QPrinter printer;
-    if (!ui::prompter().choosePrinter(parent, printer))
-        return false;
-    ui::PrintEditorText(*editor, title, printer);
-    return true;
-}
-
-void TMainForm::showHelp(int context)
-{
-    emit helpRequested(context == 9002 ? QStringLiteral("query.html") : QString());
 }

@@ -2,14 +2,11 @@
 
 #include "app/configform.h"
 #include "app/session.h"
-#include "sql/queryservices.h"
-#include "ui/mainservices.h"
 #include "ui/mychildform.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -24,37 +21,26 @@ class QWidget;
 namespace ui {
 class StatusLight;
 }
-namespace host {
-class TLibFiles;
-}
 
 class TSplash;
 class TAliasTree;
 class TFConnect;
-namespace host {
-class CommandRunner;
-class TLogger;
-} // namespace host
+class TLibFiles;
 
 // The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
-// the window bar and the status bar; it owns the connections and the services that child
-// windows call.
-class TMainForm : public QMainWindow,
-                  public ui::MainServices,
-                  public ui::WindowHost,
-                  public ConfigHost,
-                  public sql::QueryServices {
+// the window bar and the status bar. It hosts the child windows and its own actions; the
+// session serves the children.
+class TMainForm : public QMainWindow, public ui::WindowHost, public ConfigHost, private SessionFrame {
     Q_OBJECT
 
 public:
     explicit TMainForm(Session &session, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // Application state
-    QString LastUsedAlias;
-    int QueryCount = 0;
-    bool TreeBusy = false;
     Session &session() { return m_session; }
+    // The alias whose files were listed last; kept with the window placement.
+    QString lastUsedAlias() const { return m_lastUsedAlias; }
+    void setLastUsedAlias(const QString &alias) { m_lastUsedAlias = alias; }
 
     // The start-up sequence after the windows exist; false when the program is to end
     // (also when a stop was requested meanwhile: the window is closed then).
@@ -68,13 +54,8 @@ public:
     void requestStop();
     bool stopRequested() const { return m_stopRequested; }
 
-    // Host services of the command runner
-    qint64 RunHostCommand(const QString &command);
-    qint64 RunStatement(const QString &statement);
-    void ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member);
-    host::CommandRunner &runner() { return *m_runner; }
-    host::TLogger &Logger() { return *m_logger; }
     TAliasTree &aliasTree() { return *m_aliasTree; }
+    QTreeWidget &libTree() { return *m_libTree; }
     TFConnect &registrationDialog() { return *m_fconnect; }
     // Lists a library through the invisible lister, so that a library the host cannot
     // list is reported at once.
@@ -93,23 +74,6 @@ public:
     void applyConfigToChildren() override { postApplyConfig(); }
     void abortProgram() override;
 
-    // MainServices
-    void BeginBusy(BusyCursor cursor = BusyCursor::SqlWait) override;
-    void EndBusy() override;
-    QString ReadRegistryString(const QString &name) const override;
-    void WriteRegistryString(const QString &name, const QString &value) override;
-    QString hostSystemName() const override;
-
-    // QueryServices
-    db::Connection &sqlConnection() override { return m_session.SQLConnection(); }
-    host::StatementHistory &statementHistory() override { return m_session.SaveHistory(); }
-    bool sqlNaming() const override;
-    db::GridFormatSettings gridFormatSettings() const override;
-    QFont gridFont() const override;
-    int queryCount() const override { return QueryCount; }
-    void queryWindowDestroyed() override { --QueryCount; }
-    bool printEditor(QWidget *parent, QsciScintilla *editor, const QString &title) override;
-    void showHelp(int context) override;
     // The ShowQuery action: a new query window.
     void ShowQuery();
 
@@ -133,9 +97,6 @@ public:
 
     QAction *action(const QString &name) const;
     QMdiArea *mdiArea() const { return m_mdi; }
-    QTreeWidget *LibTree = nullptr;
-    // The invisible file lister: setting its library lists it on the host at once.
-    host::TLibFiles *LibFiles = nullptr;
 
     // Restores the window placement from the registry (centred when there is none).
     void restorePlacement();
@@ -154,6 +115,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // SessionFrame
+    void showBusy(bool busy, ui::MainServices::BusyCursor cursor) override;
+    void showManual(const QString &page) override;
+
     bool runStartupSteps(TSplash &splash, TConfigForm &config);
     void createActions();
     void createMenus();
@@ -179,11 +144,12 @@ private:
     QList<QLabel *> m_panels;
     ui::StatusLight *m_light = nullptr;
     Session &m_session;
-    std::unique_ptr<host::CommandRunner> m_runner;
-    std::unique_ptr<host::TLogger> m_logger;
+    QTreeWidget *m_libTree = nullptr;
+    // The invisible file lister: setting its library lists it on the host at once.
+    TLibFiles *m_libFiles = nullptr;
     TFConnect *m_fconnect = nullptr;
     TAliasTree *m_aliasTree = nullptr;
-    QString m_currentSystem;
+    QString m_lastUsedAlias;
     bool m_aborted = false;
     bool m_started = false; // the start-up ended and the window runs
     bool m_stopRequested = false;

@@ -156,10 +156,10 @@ void TMainForm::createPanels()
     auto *leftLayout = new QVBoxLayout(m_leftPanel);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
-    LibTree = new QTreeWidget(m_leftPanel);
-    LibTree->setObjectName(QStringLiteral("LibTree"));
-    LibTree->setHeaderHidden(true);
-    leftLayout->addWidget(LibTree, 1);
+    m_libTree = new QTreeWidget(m_leftPanel);
+    m_libTree->setObjectName(QStringLiteral("LibTree"));
+    m_libTree->setHeaderHidden(true);
+    leftLayout->addWidget(m_libTree, 1);
     auto *searchPanel = new QWidget(m_leftPanel);
     searchPanel->setObjectName(QStringLiteral("SearchPanel"));
     searchPanel->setFixedHeight(22);

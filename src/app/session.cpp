@@ -2,8 +2,14 @@
 
 #include "emulator/emuclient.h"
 #include "emulator/emuconnection.h"
+#include "host/commandrunner.h"
+#include "host/logger.h"
+#include "ui/editorprinter.h"
+#include "ui/prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPrinter>
 
 namespace {
 
@@ -42,7 +48,7 @@ Session::Session(const QString &dataDir, SessionOptions options)
 
 Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> client, SessionOptions options)
     : m_dataDir(dataDir), m_readOnly(options.readOnly),
-      m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_client(std::move(client))
+      m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_settings(m_config), m_client(std::move(client))
 {
     m_config.setReadOnly(m_readOnly);
     m_history.setReadOnly(m_readOnly);
@@ -55,12 +61,35 @@ Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> cli
     m_as400->OnError = nullptr;
     m_sql = makeConnection(dataDir, true);
     m_data = makeConnection(dataDir, false);
+    m_runner = std::make_unique<host::CommandRunner>(*m_sql);
+    m_logger = std::make_unique<host::TLogger>();
+    m_runner->SetLogHook([this](const QString &command) { logCommand(command); });
+    m_runner->SetProcessMessages([] { QCoreApplication::processEvents(); });
 }
 
 Session::~Session() = default;
 
+QSettings Session::registry()
+{
+    return QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+}
+
+void Session::logCommand(const QString &command)
+{
+    // Logging follows the configuration at each command; the file is taken when the log is
+    // first opened.
+    if (!m_settings.flag(ui::Setting::Logging))
+        return;
+    if (!m_logger->Active()) {
+        m_logger->SetFileName(m_settings.text(ui::Setting::LogFile));
+        m_logger->SetActive(true);
+    }
+    m_logger->WriteLine(command);
+}
+
 void Session::setDatabase(const QString &system)
 {
+    m_system = system;
     m_sql->setParam(QStringLiteral("Database"), system);
     m_data->setParam(QStringLiteral("Database"), system);
 }
@@ -69,4 +98,57 @@ void Session::closeConnections()
 {
     m_sql->close();
     m_data->close();
+}
+
+qint64 Session::RunHostCommand(const QString &command)
+{
+    m_runner->SetSqlNaming(sqlNaming());
+    return m_runner->RunHostCommand(command);
+}
+
+qint64 Session::RunStatement(const QString &statement)
+{
+    return m_runner->RunStatement(statement);
+}
+
+void Session::ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member)
+{
+    m_runner->ReadSourceMember(library, file, lines, member);
+}
+
+void Session::BeginBusy(BusyCursor cursor)
+{
+    if (m_frame)
+        m_frame->showBusy(true, cursor);
+}
+
+void Session::EndBusy()
+{
+    if (m_frame)
+        m_frame->showBusy(false, BusyCursor::SqlWait);
+}
+
+QString Session::ReadRegistryString(const QString &name) const
+{
+    return registry().value(name).toString();
+}
+
+void Session::WriteRegistryString(const QString &name, const QString &value)
+{
+    registry().setValue(name, value);
+}
+
+bool Session::printEditor(QWidget *parent, QsciScintilla *editor, const QString &title)
+{
+    QPrinter printer;
+    if (!ui::prompter().choosePrinter(parent, printer))
+        return false;
+    ui::PrintEditorText(*editor, title, printer);
+    return true;
+}
+
+void Session::showHelp(int context)
+{
+    if (m_frame)
+        m_frame->showManual(context == 9002 ? QStringLiteral("query.html") : QString());
 }

@@ -36,21 +36,22 @@ bool TMainForm::RunStartup(TSplash &splash, TConfigForm &config)
 bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
 {
     // Step 1
-    const QString lastUsed = LastUsedAlias;
-    QueryCount = 0;
-    TreeBusy = true;
+    const QString lastUsed = m_lastUsedAlias;
+    m_session.resetQueryCount();
+    m_aliasTree->setBusy(true);
     splash.setStatus(QStringLiteral("Loading Configuration..."));
     for (const QString &message : m_session.startupMessages())
         ui::showError(this, message);
 
     // Step 2: a host system must be configured.
     for (;;) {
-        QString system = config.config().ReadString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+        // As the file holds it: a missing or empty system is none at all.
+        QString system = config.settings().stored(ui::Setting::HostSystem);
         if (system.isEmpty()) {
             config.showOnConnectionPage();
             if (config.aborted())
                 return false;
-            system = config.config().ReadString(QStringLiteral("System"), QStringLiteral("As400"), QString());
+            system = config.settings().stored(ui::Setting::HostSystem);
         }
         if (!system.isEmpty())
             break;
@@ -73,15 +74,15 @@ bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
     // Step 4
     splash.setStatus(QStringLiteral("Loading Alias..."));
     m_aliasTree->openTable();
-    TreeBusy = false;
-    setStatusSystem(m_currentSystem);
+    m_aliasTree->setBusy(false);
+    setStatusSystem(m_session.hostSystemName());
 
     // Step 5
     splash.setStatus(QStringLiteral("Loading Objects data"));
     m_aliasTree->BuildAliasTree();
-    LastUsedAlias = lastUsed;
+    m_lastUsedAlias = lastUsed;
     if (QTreeWidgetItem *node = m_aliasTree->FindAliasNode(lastUsed)) {
-        LibTree->setCurrentItem(node);
+        m_libTree->setCurrentItem(node);
         node->setExpanded(true);
     }
 
@@ -92,21 +93,20 @@ bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
     splash.setStatus(QStringLiteral("Done"));
 
     // Step 8
-    if (config.config().ReadBool(QStringLiteral("GRID"), QStringLiteral("AlternativeScroll"), false))
+    if (config.settings().flag(ui::Setting::GridAlternativeScroll))
         installWheelHook();
     return true;
 }
 
 void TMainForm::applySystem(const QString &name)
 {
-    m_currentSystem = name;
     m_session.setDatabase(name);
     setStatusSystem(name);
 }
 
 QString TMainForm::currentSystem() const
 {
-    return m_session.SQLConnection().isOpen() ? m_currentSystem : QString();
+    return m_session.SQLConnection().isOpen() ? m_session.hostSystemName() : QString();
 }
 
 void TMainForm::closeConnections()

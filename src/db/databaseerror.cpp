@@ -2,13 +2,19 @@
 
 namespace db {
 
-DatabaseError::DatabaseError(const QString &message, const QString &messageId, const QString &sqlState, int sqlCode)
-    : m_message(message), m_messageId(messageId), m_sqlState(sqlState), m_sqlCode(sqlCode)
+namespace {
+
+QString wholeText(const QString &message, const QString &messageId)
 {
-    m_text = message;
-    if (!messageId.isEmpty())
-        m_text += QStringLiteral("\nMessage id: ") + messageId;
-    m_utf8 = m_text.toUtf8();
+    return messageId.isEmpty() ? message : message + QStringLiteral("\nMessage id: ") + messageId;
+}
+
+} // namespace
+
+DatabaseError::DatabaseError(const QString &message, const QString &messageId, const QString &sqlState, int sqlCode)
+    : HostFailure(wholeText(message, messageId), messageId), m_message(message), m_sqlState(sqlState),
+      m_sqlCode(sqlCode)
+{
 }
 
 } // namespace db

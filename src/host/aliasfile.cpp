@@ -121,14 +121,22 @@ QString splitLine(const QString &line, QList<Field> &fields)
 
 } // namespace
 
-AliasFileError::AliasFileError(const QString &fileName, int line, const QString &reason)
-    : m_fileName(fileName), m_line(line), m_reason(reason)
+namespace {
+
+QString aliasErrorText(const QString &fileName, int line, const QString &reason)
 {
     // One substitution pass: a file name may hold "%2".
-    m_text = line > 0 ? QStringLiteral("%1, line %2: %3")
-                            .arg(QDir::toNativeSeparators(fileName), QString::number(line), reason)
-                      : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-    m_what = m_text.toUtf8();
+    const QString name = QDir::toNativeSeparators(fileName);
+    return line > 0 ? QStringLiteral("%1, line %2: %3").arg(name, QString::number(line), reason)
+                    : QStringLiteral("%1: %2").arg(name, reason);
+}
+
+} // namespace
+
+AliasFileError::AliasFileError(const QString &fileName, int line, const QString &reason)
+    : HostFailure(aliasErrorText(fileName, line, reason), QString()), m_fileName(fileName), m_line(line),
+      m_reason(reason)
+{
 }
 
 QString AliasFilePath(const QString &dataDir)

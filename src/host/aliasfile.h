@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/hostfailure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,21 +27,17 @@ struct AliasRecord {
 
 // An alias file that cannot be read or written. line() is 1-based, 0 when the error
 // concerns the file as a whole.
-class AliasFileError : public std::exception {
+class AliasFileError : public db::HostFailure {
 public:
     AliasFileError(const QString &fileName, int line, const QString &reason);
     const QString &fileName() const { return m_fileName; }
     int line() const { return m_line; }
     const QString &reason() const { return m_reason; }
-    const QString &text() const { return m_text; }
-    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_fileName;
     int m_line;
     QString m_reason;
-    QString m_text;
-    QByteArray m_what;
 };
 
 inline const QString AliasFileName = QStringLiteral("Orvesta.as4");

@@ -2,7 +2,10 @@
 
 namespace host {
 
-HostError::HostError(quint32 code, const QString &text) : m_code(code), m_text(text), m_what(text.toUtf8()) {}
+HostError::HostError(quint32 code, const QString &text, const QString &messageId)
+    : HostFailure(text, messageId), m_code(code)
+{
+}
 
 TCustom400::~TCustom400()
 {
@@ -62,20 +65,25 @@ void TCustom400::RaiseHostError()
         QLatin1String(ClassName()) + u'(' + m_name + QLatin1String(").InternalError #") + QString::number(LastError);
     for (const QString &line : std::as_const(m_errorTexts))
         text += QStringLiteral("\r\n") + line;
-    throw HostError(LastError, text);
+    throw HostError(LastError, text, m_errorId);
 }
 
 void TCustom400::Fail(quint32 code, const QString &text)
 {
     m_errorTexts = QStringList{text};
+    m_errorId.clear();
     CheckResult(code);
 }
 
 void TCustom400::Failed(const client::HostError &e)
 {
     QStringList texts;
-    for (const client::HostMessage &m : e.messages())
+    m_errorId.clear();
+    for (const client::HostMessage &m : e.messages()) {
         texts << m.line();
+        if (m_errorId.isEmpty())
+            m_errorId = m.id;
+    }
     m_errorTexts = texts;
     // A failure must never read as success, whatever code the client put in it.
     CheckResult(e.code() != 0 ? e.code() : quint32(client::ErrHostUnavailable));

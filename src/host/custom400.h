@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/hostclient.h"
+#include "db/hostfailure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,19 +19,16 @@ enum HostResultCode : quint32 {
     ErrInvalidSelection = 6101, // a catalogue selection code outside the client's values
 };
 
-// The error a failed checked call raises when no OnError handler is set.
-class HostError : public std::exception {
+// The error a failed checked call raises when no OnError handler is set. Its text is
+// "<class>(<name>).InternalError #<code>" and one "\r\n"-separated line per host message;
+// its message id is the first the host named.
+class HostError : public db::HostFailure {
 public:
-    HostError(quint32 code, const QString &text);
+    HostError(quint32 code, const QString &text, const QString &messageId = {});
     quint32 code() const { return m_code; }
-    // "<class>(<name>).InternalError #<code>" and one "\r\n"-separated line per host message.
-    const QString &text() const { return m_text; }
-    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     quint32 m_code;
-    QString m_text;
-    QByteArray m_what;
 };
 
 // Base of the host components: checks the result of every client call in one place and
@@ -75,6 +73,7 @@ public:
     {
         using Result = std::invoke_result_t<Call>;
         m_errorTexts.clear();
+        m_errorId.clear();
         try {
             if constexpr (std::is_void_v<Result>) {
                 call();
@@ -107,8 +106,10 @@ private:
     };
     QString m_name;
     QList<Entry> m_listeners;
-    // Stands in for the client's error handle: the message texts of the last failure.
+    // Stands in for the client's error handle: the message texts of the last failure and
+    // the first message id among them.
     QStringList m_errorTexts;
+    QString m_errorId;
 };
 
 } // namespace host

@@ -90,8 +90,8 @@ Outcome readHistoryFile(const QString &path, QList<HistoryRecord> &records, QStr
 } // namespace
 
 HistoryFileError::HistoryFileError(const QString &fileName, const QString &reason)
-    : m_fileName(fileName), m_reason(reason), m_text(QStringLiteral("%1: %2").arg(native(fileName), reason)),
-      m_what(m_text.toUtf8())
+    : HostFailure(QStringLiteral("%1: %2").arg(native(fileName), reason), QString()), m_fileName(fileName),
+      m_reason(reason)
 {
 }
 

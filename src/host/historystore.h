@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/hostfailure.h"
 #include "db/memtable.h"
 
 #include <QByteArray>
@@ -25,19 +26,15 @@ struct HistoryRecord {
 };
 
 // A history file that cannot be read or written; fileName() is the file concerned.
-class HistoryFileError : public std::exception {
+class HistoryFileError : public db::HostFailure {
 public:
     HistoryFileError(const QString &fileName, const QString &reason);
     const QString &fileName() const { return m_fileName; }
     const QString &reason() const { return m_reason; }
-    const QString &text() const { return m_text; }
-    const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_fileName;
     QString m_reason;
-    QString m_text;
-    QByteArray m_what;
 };
 
 // The file: a header line with the format version, a line naming the fields, the record

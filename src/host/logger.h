@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/hostfailure.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -12,15 +14,9 @@
 namespace host {
 
 // A log file that cannot be opened, read or written.
-class LogFileError : public std::exception {
+class LogFileError : public db::HostFailure {
 public:
-    explicit LogFileError(const QString &text) : m_text(text), m_what(text.toUtf8()) {}
-    const QString &text() const { return m_text; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_text;
-    QByteArray m_what;
+    explicit LogFileError(const QString &text) : HostFailure(text, QString()) {}
 };
 
 // The system's long time format as a log line writes it: without a time-zone field (and

@@ -44,15 +44,6 @@ bool isBlank(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
-QString errorText(const std::exception &e)
-{
-    if (auto *db = dynamic_cast<const db::DatabaseError *>(&e))
-        return db->text();
-    if (auto *h = dynamic_cast<const host::HistoryFileError *>(&e))
-        return h->text();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServices &services, QWidget *parent)
@@ -164,7 +155,7 @@ TQueryForm::~TQueryForm()
     try {
         m_services.statementHistory().save();
     } catch (const std::exception &e) {
-        ui::showError(nullptr, errorText(e));
+        ui::showError(nullptr, db::failureText(e));
     }
     m_services.queryWindowDestroyed();
 }
@@ -242,7 +233,7 @@ void TQueryForm::runqryExecute()
         const qint64 elapsed = timer.elapsed();
         appendMessage(QStringLiteral("Execution time: %1 ms (%2)").arg(elapsed).arg(host::ElapsedText(elapsed)));
     } catch (const std::exception &e) {
-        Memo1->setPlainText(errorText(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        Memo1->setPlainText(db::failureText(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     updateActions();
 }
@@ -274,7 +265,7 @@ void TQueryForm::VerifySQLExecute()
     try {
         m_services.sqlConnection().prepare(SQLEdit->text());
     } catch (const std::exception &e) {
-        Memo1->setPlainText(errorText(e));
+        Memo1->setPlainText(db::failureText(e));
     }
     if (Memo1->toPlainText().isEmpty())
         Memo1->setPlainText(QStringLiteral("Statement Prepared"));
@@ -488,7 +479,7 @@ void TQueryForm::BuildFieldList()
     try {
         sql::BuildFieldList(SQLEdit->text(), m_services.sqlNaming(), m_services.sqlConnection(), list);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = db::failureText(e);
     }
     if (!list.parserMessage.isEmpty())
         appendMessage(ParserWarning.arg(list.parserMessage));

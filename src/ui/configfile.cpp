@@ -3,9 +3,7 @@
 #include "platform/ownedfile.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QScreen>
 #include <QStringList>
 #include <cstdlib>
@@ -200,37 +198,5 @@ void ConfigFile::WriteFontSettings(const QString &section, const QString &prefix
     WriteInteger(section, key("Size"), size);
     WriteString(section, key("Style"), styles.join(QLatin1Char(',')));
 }
-
-namespace cfgdefault {
-
-QString GridDateFieldsFormat()
-{
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
-}
-
-QString GridTimeFieldsFormat()
-{
-    return QLocale::system().timeFormat(QLocale::ShortFormat);
-}
-
-QString GridDateTimeFieldsFormat()
-{
-    return GridDateFieldsFormat() + QLatin1Char(' ') + GridTimeFieldsFormat();
-}
-
-ConfigFont GridFont()
-{
-    return ConfigFont{QFontDatabase::systemFont(QFontDatabase::GeneralFont), QColor()};
-}
-
-ConfigFont EditorsFont()
-{
-    QFont font(QStringLiteral("Courier New"), 8);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    return ConfigFont{font, QColor()};
-}
-
-} // namespace cfgdefault
 
 } // namespace ui

@@ -15,7 +15,7 @@ struct ConfigFont {
     QColor color;
 };
 
-// The configuration file Orvesta.cfg: typed access to its keys. Every write goes to the
+// The configuration file Orvesta.cfg: typed access to its keys (ui::Settings names them). Every write goes to the
 // file at once; several instances on the same file see each other's writes (IniFile).
 //
 // Booleans are stored as 1 or 0 and read as integers, non-zero meaning true; integers are
@@ -71,54 +71,5 @@ public:
 private:
     IniFile m_ini;
 };
-
-// Defaults of the settings, named after section and key.
-namespace cfgdefault {
-
-inline constexpr char SystemAs400[] = "*DEFAULT";
-inline constexpr char SystemNaming[] = "SQL";
-inline constexpr bool SystemLogging = false;
-inline constexpr char SystemLogFile[] = "";
-
-inline constexpr bool CobolComments = false;
-inline constexpr bool CobolCommentsEmpty = false;
-inline constexpr char CobolPackedSel[] = "COMP-3";
-inline constexpr bool CobolILEExtension = false;
-inline constexpr bool DdsComments = false;
-inline constexpr bool DdsCommentsEmpty = false;
-inline constexpr bool DdlComments = false;
-
-// The system locale's short date and time formats, in QLocale's format syntax.
-QString GridDateFieldsFormat();
-QString GridTimeFieldsFormat();
-// Short date, a blank, short time.
-QString GridDateTimeFieldsFormat();
-inline constexpr char GridIntegerFieldsFormat[] = "#,###,##0";
-inline constexpr char GridFloatFieldsFormat[] = "#,###,##0.00";
-inline constexpr bool GridAlternativeScroll = false;
-inline constexpr bool GridUseFormat = true;
-inline constexpr bool GridUseFieldScale = true;
-// The platform's general font. Needs a QGuiApplication.
-ConfigFont GridFont();
-// "Courier New", 8 points, asking for any monospace font where that family is missing.
-ConfigFont EditorsFont();
-
-inline constexpr char ExportSavePath[] = "";
-inline constexpr char HtmlExportTitle[] = "";
-inline constexpr int HtmlExportTemplate = 1;
-inline constexpr bool HtmlExportShowGridLines = true;
-inline constexpr bool HtmlExportAutoLink = true;
-inline constexpr bool HtmlExportOddRowColoring = true;
-inline constexpr bool HtmlExportDisplayTitle = true;
-inline constexpr int RtfExportTemplate = 0;
-inline constexpr bool RtfExportShowGridLines = true;
-inline constexpr bool RtfExportOddRowColoring = true;
-inline constexpr int XlsExportVersion = 0;
-inline constexpr bool XlsExportCellAsText = false;
-inline constexpr bool XlsExportUseBorders = true;
-inline constexpr bool XlsExportOnlyNumericFieldAsNumber = true;
-inline constexpr bool XlsExportSetColumnWidth = true;
-
-} // namespace cfgdefault
 
 } // namespace ui

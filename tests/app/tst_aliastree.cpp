@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/session.h"
 #include "app/splash.h"
+#include "host/aliasfile.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "support/modal.h"
@@ -40,7 +41,7 @@ struct Fixture {
         config = std::make_unique<TConfigForm>(session->config(), session->AS400(), *main, main.get());
         QVERIFY(main->RunStartup(splash, *config));
     }
-    QTreeWidget &tree() { return *main->LibTree; }
+    QTreeWidget &tree() { return main->libTree(); }
     QString aliasFile() const
     {
         QFile f(QDir(dir.path()).filePath(QStringLiteral("Orvesta.as4")));
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(
             f.aliasFile(),
             QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n\"Demo\",\"DEMO400\",\"ORVDEMO\",,\r\n"));
-        QCOMPARE(f.main->LastUsedAlias, QStringLiteral("Demo"));
+        QCOMPARE(f.main->lastUsedAlias(), QStringLiteral("Demo"));
     }
 
     void annotations_data()
@@ -300,6 +301,32 @@ private slots:
         QCOMPARE(f.aliasFile(), QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n"));
     }
 
+    void failedRemoveLeavesTheTreeUsable()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("ORVDEMO"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        answerRegistration(QStringLiteral("Other"), QStringLiteral("QGPL"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        // A directory in the way of the temporary file makes the next write fail.
+        QVERIFY(QDir(f.dir.path()).mkdir(host::AliasTempFileName));
+        f.tree().setCurrentItem(f.main->aliasTree().FindAliasNode(QStringLiteral("Demo")));
+        prompts.answers = {QMessageBox::Yes};
+        f.main->action(QStringLiteral("RemoveSystem"))->trigger();
+        QCOMPARE(prompts.asked.last().caption, QStringLiteral("Error"));
+        const QString error = prompts.asked.last().text;
+        QVERIFY2(error.contains(QLatin1String("Orvesta.as4")), qPrintable(error));
+        // The failed change does not leave the tree busy: another alias still loads its files.
+        QVERIFY(!f.main->aliasTree().busy());
+        QTreeWidgetItem *other = f.main->aliasTree().FindAliasNode(QStringLiteral("Other"));
+        QVERIFY(other);
+        f.tree().setCurrentItem(other);
+        f.main->action(QStringLiteral("Refresh"))->trigger();
+        QVERIFY(other->data(0, TAliasTree::LoadedRole).toBool());
+        QVERIFY(QDir(f.dir.path()).rmdir(host::AliasTempFileName));
+    }
+
     void restartRestoresAndExpandsTheLastAlias()
     {
         testsupport::ScriptedPrompter prompts;
@@ -358,7 +385,7 @@ private slots:
             TConfigForm config(session.config(), session.AS400(), main, &main);
             TSplash splash;
             QVERIFY(main.RunStartup(splash, config));
-            QCOMPARE(main.LibTree->topLevelItem(0)->childCount(), 0);
+            QCOMPARE(main.libTree().topLevelItem(0)->childCount(), 0);
             QVERIFY(!prompts.asked.isEmpty());
             QVERIFY2(prompts.asked.first().text.contains(QLatin1String("Orvesta.as4")),
                      qPrintable(prompts.asked.first().text));
@@ -395,7 +422,7 @@ private slots:
         const QString log = QDir(f.dir.path()).filePath(QStringLiteral("orvesta.log"));
         f.session->config().WriteBool(QStringLiteral("System"), QStringLiteral("Logging"), true);
         f.session->config().WriteString(QStringLiteral("System"), QStringLiteral("LogFile"), log);
-        QCOMPARE(f.main->RunHostCommand(QStringLiteral("CRTSRCPF FILE(QTEMP/LOGGED)")), qint64(0));
+        QCOMPARE(f.session->RunHostCommand(QStringLiteral("CRTSRCPF FILE(QTEMP/LOGGED)")), qint64(0));
         QString shown;
         testsupport::whenShown<TViewSource>([&shown](TViewSource *v) {
             shown = v->text();
@@ -404,9 +431,9 @@ private slots:
         f.main->action(QStringLiteral("ViewLog"))->trigger();
         QVERIFY2(shown.endsWith(QLatin1String(" - CRTSRCPF FILE(QTEMP/LOGGED)")), qPrintable(shown));
         // Statements are not logged.
-        f.main->RunStatement(QStringLiteral("CREATE TABLE QTEMP.NOTLOGGED (A INT)"));
+        f.session->RunStatement(QStringLiteral("CREATE TABLE QTEMP.NOTLOGGED (A INT)"));
         QStringList lines;
-        f.main->Logger().ReadAll(lines);
+        f.session->Logger().ReadAll(lines);
         QCOMPARE(lines.size(), 1);
     }
 };

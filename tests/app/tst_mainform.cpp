@@ -128,9 +128,9 @@ private slots:
                                 "DateFieldsFormat=", "TimeFieldsFormat=", "DateTimeFieldsFormat="})
             QVERIFY2(cfg.contains(QLatin1String(key)), key);
         // The light turns green after the first busy pair.
-        f.main->BeginBusy();
+        f.session->BeginBusy();
         QCOMPARE(f.main->statusLight()->color(), QColor(Qt::red));
-        f.main->EndBusy();
+        f.session->EndBusy();
         QCOMPARE(f.main->statusLight()->color(), QColor(Qt::green));
     }
 
@@ -390,7 +390,7 @@ private slots:
         QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!form);
-        QCOMPARE(f.main->QueryCount, 0);
+        QCOMPARE(f.session->queryCount(), 0);
         QVERIFY(f.main->children().isEmpty());
         QVERIFY(prompts.asked.isEmpty());
     }
@@ -511,12 +511,12 @@ private slots:
             reg.setValue(QStringLiteral("Alias.Width"), width);
         reg.sync();
         TMainForm main(session);
-        const int builtInHeight = main.LibTree->height();
+        const int builtInHeight = main.libTree().height();
         const int builtInWidth = 188; // the left panel's own width
         main.restorePlacement();
         // The tree's height as the placement is applied (the left panel's layout takes over
         // once the window is laid out); the splitter shares out its width when shown.
-        QCOMPARE(main.LibTree->height(), height.isValid() ? height.toInt() : builtInHeight);
+        QCOMPARE(main.libTree().height(), height.isValid() ? height.toInt() : builtInHeight);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QCOMPARE(main.findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes().value(0),

@@ -2,7 +2,11 @@
 // remote commands and the EBCDIC table.
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
+#include "db/databaseerror.h"
+#include "host/aliasfile.h"
 #include "host/ebcdic.h"
+#include "host/historystore.h"
+#include "host/logger.h"
 #include "host/mas400.h"
 #include "testsupport.h"
 
@@ -132,6 +136,8 @@ private slots:
     void nestedListingsShareOneConnection();
     void failedCommandRaisesOneLinePerMessage();
     void onErrorLetsTheCallerContinue();
+    void failuresShareOneBase_data();
+    void failuresShareOneBase();
     void runRemoteCommand();
     void commandSystemKeepsItsSystem();
     void userIdAndHostVersion();
@@ -471,6 +477,60 @@ void TestHostComponents::failedCommandRaisesOneLinePerMessage()
         QCOMPARE(QString::fromUtf8(e.what()), e.text());
     }
     QCOMPARE(as400->LastError, quint32(client::ErrCommandFailed));
+}
+
+void TestHostComponents::failuresShareOneBase_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("textStart");
+    QTest::addColumn<QString>("messageId");
+    QTest::newRow("host command") << 0 << "TmAS400(AS400).InternalError #6003\r\nCPD0030 - " << "CPD0030";
+    QTest::newRow("client without id") << 1 << "TmAS400().InternalError #6002\r\nNo default system" << "";
+    QTest::newRow("own check after a host message") << 2 << "TmAS400(AS400).InternalError #6101" << "";
+    QTest::newRow("database") << 3 << "Not found.\nMessage id: SQL0204" << "SQL0204";
+    QTest::newRow("database without id") << 4 << "Broken." << "";
+    QTest::newRow("alias file") << 5 << "Orvesta.as4, line 3: bad" << "";
+    QTest::newRow("history file") << 6 << "Orvesta.hst: bad" << "";
+    QTest::newRow("log file") << 7 << "Cannot open" << "";
+}
+
+void TestHostComponents::failuresShareOneBase()
+{
+    QFETCH(int, index);
+    QFETCH(QString, textStart);
+    QFETCH(QString, messageId);
+    FakeClient fake;
+    fake.failDefault = true;
+    auto as400 = emulated();
+    QStringList lines;
+    const std::function<void()> raise[] = {
+        [&] { host::RunRemoteCommand(*as400, QStringLiteral("NOSUCHCMD PARM(1)")); },
+        [&] { TmAS400 failing(fake); },
+        [&] {
+            // The id of an earlier failure does not stay with the component.
+            as400->OnError = [](TCustom400 *) {};
+            host::RunRemoteCommand(*as400, QStringLiteral("NOSUCHCMD PARM(1)"));
+            as400->OnError = nullptr;
+            as400->ListFileNames(QStringLiteral("LIB"), 9, 1, lines);
+        },
+        [] {
+            throw db::DatabaseError(QStringLiteral("Not found."), QStringLiteral("SQL0204"), QStringLiteral("42704"),
+                                    -204);
+        },
+        [] { throw db::DatabaseError(QStringLiteral("Broken.")); },
+        [] { throw host::AliasFileError(QStringLiteral("Orvesta.as4"), 3, QStringLiteral("bad")); },
+        [] { throw host::HistoryFileError(QStringLiteral("Orvesta.hst"), QStringLiteral("bad")); },
+        [] { throw host::LogFileError(QStringLiteral("Cannot open")); },
+    };
+    try {
+        raise[index]();
+        QFAIL("nothing was raised");
+    } catch (const db::HostFailure &e) {
+        QVERIFY2(e.text().startsWith(textStart), qPrintable(e.text()));
+        QCOMPARE(e.messageId(), messageId);
+        QCOMPARE(QString::fromUtf8(e.what()), e.text());
+        QCOMPARE(db::failureText(e), e.text());
+    }
 }
 
 void TestHostComponents::onErrorLetsTheCallerContinue()

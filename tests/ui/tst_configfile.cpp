@@ -2,6 +2,7 @@
 // own, atomic writes with a readable error, typed values and fonts.
 #include "ui/configfile.h"
 #include "ui/inifile.h"
+#include "ui/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -579,7 +580,7 @@ void TstConfigFile::fontRoundTrip_data()
     QTest::newRow("plain default colour") << makeFont("Tahoma", 8, false, false, false, false, false, QColor());
     QTest::newRow("black") << makeFont("Verdana", 14, true, false, false, false, false, QColor(0, 0, 0));
     QTest::newRow("white") << makeFont("Verdana", 7, false, true, false, false, false, QColor(255, 255, 255));
-    QTest::newRow("editor default") << ui::cfgdefault::EditorsFont();
+    QTest::newRow("editor default") << ui::Settings::defaultFont(ui::FontSetting::Editors);
 }
 
 void TstConfigFile::fontRoundTrip()

@@ -1,7 +1,7 @@
 // Reading the GRID display-format settings: configured texts and switch as written, and
 // empty texts with UseFieldScale off when the keys are missing.
 #include "ui/configfile.h"
-#include "ui/gridsettings.h"
+#include "ui/settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +36,7 @@ void TestGridSettings::readsConfiguredValues()
                        QStringLiteral("dd.MM.yyyy HH:mm"));
     config.WriteBool(QStringLiteral("GRID"), QStringLiteral("UseFieldScale"), useFieldScale);
 
-    const db::GridFormatSettings s = ui::gridFormatSettings(config);
+    const db::GridFormatSettings s = ui::Settings(config).gridFormats();
     QCOMPARE(s.integerFormat, QStringLiteral("#,##0"));
     QCOMPARE(s.floatFormat, QStringLiteral("0.000 EUR"));
     QCOMPARE(s.dateFormat, QStringLiteral("dd.MM.yyyy"));
@@ -53,7 +53,7 @@ void TestGridSettings::missingKeysReadEmptyAndOff()
     // Another section's keys must not leak in.
     config.WriteString(QStringLiteral("System"), QStringLiteral("IntegerFieldsFormat"), QStringLiteral("0"));
 
-    const db::GridFormatSettings s = ui::gridFormatSettings(config);
+    const db::GridFormatSettings s = ui::Settings(config).gridFormats();
     QVERIFY(s.integerFormat.isEmpty());
     QVERIFY(s.floatFormat.isEmpty());
     QVERIFY(s.dateFormat.isEmpty());

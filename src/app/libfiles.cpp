@@ -1,6 +1,7 @@
-#include "host/libfiles.h"
+#include "app/libfiles.h"
 
-namespace host {
+using host::TCustom400;
+using host::TmAS400;
 
 TLibFiles::TLibFiles(QWidget *parent) : QListWidget(parent)
 {
@@ -82,5 +83,3 @@ void TLibFiles::notify(void *data, TCustom400 *, int code)
         break;
     }
 }
-
-} // namespace host

@@ -4,8 +4,6 @@
 
 #include <QListWidget>
 
-namespace host {
-
 // A list box of the file names of one host library, listed through a TmAS400 and following
 // that component's changes of system.
 class TLibFiles : public QListWidget {
@@ -18,8 +16,8 @@ public:
     explicit TLibFiles(QWidget *parent = nullptr);
     ~TLibFiles() override;
 
-    TmAS400 *AS400() const { return m_as400; }
-    void SetAS400(TmAS400 *as400);
+    host::TmAS400 *AS400() const { return m_as400; }
+    void SetAS400(host::TmAS400 *as400);
     QString LibName() const { return m_libName; }
     void SetLibName(const QString &name);
     TSelectFiles SelectFiles() const { return m_selectFiles; }
@@ -34,14 +32,12 @@ public:
     QStringList names() const;
 
 private:
-    static void notify(void *data, TCustom400 *sender, int code);
+    static void notify(void *data, host::TCustom400 *sender, int code);
     void refresh(bool always);
 
-    TmAS400 *m_as400 = nullptr;
+    host::TmAS400 *m_as400 = nullptr;
     QString m_libName;
     TSelectFiles m_selectFiles = sfAll;
     TFileAttributes m_fileAttributes = faAll;
     bool m_active = true;
 };
-
-} // namespace host

@@ -1,8 +1,8 @@
 // The library file lister follows its host component: listings on property changes, on a
 // change of system, and none once either side is gone.
+#include "app/libfiles.h"
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
-#include "host/libfiles.h"
 #include "testsupport.h"
 
 class TstLibFiles : public QObject {
@@ -29,11 +29,11 @@ private slots:
         QTest::addColumn<int>("attributes");
         QTest::addColumn<QString>("present");
         QTest::addColumn<QString>("absent");
-        QTest::newRow("all") << int(host::TLibFiles::sfAll) << int(host::TLibFiles::faAll) << "CUSTALIAS"
+        QTest::newRow("all") << int(TLibFiles::sfAll) << int(TLibFiles::faAll) << "CUSTALIAS"
                              << "";
-        QTest::newRow("source only") << int(host::TLibFiles::sfSource) << int(host::TLibFiles::faAll) << "QDDSSRC"
+        QTest::newRow("source only") << int(TLibFiles::sfSource) << int(TLibFiles::faAll) << "QDDSSRC"
                                      << "CUSTMAST";
-        QTest::newRow("logical") << int(host::TLibFiles::sfAll) << int(host::TLibFiles::faLogical) << "CUSTOPEN"
+        QTest::newRow("logical") << int(TLibFiles::sfAll) << int(TLibFiles::faLogical) << "CUSTOPEN"
                                  << "CUSTMAST";
     }
 
@@ -44,12 +44,12 @@ private slots:
         QFETCH(QString, present);
         QFETCH(QString, absent);
         host::TmAS400 as400(*m_client, QStringLiteral("AS400"));
-        host::TLibFiles files;
+        TLibFiles files;
         files.SetAS400(&as400);
         // Set up inactive (as when created with the window), then list on the library.
         files.SetActive(false);
-        files.SetSelectFiles(host::TLibFiles::TSelectFiles(select));
-        files.SetFileAttributes(host::TLibFiles::TFileAttributes(attributes));
+        files.SetSelectFiles(TLibFiles::TSelectFiles(select));
+        files.SetFileAttributes(TLibFiles::TFileAttributes(attributes));
         files.SetActive(true);
         files.SetLibName(QStringLiteral("ORVDEMO"));
         QVERIFY(files.names().contains(present));
@@ -60,7 +60,7 @@ private slots:
     void inactiveListsNothingButFollowsTheSystem()
     {
         host::TmAS400 as400(*m_client, QStringLiteral("AS400"));
-        host::TLibFiles files;
+        TLibFiles files;
         files.SetActive(false);
         files.SetAS400(&as400);
         files.SetAS400(&as400); // twice: still one listener
@@ -77,7 +77,7 @@ private slots:
     void twoListsOnOneComponentKeepTheirOwnListeners()
     {
         host::TmAS400 as400(*m_client, QStringLiteral("AS400"));
-        host::TLibFiles first, second;
+        TLibFiles first, second;
         first.SetAS400(&as400);
         second.SetAS400(&as400);
         first.SetLibName(QStringLiteral("ORVDEMO"));
@@ -93,7 +93,7 @@ private slots:
     {
         // A change of system before any library was chosen must not reach the host.
         host::TmAS400 as400(*m_client, QStringLiteral("AS400"));
-        host::TLibFiles files;
+        TLibFiles files;
         files.SetAS400(&as400);
         as400.SetSysName(QStringLiteral("TEST400"));
         QCOMPARE(files.count(), 0);
@@ -101,7 +101,7 @@ private slots:
 
     void destroyedComponentIsForgotten()
     {
-        host::TLibFiles files;
+        TLibFiles files;
         {
             host::TmAS400 as400(*m_client, QStringLiteral("AS400"));
             files.SetAS400(&as400);
@@ -114,7 +114,7 @@ private slots:
     void failedListingReachesTheCaller()
     {
         host::TmAS400 as400(*m_client, QStringLiteral("AS400"));
-        host::TLibFiles files;
+        TLibFiles files;
         files.SetAS400(&as400);
         QVERIFY_THROWS_EXCEPTION(std::exception, files.SetLibName(QStringLiteral("NOSUCHLIB")));
         QCOMPARE(files.count(), 0);

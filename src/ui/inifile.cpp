@@ -90,13 +90,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         for (qsizetype i = header + 1; i < lines.size() && lines.at(i).kind != Line::Section; ++i)
             if (lines.at(i).kind == Line::Key)
                 after = i;
-        if (!lines[after].eol.endsWith('\n'))
-            lines[after].eol = m_eol;
+        completeBreak(lines[after]);
         lines.insert(after + 1, Line{keyLine, m_eol});
     } else {
         if (!lines.isEmpty()) {
-            if (!lines.last().eol.endsWith('\n'))
-                lines.last().eol = m_eol;
+            completeBreak(lines.last());
             if (!isBlankLine(lines.last().text))
                 lines.append(Line{QByteArray(), m_eol});
         }
@@ -192,7 +190,7 @@ void IniFile::parse(const QByteArray &content) const
             line.text = content.mid(pos);
             pos = content.size();
             // A file cut between CR and LF: the CR ends the line and is no part of its value.
-            // It stays as written until a line has to follow, which then gets a whole break.
+            // It stays as written until a line has to follow (see completeBreak).
             if (line.text.endsWith('\r')) {
                 line.text.chop(1);
                 line.eol = QByteArray("\r");
@@ -236,6 +234,14 @@ QByteArray IniFile::serialize(const QList<Line> &lines) const
     for (const Line &line : lines)
         out += line.text + line.eol;
     return out;
+}
+
+void IniFile::completeBreak(Line &line) const
+{
+    if (line.eol == "\r")
+        line.eol = CrLf;
+    else if (line.eol.isEmpty())
+        line.eol = m_eol;
 }
 
 qsizetype IniFile::findSection(const QString &section) const

@@ -83,7 +83,7 @@ private:
         Line() = default;
         Line(const QByteArray &text, const QByteArray &eol) : text(text), eol(eol) {}
         QByteArray text; // without the line ending
-        QByteArray eol;  // "\r\n", "\n", or empty for a last line without one
+        QByteArray eol;  // "\r\n", "\n"; for a last line "\r" (cut in its break) or empty
         Kind kind = Other;
         QString name; // section or key name, without blanks
     };
@@ -91,6 +91,9 @@ private:
     // Reads the file when it differs from what is held; false when it exists but cannot be read.
     bool refresh() const;
     void parse(const QByteArray &content) const;
+    // Gives a last line the whole break a following line needs: a cut "\r" becomes "\r\n"
+    // (so its text reads the same again), no break the file's own.
+    void completeBreak(Line &line) const;
     QByteArray serialize(const QList<Line> &lines) const;
     // Index of the section header, or -1.
     qsizetype findSection(const QString &section) const;

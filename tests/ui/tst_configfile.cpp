@@ -244,7 +244,11 @@ void TstConfigFile::writeString_data()
     QTest::newRow("new key after a last line cut in its break")
         << true << QByteArray("[System]\nAs400=DEMO400\nNaming=SQL\r") << "System"
         << "Logging"
-        << "1" << QByteArray("[System]\nAs400=DEMO400\nNaming=SQL\nLogging=1\n");
+        << "1" << QByteArray("[System]\nAs400=DEMO400\nNaming=SQL\r\nLogging=1\n");
+    QTest::newRow("new section after a last line of CR CR")
+        << true << QByteArray("[DDL]\nComments=1\r\r") << "Fuzz"
+        << "Key"
+        << "v" << QByteArray("[DDL]\nComments=1\r\r\n\n[Fuzz]\nKey=v\n");
     QTest::newRow("update of a last line cut in its break")
         << true << QByteArray("[System]\nNaming=SQL\r") << "System"
         << "Naming"

@@ -422,41 +422,116 @@ void DataSet::cancelChanges()
         setCurrentRow(rowCount() - 1);
 }
 
+QList<int> DataSet::shownColumns() const
+{
+    QList<int> shown;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isHidden(c))
+            shown << c;
+    return shown;
+}
+
+namespace {
+
+// Binary floating-point values read back need not compare equal to what is stored.
+bool isFloating(const ColumnInfo &col)
+{
+    return col.typeName == u"REAL" || col.typeName == u"DOUBLE" || col.typeName == u"FLOAT";
+}
+
+void addAll(Params &to, const Params &from)
+{
+    for (const QVariant &v : from.positional())
+        to.add(v);
+}
+
+bool hasValue(const Row &row, int col)
+{
+    return col >= 0 && row.value(col).isValid() && !row.value(col).isNull();
+}
+
+// NULL originals match with IS NULL; others with a bound value.
+void matchTerm(QStringList &terms, Params &params, const QString &name, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        terms << quoteIdent(name) + QLatin1String(" IS NULL");
+    } else {
+        terms << quoteIdent(name) + QLatin1String(" = ?");
+        params.add(v);
+    }
+}
+
+} // namespace
+
+QString DataSet::valuesMatch(const Row &original, int rrnColumn, Params &params) const
+{
+    QStringList terms;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (c == rrnColumn || isFloating(m_columns.at(c)))
+            continue;
+        matchTerm(terms, params, m_columns.at(c).name, original.value(c));
+    }
+    return terms.isEmpty() ? QStringLiteral("1 = 1") : terms.join(QLatin1String(" AND "));
+}
+
 QString DataSet::whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
                              Params &params) const
 {
+    if (keyFields.isEmpty()) {
+        Params matchParams;
+        const QString match = valuesMatch(original, rrnColumn, matchParams);
+        if (hasValue(original, rrnColumn)) {
+            // The values guard against a record number reused since the row was read.
+            params.add(original.value(rrnColumn));
+            addAll(params, matchParams);
+            return QStringLiteral("RRN(T) = ? AND %1").arg(match);
+        }
+        // Counted in the same statement, so no other job's change slips in between.
+        addAll(params, matchParams);
+        addAll(params, matchParams);
+        return QStringLiteral("%1 AND (SELECT COUNT(*) FROM %2 WHERE %1) = 1").arg(match, table);
+    }
     QStringList terms;
-    auto term = [&](const QString &name, const QVariant &v) {
-        if (!v.isValid() || v.isNull()) {
-            terms << quoteIdent(name) + QLatin1String(" IS NULL");
-        } else {
-            terms << quoteIdent(name) + QLatin1String(" = ?");
-            params.add(v);
-        }
-    };
-    if (!keyFields.isEmpty()) {
-        for (const QString &k : keyFields) {
-            int col = -1;
-            for (int c = 0; c < columnCount() && col < 0; ++c)
-                if (m_columns.at(c).name.compare(k, Qt::CaseInsensitive) == 0)
-                    col = c;
-            if (col < 0)
-                throw DatabaseError(QStringLiteral("Key field %1 is not in the result.").arg(k));
-            term(m_columns.at(col).name, original.value(col));
-        }
-    } else if (rrnColumn >= 0 && rrnColumn < columnCount()) {
-        terms << QStringLiteral("RRN(%1) = ?").arg(table);
-        params.add(original.value(rrnColumn));
-    } else {
-        for (int c = 0; c < columnCount(); ++c)
-            term(m_columns.at(c).name, original.value(c));
+    for (const QString &k : keyFields) {
+        int col = -1;
+        for (int c = 0; c < columnCount() && col < 0; ++c)
+            if (m_columns.at(c).name.compare(k, Qt::CaseInsensitive) == 0)
+                col = c;
+        if (col < 0)
+            throw DatabaseError(QStringLiteral("Key field %1 is not in the result.").arg(k));
+        matchTerm(terms, params, m_columns.at(col).name, original.value(col));
     }
     return terms.join(QLatin1String(" AND "));
+}
+
+QString DataSet::conflictMessage(Connection &c, const Change &ch, const QStringList &keyFields, int rrnColumn,
+                                 const QString &table) const
+{
+    const QString changed = QStringLiteral("The row was changed or deleted by another job.");
+    if (!keyFields.isEmpty() || hasValue(ch.original, rrnColumn))
+        return changed;
+    Params params;
+    const QString match = valuesMatch(ch.original, rrnColumn, params);
+    qint64 n = 0;
+    try {
+        const QList<Row> count =
+            c.openCursor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, match), params)->fetch(1);
+        n = count.isEmpty() ? 0 : count.first().value(0).toLongLong();
+    } catch (const DatabaseError &) {
+        return changed; // only the wording depends on the count
+    }
+    if (n <= 1)
+        return changed;
+    return QStringLiteral("%1 rows hold the same values, so this one cannot be told apart and none was changed. "
+                          "Refresh to read the rows again with their record numbers.")
+        .arg(n);
 }
 
 QList<DataSet::Conflict> DataSet::applyChanges(Connection &c, const QString &qualifiedTable,
                                                const QStringList &keyFields, int rrnColumn)
 {
+    if (rrnColumn < 0)
+        rrnColumn = m_rrnColumn;
     const QString table = quoteTable(qualifiedTable);
     QList<Conflict> conflicts;
     QList<Change> kept;
@@ -486,15 +561,14 @@ QList<DataSet::Conflict> DataSet::applyChanges(Connection &c, const QString &qua
             }
             if (cols.isEmpty())
                 continue; // edited back to what it was
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, cols.join(u", "));
+            sql = QStringLiteral("UPDATE %1 T SET %2 WHERE ").arg(table, cols.join(u", "));
             sql += whereClause(ch.original, keyFields, rrnColumn, table, params);
         } else {
-            sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table);
+            sql = QStringLiteral("DELETE FROM %1 T WHERE ").arg(table);
             sql += whereClause(ch.original, keyFields, rrnColumn, table, params);
         }
 
         qint64 affected = 0;
-        QString message;
         try {
             affected = c.executeDirect(sql, params);
         } catch (const DatabaseError &e) {
@@ -503,12 +577,10 @@ QList<DataSet::Conflict> DataSet::applyChanges(Connection &c, const QString &qua
                 m_log = kept + log.mid(i);
                 throw;
             }
-            message = e.text();
+            // No row touched: said below in words that tell the user why.
         }
         if (affected == 0) {
-            if (message.isEmpty())
-                message = QStringLiteral("The row was changed or deleted by another job.");
-            conflicts.append({int(kept.size()), message});
+            conflicts.append({int(kept.size()), conflictMessage(c, ch, keyFields, rrnColumn, table)});
             kept.append(ch);
             continue;
         }

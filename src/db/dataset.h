@@ -37,6 +37,15 @@ public:
     const QList<ColumnInfo> &columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
 
+    // Names the column holding each row's relative record number. It is hidden: kept out of
+    // grids, exports and prints, never inserted or updated. -1: none.
+    void setRrnColumn(int col) { m_rrnColumn = col >= 0 && col < columnCount() ? col : -1; }
+    int rrnColumn() const { return m_rrnColumn; }
+    bool isHidden(int col) const { return col == m_rrnColumn; }
+    // The columns a user sees, in order; shownColumn maps the i-th of them to a column.
+    QList<int> shownColumns() const;
+    int shownColumn(int i) const { return m_rrnColumn >= 0 && i >= m_rrnColumn ? i + 1 : i; }
+
     // Rows read from the cursor so far.
     qint64 fetchedCount() const { return m_fetched; }
     // Rows shown: fetched and inserted ones, less deleted ones.
@@ -79,11 +88,13 @@ public:
     // Drops the log and shows the values as they were before it.
     void cancelChanges();
 
-    // One statement per log entry, values as parameters. A row is named by `keyFields`,
-    // else by the column `rrnColumn` holding its relative record number, else by all its
-    // original values. A statement that touches no row is returned as a conflict and its
-    // entry stays in the log; applied entries leave it. Other errors propagate, leaving
-    // the entries not yet applied.
+    // One statement per log entry, values as parameters. A row is named by `keyFields`, else
+    // by its relative record number (the column `rrnColumn`, or the one set by setRrnColumn)
+    // together with the original values of every column but floating-point ones. A row with
+    // no record number is changed only when those values match exactly one row, counted in
+    // the same statement, so identical rows are never changed together. A statement that
+    // touches no row is returned as a conflict and its entry stays in the log; applied entries
+    // leave it. Other errors propagate, leaving the entries not yet applied.
     QList<Conflict> applyChanges(Connection &c, const QString &qualifiedTable, const QStringList &keyFields = {},
                                  int rrnColumn = -1);
 
@@ -103,6 +114,9 @@ private:
     void showRow(qint64 id);
     QString whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
                         Params &params) const;
+    QString valuesMatch(const Row &original, int rrnColumn, Params &params) const;
+    QString conflictMessage(Connection &c, const Change &ch, const QStringList &keyFields, int rrnColumn,
+                            const QString &table) const;
 
     std::unique_ptr<Cursor> m_cursor;
     QList<ColumnInfo> m_columns;
@@ -116,6 +130,7 @@ private:
     QList<Change> m_log;
     QList<QString> m_formats;
     int m_current = -1;
+    int m_rrnColumn = -1;
 };
 
 } // namespace db

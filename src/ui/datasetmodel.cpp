@@ -14,7 +14,7 @@ void DataSetModel::setDataSet(db::DataSet *dataSet)
     m_dataSet = dataSet;
     m_detached = false;
     m_rows = dataSet ? dataSet->rowCount() : 0;
-    m_columns = dataSet ? dataSet->columnCount() : 0;
+    m_columns = dataSet ? int(dataSet->shownColumns().size()) : 0; // the record number stays hidden
     endResetModel();
 }
 
@@ -76,9 +76,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_dataSet->displayText(index.row(), index.column());
+        return m_dataSet->displayText(index.row(), m_dataSet->shownColumn(index.column()));
     case Qt::TextAlignmentRole: {
-        const QString &type = m_dataSet->columns().at(index.column()).typeName;
+        const QString &type = m_dataSet->columns().at(m_dataSet->shownColumn(index.column())).typeName;
         const bool number = type == u"DECIMAL" || type == u"NUMERIC" || type == u"SMALLINT" || type == u"INTEGER"
                             || type == u"BIGINT" || type == u"REAL" || type == u"DOUBLE";
         return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter
@@ -97,7 +97,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         return section + 1;
     if (!m_dataSet || section < 0 || section >= m_columns)
         return {};
-    return m_dataSet->columns().at(section).name;
+    return m_dataSet->columns().at(m_dataSet->shownColumn(section)).name;
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const

@@ -34,8 +34,19 @@ private slots:
     void conflict();
     void cancelRestores();
     void quoteIsData();
+    void rrnColumnHidden();
+    void twinsByRrn_data();
+    void twinsByRrn();
+    void withoutRrn_data();
+    void withoutRrn();
+    void keylessConflict_data();
+    void keylessConflict();
 
 private:
+    static constexpr const char *TwinSelect = "SELECT T.NAME, T.QTY, T.WT, RRN(T) FROM DSLIB.TW T ORDER BY T.NAME";
+    static constexpr const char *TwinPlain = "SELECT NAME, QTY, WT FROM DSLIB.TW ORDER BY NAME";
+    QList<db::Row> twins() { return rows(*m_other, QLatin1String(TwinPlain)); }
+
     std::unique_ptr<db::DataSet> open(const QString &sql, int packet = 30)
     {
         return std::make_unique<db::DataSet>(m_c->openCursor(sql), packet);
@@ -68,10 +79,10 @@ void TestDataSet::cleanupTestCase()
     m_dir.reset();
 }
 
-// Fresh tables for each test: one with a key, one without.
+// Fresh tables for each test: one with a key, one without, one keyless with identical rows.
 void TestDataSet::init()
 {
-    for (const char *t : {"KT", "NK"})
+    for (const char *t : {"KT", "NK", "TW"})
         if (value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'DSLIB' AND "
                                        "TABLE_NAME = '%1'")
                             .arg(QLatin1String(t)))
@@ -84,6 +95,8 @@ void TestDataSet::init()
                                       "(3, 'Cy', 3.00), (4, 'Di', 4.25)"));
     m_c->executeDirect(QStringLiteral("CREATE TABLE DSLIB.NK (NAME VARCHAR(20), QTY INTEGER, NOTE CHAR(5))"));
     m_c->executeDirect(QStringLiteral("INSERT INTO DSLIB.NK VALUES ('a', 1, NULL), ('b', 2, 'x'), ('c', NULL, 'y')"));
+    m_c->executeDirect(QStringLiteral("CREATE TABLE DSLIB.TW (NAME VARCHAR(10), QTY INTEGER, WT DOUBLE)"));
+    m_c->executeDirect(QStringLiteral("INSERT INTO DSLIB.TW VALUES ('t', 1, 0.1), ('t', 1, 0.1), ('u', NULL, 2.5)"));
 }
 
 void TestDataSet::packets_data()
@@ -414,6 +427,150 @@ void TestDataSet::quoteIsData()
     again->deleteRow(rowWithId(*again, 5));
     QVERIFY(again->applyChanges(*m_c, QStringLiteral("DSLIB.KT")).isEmpty());
     QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM DSLIB.KT")), QVariant(qint64(4)));
+}
+
+void TestDataSet::rrnColumnHidden()
+{
+    auto ds = open(QLatin1String(TwinSelect));
+    QCOMPARE(ds->shownColumns(), (QList<int>{0, 1, 2, 3}));
+    ds->setRrnColumn(3);
+    QCOMPARE(ds->rrnColumn(), 3);
+    QCOMPARE(ds->shownColumns(), (QList<int>{0, 1, 2}));
+    auto first = open(QStringLiteral("SELECT RRN(T), T.NAME, T.QTY FROM DSLIB.TW T"));
+    first->setRrnColumn(0);
+    QCOMPARE(first->shownColumns(), (QList<int>{1, 2}));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(first->shownColumn(i), first->shownColumns().at(i));
+    first->setRrnColumn(9); // not a column: none hidden
+    QCOMPARE(first->rrnColumn(), -1);
+    QCOMPARE(first->shownColumns().size(), 3);
+}
+
+// Two identical rows, both read with their record numbers: the change reaches exactly one.
+void TestDataSet::twinsByRrn_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<int>("row");
+    QTest::newRow("change the first twin") << false << 0;
+    QTest::newRow("change the second twin") << false << 1;
+    QTest::newRow("delete the first twin") << true << 0;
+    QTest::newRow("delete the second twin") << true << 1;
+}
+
+void TestDataSet::twinsByRrn()
+{
+    QFETCH(bool, remove);
+    QFETCH(int, row);
+    auto ds = open(QLatin1String(TwinSelect));
+    ds->setRrnColumn(3);
+    ds->fetchAll();
+    const QVariant rrn = ds->value(row, 3);
+    QVERIFY(!rrn.isNull());
+    if (remove)
+        ds->deleteRow(row);
+    else
+        ds->setValue(row, 1, qint64(5));
+    QVERIFY(ds->applyChanges(*m_c, QStringLiteral("DSLIB.TW")).isEmpty());
+    QVERIFY(!ds->hasChanges());
+    const qint64 ones = value(*m_other, QStringLiteral("SELECT COUNT(*) FROM DSLIB.TW WHERE QTY = 1")).toLongLong();
+    QCOMPARE(ones, qint64(1));
+    const QVariant left = value(*m_other, QStringLiteral("SELECT COUNT(*) FROM DSLIB.TW T WHERE RRN(T) = ?"), {rrn});
+    if (remove) {
+        QCOMPARE(left, QVariant(qint64(0))); // the chosen twin went, not its sibling
+        QCOMPARE(twins().size(), 2);
+    } else {
+        QCOMPARE(value(*m_other, QStringLiteral("SELECT QTY FROM DSLIB.TW T WHERE RRN(T) = ?"), {rrn}),
+                 QVariant(qint64(5)));
+    }
+}
+
+// A row with no record number (read from a view without one, or inserted since) is changed only
+// when its values match exactly one row.
+void TestDataSet::withoutRrn_data()
+{
+    QTest::addColumn<bool>("inserted"); // else read without a record number
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("applies");
+    QTest::newRow("read, has a twin") << false << "t" << false;
+    QTest::newRow("read, unique") << false << "u" << true;
+    QTest::newRow("inserted, has twins") << true << "t" << false;
+    QTest::newRow("inserted, unique") << true << "v" << true;
+}
+
+void TestDataSet::withoutRrn()
+{
+    QFETCH(bool, inserted);
+    QFETCH(QString, name);
+    QFETCH(bool, applies);
+    auto ds = open(QLatin1String(inserted ? TwinSelect : TwinPlain));
+    if (inserted)
+        ds->setRrnColumn(3);
+    ds->fetchAll();
+    int row = 0;
+    if (inserted) {
+        row = ds->insertRow({name, qint64(1), 0.1, QVariant()});
+        QVERIFY(ds->applyChanges(*m_c, QStringLiteral("DSLIB.TW")).isEmpty());
+        QVERIFY(ds->value(row, 3).isNull());
+    } else {
+        while (ds->value(row, 0).toString() != name)
+            ++row;
+    }
+    const QList<db::Row> before = twins();
+    ds->setValue(row, 1, qint64(9));
+    ds->insertRow({QStringLiteral("w"), qint64(3), QVariant(), QVariant()}); // applied either way
+    const auto conflicts = ds->applyChanges(*m_c, QStringLiteral("DSLIB.TW"));
+    QCOMPARE(conflicts.size(), applies ? 0 : 1);
+    const qint64 nines = value(*m_other, QStringLiteral("SELECT COUNT(*) FROM DSLIB.TW WHERE QTY = 9")).toLongLong();
+    QCOMPARE(nines, qint64(applies ? 1 : 0));
+    QCOMPARE(twins().size(), before.size() + 1);
+    if (!applies) {
+        QCOMPARE(conflicts.first().entry, 0);
+        QVERIFY2(conflicts.first().message.contains(QLatin1String("same values")), qPrintable(conflicts.first().message));
+        QCOMPARE(ds->changes().size(), 1); // kept for the user to decide
+        QCOMPARE(ds->value(row, 1), QVariant(qint64(9)));
+    }
+}
+
+// Another job changed the row since it was read: nothing is touched and the change is handed back.
+// A change to a floating-point column alone is not seen: those values are left out of the match.
+void TestDataSet::keylessConflict_data()
+{
+    QTest::addColumn<bool>("withRrn");
+    QTest::addColumn<QString>("interference");
+    QTest::addColumn<bool>("conflict");
+    const QString changed = QStringLiteral("UPDATE DSLIB.TW SET QTY = 7 WHERE NAME = 'u'");
+    const QString deleted = QStringLiteral("DELETE FROM DSLIB.TW WHERE NAME = 'u'");
+    const QString weight = QStringLiteral("UPDATE DSLIB.TW SET WT = 2.5000001 WHERE NAME = 'u'");
+    QTest::newRow("changed, by record number") << true << changed << true;
+    QTest::newRow("changed, by values") << false << changed << true;
+    QTest::newRow("deleted, by record number") << true << deleted << true;
+    QTest::newRow("deleted, by values") << false << deleted << true;
+    QTest::newRow("float only, by record number") << true << weight << false;
+    QTest::newRow("float only, by values") << false << weight << false;
+}
+
+void TestDataSet::keylessConflict()
+{
+    QFETCH(bool, withRrn);
+    QFETCH(QString, interference);
+    QFETCH(bool, conflict);
+    auto ds = open(QLatin1String(withRrn ? TwinSelect : TwinPlain));
+    if (withRrn)
+        ds->setRrnColumn(3);
+    ds->fetchAll();
+    QCOMPARE(ds->value(2, 0), QVariant(QStringLiteral("u")));
+    ds->setValue(2, 0, QStringLiteral("x"));
+    m_other->executeDirect(interference);
+    const QList<db::Row> theirs = twins();
+    const auto conflicts = ds->applyChanges(*m_c, QStringLiteral("DSLIB.TW"));
+    QCOMPARE(conflicts.size(), conflict ? 1 : 0);
+    if (conflict) {
+        QCOMPARE(twins(), theirs); // the other job's state stands
+        QVERIFY(conflicts.first().message.contains(QLatin1String("another job")));
+        QVERIFY(ds->hasChanges());
+    } else {
+        QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM DSLIB.TW WHERE NAME = 'x'")), QVariant(qint64(1)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

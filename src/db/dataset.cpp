@@ -522,8 +522,8 @@ QString DataSet::conflictMessage(Connection &c, const Change &ch, const QStringL
     }
     if (n <= 1)
         return changed;
-    return QStringLiteral("%1 rows hold the same values, so this one cannot be told apart and none was changed. "
-                          "Refresh to read the rows again with their record numbers.")
+    return QStringLiteral("%1 rows hold the same values, so this one cannot be told apart and nothing was changed. "
+                          "Refresh and try again, or make the change through the table rather than a view.")
         .arg(n);
 }
 

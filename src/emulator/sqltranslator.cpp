@@ -3,6 +3,8 @@
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 
+#include <utility>
+
 namespace emu {
 
 namespace {
@@ -127,17 +129,21 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
     r.name = info->name;
     if (info->kind == FileKind::View) {
         r.sqlRef = info->sqlRef;
+        r.readOnly = true;
         return r;
     }
     QString member;
+    FileInfo rows = *info;
     if (info->kind == FileKind::Alias) {
         std::optional<FileInfo> base = cat.file(info->baseLibrary, info->baseFile);
         if (!base)
             throw sqlError(QStringLiteral("SQL0204"), {info->baseFile, info->baseLibrary, QStringLiteral("FILE")});
         r.library = base->library;
         r.name = base->name;
+        rows = *base;
         if (base->kind == FileKind::View) {
             r.sqlRef = base->sqlRef;
+            r.readOnly = true;
             return r;
         }
         member = info->baseMember;
@@ -153,17 +159,38 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
             throw sqlError(QStringLiteral("SQL0204"), {member, r.library + u'/' + r.name, QStringLiteral("MEM")});
         r.sqlRef = m->table;
     }
+    if (rows.kind == FileKind::Logical) {
+        if (const auto base = cat.member(rows.baseLibrary, rows.baseFile, rows.baseMember))
+            r.baseRef = base->table;
+        r.baseWhere = selectOmitWhere(cat.selectOmit(r.library, r.name));
+        for (const FieldDef &f : cat.fields(r.library, r.name))
+            r.columns << quoteIdent(f.name);
+    }
     return r;
 }
 
 QString SqlTranslator::translate(int from, int to)
 {
     QString out;
-    emitRange(from, to, out);
+    ++m_depth;
+    try {
+        emitRange(from, to, out);
+    } catch (...) {
+        --m_depth;
+        throw;
+    }
+    if (--m_depth == 0) {
+        if (m_whereOpen)
+            out += u')';
+        else if (!m_pendingWhere.isEmpty())
+            out += QStringLiteral(" WHERE ") + m_pendingWhere;
+        m_whereOpen = false;
+        m_pendingWhere.clear();
+    }
     return out;
 }
 
-int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias)
+int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias, bool target)
 {
     const QualifiedName q = readName(i);
     int k = q.next;
@@ -173,7 +200,22 @@ int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias)
         const ResolvedTable r = resolve(q);
         if (!m_resolved.contains(std::pair{r.library, r.name}))
             m_resolved.append({r.library, r.name});
-        out += r.sqlRef;
+        if (target && r.readOnly)
+            throw sqlError(QStringLiteral("SQL0150"), {r.file.name, r.file.library});
+        if (target && !r.baseRef.isEmpty()) {
+            // A change through a logical file changes its based-on member; rows the file's
+            // select/omit rules leave out are not touched, but an insert always lands.
+            out += r.baseRef;
+            if (m_t[0].is("INSERT")) {
+                if (!(m_t[k].isOp("(") && !m_t[k + 1].is("SELECT") && !m_t[k + 1].is("WITH")))
+                    out += u'(' + r.columns.join(u',') + u')';
+                return k;
+            }
+            m_pendingWhere = r.baseWhere;
+            alias = true;
+        } else {
+            out += r.sqlRef;
+        }
     }
     QString corr;
     if (k < to && m_t[k].is("AS") && m_t[k + 1].isName()) {
@@ -247,6 +289,7 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
     QList<Frame> frames{{true}};
     bool expectTable = false;
     bool tableAlias = true;
+    bool changeTarget = false; // the file an INSERT, UPDATE or DELETE changes
     QString pendingOffset;
     auto sep = [&out]() {
         if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'('))
@@ -260,11 +303,12 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
             break;
         if (expectTable) {
             expectTable = false;
+            const bool target = std::exchange(changeTarget, false);
             if (t.kind == SqlToken::Ident && !isCorrelation(t))
                 syntaxError(i); // FROM WHERE, JOIN ON ...: a keyword where a file belongs
             if (t.isName() && !t.is("TABLE") && !t.is("LATERAL") && !t.is("UNNEST")) {
                 sep();
-                i = emitTableRef(i, to, out, tableAlias);
+                i = emitTableRef(i, to, out, tableAlias, target);
                 continue;
             }
         }
@@ -303,6 +347,7 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 f.fromList = true;
                 expectTable = true;
                 tableAlias = !(from == 0 && m_t[0].is("DELETE") && i == 2);
+                changeTarget = !tableAlias;
                 continue;
             }
             if (t.is("JOIN") || (t.is("INTO") && f.query) || (t.is("UPDATE") && i == from)) {
@@ -311,6 +356,16 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 ++i;
                 expectTable = true;
                 tableAlias = !t.is("INTO");
+                changeTarget = from == 0 && frames.size() == 1
+                               && (t.is("UPDATE") || (t.is("INTO") && m_t[0].is("INSERT") && i == 2));
+                continue;
+            }
+            if (t.is("WHERE") && frames.size() == 1 && !m_pendingWhere.isEmpty() && m_depth == 1) {
+                sep();
+                out += QStringLiteral("WHERE (") + m_pendingWhere + QStringLiteral(") AND (");
+                m_pendingWhere.clear();
+                m_whereOpen = true;
+                ++i;
                 continue;
             }
             if (t.is("CAST") && m_t[i + 1].isOp("(")) {

@@ -15,6 +15,12 @@ struct ResolvedTable {
     QString library; // where the rows are (an alias's base)
     QString name;
     QString sqlRef; // SQLite reference of the rows: member table or view
+    bool readOnly = false; // an SQL view: no changes through it
+    // Logical files: the based-on member's rows, the select/omit condition and the fields,
+    // so that changes and RRN go straight to the based-on rows.
+    QString baseRef;
+    QString baseWhere;
+    QStringList columns;
 };
 
 // A (possibly qualified) object name read from the tokens.
@@ -51,7 +57,7 @@ public:
 
 private:
     void emitRange(int from, int to, QString &out);
-    int emitTableRef(int i, int to, QString &out, bool alias);
+    int emitTableRef(int i, int to, QString &out, bool alias, bool target = false);
     int emitCast(int i, int to, QString &out);
     int matching(int open, int to) const; // index of the ')' matching the '(' at open
     bool isCorrelation(const SqlToken &t) const;
@@ -60,6 +66,10 @@ private:
     const QList<SqlToken> &m_t;
     QSet<QString> m_cteNames;
     QList<std::pair<QString, QString>> m_resolved;
+    // A change through a logical file: its select/omit condition joins the statement's WHERE.
+    QString m_pendingWhere;
+    bool m_whereOpen = false;
+    int m_depth = 0; // nesting of translate()
 };
 
 } // namespace emu

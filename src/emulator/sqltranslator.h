@@ -3,6 +3,7 @@
 #include "emulator/catalog.h"
 #include "emulator/sqllexer.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace emu {
@@ -20,6 +21,7 @@ struct ResolvedTable {
     // so that changes and RRN go straight to the based-on rows.
     QString baseRef;
     QString baseWhere;
+    QString baseOrder;
     QStringList columns;
 };
 
@@ -70,6 +72,21 @@ private:
     QString m_pendingWhere;
     bool m_whereOpen = false;
     int m_depth = 0; // nesting of translate()
+    // RRN over a logical file: such a file is read from its based-on member with the row
+    // number as a column named rowid, and a '*' over it names its fields instead.
+    QSet<QString> m_rrnNames;                  // correlations RRN is asked of
+    QHash<QString, QStringList> m_rrnColumns;  // correlation -> its fields, when read that way
+    struct Star {
+        QString corr; // empty for a bare '*'
+        int frame;
+    };
+    QList<Star> m_stars;
+    QHash<int, QStringList> m_fromNames; // select -> correlations of its FROM, in order
+    QSet<int> m_opaqueFroms;             // selects whose FROM holds more than named files
+    bool m_markStars = false;
+    int m_frameSeq = 0;
+    int m_fromFrame = 0;
+    QString expandStars(QString out) const;
 };
 
 } // namespace emu

@@ -94,6 +94,62 @@ private slots:
         QCOMPARE(value(*c, named(systemNaming, checkSql)).toLongLong(), 1);
     }
 
+    // RRN through a logical file is the physical file's record number, next to the same fields.
+    void relativeRecordNumbers_data()
+    {
+        QTest::addColumn<bool>("systemNaming");
+        QTest::addColumn<QString>("logical");
+        QTest::addColumn<QString>("physical");
+        QTest::addColumn<QString>("where");
+        for (const bool sys : {false, true}) {
+            const char *n = sys ? " sys" : " sql";
+            QTest::newRow((QByteArray("keyed by name") + n).constData())
+                << sys << QStringLiteral("ORVDEMO.CUSTNAME") << QStringLiteral("ORVDEMO.CUSTMAST")
+                << QStringLiteral("CMCUST > 0");
+            QTest::newRow((QByteArray("select/omit") + n).constData())
+                << sys << QStringLiteral("ORVDEMO.CUSTOPEN") << QStringLiteral("ORVDEMO.CUSTMAST")
+                << QStringLiteral("CMSTAT = 'A' AND CMBAL > 0");
+            QTest::newRow((QByteArray("omit rules") + n).constData())
+                << sys << QStringLiteral("ORVDEMO.ORDOPEN") << QStringLiteral("ORVDEMO.ORDHDR")
+                << QStringLiteral("OHSTAT NOT IN ('I', 'X')");
+        }
+    }
+
+    void relativeRecordNumbers()
+    {
+        QFETCH(bool, systemNaming);
+        QFETCH(QString, logical);
+        QFETCH(QString, physical);
+        QFETCH(QString, where);
+        testsupport::DataDir dir;
+        auto c = testsupport::connect(dir.path(), systemNaming);
+        // A deleted record leaves a gap, so numbers differ from positions.
+        const QString first = QStringLiteral("(SELECT MIN(RRN(P)) FROM %1 P WHERE %2)").arg(physical, where);
+        QCOMPARE(c->executeDirect(named(systemNaming, QStringLiteral("DELETE FROM %1 D WHERE RRN(D) = %2")
+                                                          .arg(physical, first))),
+                 1);
+        const QList<db::Row> expected =
+            testsupport::rows(*c, named(systemNaming, QStringLiteral("SELECT RRN(P), P.* FROM %1 P WHERE %2 "
+                                                                     "ORDER BY 1")
+                                                          .arg(physical, where)));
+        QVERIFY(expected.size() > 1);
+        for (const QString &select : {QStringLiteral("SELECT RRN(L), L.* FROM %1 L ORDER BY 1"),
+                                      QStringLiteral("SELECT RRN(L) AS R, * FROM %1 AS L ORDER BY R")}) {
+            const QList<db::Row> got = testsupport::rows(*c, named(systemNaming, select.arg(logical)));
+            QCOMPARE(got, expected);
+        }
+        // A change by record number through the logical file hits that record.
+        const QString last = QStringLiteral("SELECT MAX(RRN(L)) FROM %1 L").arg(logical);
+        const qint64 lastNumber = value(*c, named(systemNaming, last)).toLongLong();
+        QCOMPARE(c->executeDirect(named(systemNaming, QStringLiteral("DELETE FROM %1 D WHERE RRN(D) = %2")
+                                                          .arg(logical, QString::number(lastNumber)))),
+                 1);
+        QCOMPARE(value(*c, named(systemNaming, QStringLiteral("SELECT COUNT(*) FROM %1 P WHERE RRN(P) = %2")
+                                                   .arg(physical, QString::number(lastNumber))))
+                     .toLongLong(),
+                 0);
+    }
+
     void insertWithoutColumnListFollowsTheFileFields()
     {
         testsupport::DataDir dir;

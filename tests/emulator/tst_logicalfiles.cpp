@@ -30,12 +30,13 @@ private slots:
                 QTest::newRow((QByteArray(name) + (sys ? " sys" : " sql")).constData())
                     << sys << statement << changedSql << error << checkSql;
         };
-        both("update keyed by name", QStringLiteral("UPDATE ORVDEMO.CUSTNAME SET CMCITY = 'Zenith' WHERE CMCUST = 100100"),
-             QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1"), QString(),
+        const QString one = QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1"); // a change of one row
+        both("update keyed by name",
+             QStringLiteral("UPDATE ORVDEMO.CUSTNAME SET CMCITY = 'Zenith' WHERE CMCUST = 100100"), one, QString(),
              QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMCITY = 'Zenith' AND CMCUST = 100100"));
         both("update with correlation",
-             QStringLiteral("UPDATE ORVDEMO.CUSTNAME C SET CMCITY = 'Zenith' WHERE C.CMCUST = 100100"),
-             QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1"), QString(),
+             QStringLiteral("UPDATE ORVDEMO.CUSTNAME C SET CMCITY = 'Zenith' WHERE C.CMCUST = 100100"), one,
+             QString(),
              QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMCITY = 'Zenith'"));
         // Only the rows the select/omit rules keep change.
         both("update select/omit", QStringLiteral("UPDATE ORVDEMO.CUSTOPEN SET CMTERMS = 99"),
@@ -52,15 +53,15 @@ private slots:
              QStringLiteral("SQL0100"), QStringLiteral("SELECT COUNT(*) > 0 FROM ORVDEMO.ORDHDR WHERE OHSTAT = 'I'"));
         both("delete qualified by file name",
              QStringLiteral("DELETE FROM ORVDEMO.CUSTNAME WHERE CUSTNAME.CMCUST = 100100"),
-             QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1"), QString(),
+             one, QString(),
              QStringLiteral("SELECT COUNT(*) = 0 FROM ORVDEMO.CUSTMAST WHERE CMCUST = 100100"));
         both("insert", QStringLiteral("INSERT INTO ORVDEMO.CUSTNAME (CMCUST, CMNAME) VALUES (999001, 'New name')"),
-             QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1"), QString(),
+             one, QString(),
              QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMCUST = 999001 AND CMNAME = 'New name'"));
         // IBM i inserts a row its select/omit rules leave out; it just is not seen through the file.
         both("insert omitted row",
              QStringLiteral("INSERT INTO ORVDEMO.CUSTOPEN (CMCUST, CMNAME, CMSTAT) VALUES (999002, 'Idle', 'I')"),
-             QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1"), QString(),
+             one, QString(),
              QStringLiteral("SELECT (SELECT COUNT(*) FROM ORVDEMO.CUSTMAST WHERE CMCUST = 999002) "
                             "- (SELECT COUNT(*) FROM ORVDEMO.CUSTOPEN WHERE CMCUST = 999002) FROM SYSIBM.SYSDUMMY1"));
         both("insert duplicate key",

@@ -29,7 +29,7 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0113"), {"28000", -113}},  {QStringLiteral("SQL0302"), {"22001", -302}},
         {QStringLiteral("SQL0313"), {"07001", -313}},  {QStringLiteral("SQL0612"), {"42711", -612}},
         {QStringLiteral("SQL0205"), {"42703", -205}},  {QStringLiteral("SQL0159"), {"42809", -159}},
-        {QStringLiteral("SQL0551"), {"42501", -551}},
+        {QStringLiteral("SQL0551"), {"42501", -551}},  {QStringLiteral("SQL0150"), {"42807", -150}},
     };
     return codes;
 }
@@ -43,6 +43,7 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0107"), QStringLiteral("%1 too long.  Maximum %2 characters.")},
         {QStringLiteral("SQL0113"), QStringLiteral("Name %1 not allowed.")},
         {QStringLiteral("SQL0117"), QStringLiteral("Statement contains wrong number of values.")},
+        {QStringLiteral("SQL0150"), QStringLiteral("View or logical file %1 in %2 read-only.")},
         {QStringLiteral("SQL0181"), QStringLiteral("Value in date, time, or timestamp string not valid.")},
         {QStringLiteral("SQL0199"), QStringLiteral("Keyword %1 not expected. Valid tokens: %2.")},
         {QStringLiteral("SQL0203"), QStringLiteral("Name %1 ambiguous.")},

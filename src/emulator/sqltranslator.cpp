@@ -3,6 +3,8 @@
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 
+#include <utility>
+
 namespace emu {
 
 namespace {
@@ -20,7 +22,49 @@ bool isClauseEnd(const SqlToken &t)
 
 } // namespace
 
-SqlTranslator::SqlTranslator(Job &job, const QList<SqlToken> &tokens) : m_job(job), m_t(tokens) {}
+SqlTranslator::SqlTranslator(Job &job, const QList<SqlToken> &tokens) : m_job(job), m_t(tokens)
+{
+    for (qsizetype i = 0; i + 2 < m_t.size(); ++i) {
+        if (!m_t[i].is("RRN") || !m_t[i + 1].isOp("(") || !m_t[i + 2].isName())
+            continue;
+        qsizetype k = i + 2;
+        while (k + 2 < m_t.size() && (m_t[k + 1].isOp(".") || m_t[k + 1].isOp("/")) && m_t[k + 2].isName())
+            k += 2;
+        m_rrnNames.insert(m_t[k].text);
+    }
+    // Stars are marked in the text until the FROM lists are known; a statement that holds the
+    // marker itself keeps its stars as written.
+    m_markStars = !m_rrnNames.isEmpty();
+    for (const SqlToken &t : m_t)
+        m_markStars = m_markStars && !t.text.contains(u'\x01');
+}
+
+QString SqlTranslator::expandStars(QString out) const
+{
+    for (qsizetype n = m_stars.size() - 1; n >= 0; --n) {
+        const Star &star = m_stars[n];
+        QString with = QStringLiteral("*");
+        if (!star.corr.isEmpty()) {
+            // The correlation and its '.' are already out: the first field follows them.
+            if (const auto it = m_rrnColumns.constFind(star.corr); it != m_rrnColumns.constEnd())
+                with = it->join(u',' + quoteIdent(star.corr) + u'.');
+        } else if (!m_opaqueFroms.contains(star.frame)) {
+            const QStringList names = m_fromNames.value(star.frame);
+            QStringList parts;
+            bool any = false;
+            for (const QString &name : names) {
+                const auto it = m_rrnColumns.constFind(name);
+                any = any || it != m_rrnColumns.constEnd();
+                const QString c = quoteIdent(name) + u'.';
+                parts << (it == m_rrnColumns.constEnd() ? c + u'*' : c + it->join(u',' + c));
+            }
+            if (any)
+                with = parts.join(u',');
+        }
+        out.replace(QStringLiteral("\x01%1\x01").arg(n), with);
+    }
+    return out;
+}
 
 void SqlTranslator::syntaxError(int i) const
 {
@@ -127,17 +171,21 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
     r.name = info->name;
     if (info->kind == FileKind::View) {
         r.sqlRef = info->sqlRef;
+        r.readOnly = true;
         return r;
     }
     QString member;
+    FileInfo rows = *info;
     if (info->kind == FileKind::Alias) {
         std::optional<FileInfo> base = cat.file(info->baseLibrary, info->baseFile);
         if (!base)
             throw sqlError(QStringLiteral("SQL0204"), {info->baseFile, info->baseLibrary, QStringLiteral("FILE")});
         r.library = base->library;
         r.name = base->name;
+        rows = *base;
         if (base->kind == FileKind::View) {
             r.sqlRef = base->sqlRef;
+            r.readOnly = true;
             return r;
         }
         member = info->baseMember;
@@ -153,28 +201,49 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
             throw sqlError(QStringLiteral("SQL0204"), {member, r.library + u'/' + r.name, QStringLiteral("MEM")});
         r.sqlRef = m->table;
     }
+    if (rows.kind == FileKind::Logical) {
+        if (const auto base = cat.member(rows.baseLibrary, rows.baseFile, rows.baseMember))
+            r.baseRef = base->table;
+        r.baseWhere = selectOmitWhere(cat.selectOmit(r.library, r.name));
+        for (const FieldDef &f : cat.fields(r.library, r.name))
+            r.columns << quoteIdent(f.name);
+        QStringList keys;
+        for (const KeyField &key : cat.keys(r.library, r.name))
+            keys << quoteIdent(key.name) + (key.descending ? QStringLiteral(" DESC") : QString());
+        if (!keys.isEmpty())
+            r.baseOrder = QStringLiteral(" ORDER BY ") + keys.join(u',');
+    }
     return r;
 }
 
 QString SqlTranslator::translate(int from, int to)
 {
     QString out;
-    emitRange(from, to, out);
+    ++m_depth;
+    try {
+        emitRange(from, to, out);
+    } catch (...) {
+        --m_depth;
+        throw;
+    }
+    if (--m_depth == 0) {
+        if (m_whereOpen)
+            out += u')';
+        else if (!m_pendingWhere.isEmpty())
+            out += QStringLiteral(" WHERE ") + m_pendingWhere;
+        m_whereOpen = false;
+        m_pendingWhere.clear();
+        if (!m_stars.isEmpty())
+            out = expandStars(out);
+        m_stars.clear();
+    }
     return out;
 }
 
-int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias)
+int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias, bool target)
 {
     const QualifiedName q = readName(i);
     int k = q.next;
-    if (q.library.isEmpty() && m_cteNames.contains(q.name)) {
-        out += quoteIdent(q.name);
-    } else {
-        const ResolvedTable r = resolve(q);
-        if (!m_resolved.contains(std::pair{r.library, r.name}))
-            m_resolved.append({r.library, r.name});
-        out += r.sqlRef;
-    }
     QString corr;
     if (k < to && m_t[k].is("AS") && m_t[k + 1].isName()) {
         corr = m_t[k + 1].text;
@@ -183,8 +252,41 @@ int SqlTranslator::emitTableRef(int i, int to, QString &out, bool alias)
         corr = m_t[k].text;
         ++k;
     }
+    const QString name = corr.isEmpty() ? q.name : corr;
+    if (!target)
+        m_fromNames[m_fromFrame] << name;
+    if (q.library.isEmpty() && m_cteNames.contains(q.name)) {
+        out += quoteIdent(q.name);
+    } else {
+        const ResolvedTable r = resolve(q);
+        if (!m_resolved.contains(std::pair{r.library, r.name}))
+            m_resolved.append({r.library, r.name});
+        if (target && r.readOnly)
+            throw sqlError(QStringLiteral("SQL0150"), {r.file.name, r.file.library});
+        if (target && !r.baseRef.isEmpty()) {
+            // A change through a logical file changes its based-on member; rows the file's
+            // select/omit rules leave out are not touched, but an insert always lands.
+            out += r.baseRef;
+            if (m_t[0].is("INSERT")) {
+                if (!(m_t[q.next].isOp("(") && !m_t[q.next + 1].is("SELECT") && !m_t[q.next + 1].is("WITH")))
+                    out += u'(' + r.columns.join(u',') + u')';
+                return q.next;
+            }
+            m_pendingWhere = r.baseWhere;
+            alias = true;
+        } else if (!target && !r.baseRef.isEmpty() && m_rrnNames.contains(name)) {
+            // The based-on rows with their own numbers, in the file's key order.
+            out += QStringLiteral("(SELECT %1,rowid AS rowid FROM %2%3%4)")
+                       .arg(r.columns.join(u','), r.baseRef,
+                            r.baseWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + r.baseWhere, r.baseOrder);
+            m_rrnColumns.insert(name, r.columns);
+            alias = true;
+        } else {
+            out += r.sqlRef;
+        }
+    }
     if (alias || !corr.isEmpty())
-        out += QStringLiteral(" AS ") + quoteIdent(corr.isEmpty() ? q.name : corr);
+        out += QStringLiteral(" AS ") + quoteIdent(name);
     return k;
 }
 
@@ -243,10 +345,12 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
     struct Frame {
         bool query;
         bool fromList = false;
+        int id = 0;
     };
-    QList<Frame> frames{{true}};
+    QList<Frame> frames{{true, false, ++m_frameSeq}};
     bool expectTable = false;
     bool tableAlias = true;
+    bool changeTarget = false; // the file an INSERT, UPDATE or DELETE changes
     QString pendingOffset;
     auto sep = [&out]() {
         if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'('))
@@ -260,17 +364,21 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
             break;
         if (expectTable) {
             expectTable = false;
+            const bool target = std::exchange(changeTarget, false);
             if (t.kind == SqlToken::Ident && !isCorrelation(t))
                 syntaxError(i); // FROM WHERE, JOIN ON ...: a keyword where a file belongs
             if (t.isName() && !t.is("TABLE") && !t.is("LATERAL") && !t.is("UNNEST")) {
                 sep();
-                i = emitTableRef(i, to, out, tableAlias);
+                m_fromFrame = f.id;
+                i = emitTableRef(i, to, out, tableAlias, target);
                 continue;
             }
         }
         if (t.isOp("(")) {
             const SqlToken &n = m_t[i + 1];
-            frames.append(Frame{n.is("SELECT") || n.is("WITH") || n.is("VALUES")});
+            if (f.query && f.fromList)
+                m_opaqueFroms.insert(f.id);
+            frames.append(Frame{n.is("SELECT") || n.is("WITH") || n.is("VALUES"), false, ++m_frameSeq});
             if (!out.endsWith(u'(') && !out.isEmpty() && !out.endsWith(u' ') && !(i > from && m_t[i - 1].isName()))
                 out += u' ';
             out += u'(';
@@ -281,6 +389,18 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
             if (frames.size() > 1)
                 frames.removeLast();
             out += u')';
+            ++i;
+            continue;
+        }
+        if (t.isOp("*") && f.query && !f.fromList && m_markStars && i > from
+            && (m_t[i - 1].isOp(".") || m_t[i - 1].is("SELECT") || m_t[i - 1].is("DISTINCT") || m_t[i - 1].is("ALL")
+                || m_t[i - 1].isOp(","))) {
+            // Written out once the FROM lists are known.
+            const bool qualified = m_t[i - 1].isOp(".");
+            if (!qualified)
+                sep();
+            out += QStringLiteral("\x01%1\x01").arg(m_stars.size());
+            m_stars.append({qualified && i - 2 >= from ? m_t[i - 2].text : QString(), f.id});
             ++i;
             continue;
         }
@@ -303,6 +423,7 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 f.fromList = true;
                 expectTable = true;
                 tableAlias = !(from == 0 && m_t[0].is("DELETE") && i == 2);
+                changeTarget = !tableAlias;
                 continue;
             }
             if (t.is("JOIN") || (t.is("INTO") && f.query) || (t.is("UPDATE") && i == from)) {
@@ -311,6 +432,16 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 ++i;
                 expectTable = true;
                 tableAlias = !t.is("INTO");
+                changeTarget = from == 0 && frames.size() == 1
+                               && (t.is("UPDATE") || (t.is("INTO") && m_t[0].is("INSERT") && i == 2));
+                continue;
+            }
+            if (t.is("WHERE") && frames.size() == 1 && !m_pendingWhere.isEmpty() && m_depth == 1) {
+                sep();
+                out += QStringLiteral("WHERE (") + m_pendingWhere + QStringLiteral(") AND (");
+                m_pendingWhere.clear();
+                m_whereOpen = true;
+                ++i;
                 continue;
             }
             if (t.is("CAST") && m_t[i + 1].isOp("(")) {

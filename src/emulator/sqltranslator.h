@@ -3,6 +3,7 @@
 #include "emulator/catalog.h"
 #include "emulator/sqllexer.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace emu {
@@ -15,6 +16,13 @@ struct ResolvedTable {
     QString library; // where the rows are (an alias's base)
     QString name;
     QString sqlRef; // SQLite reference of the rows: member table or view
+    bool readOnly = false; // an SQL view: no changes through it
+    // Logical files: the based-on member's rows, the select/omit condition and the fields,
+    // so that changes and RRN go straight to the based-on rows.
+    QString baseRef;
+    QString baseWhere;
+    QString baseOrder;
+    QStringList columns;
 };
 
 // A (possibly qualified) object name read from the tokens.
@@ -51,7 +59,7 @@ public:
 
 private:
     void emitRange(int from, int to, QString &out);
-    int emitTableRef(int i, int to, QString &out, bool alias);
+    int emitTableRef(int i, int to, QString &out, bool alias, bool target = false);
     int emitCast(int i, int to, QString &out);
     int matching(int open, int to) const; // index of the ')' matching the '(' at open
     bool isCorrelation(const SqlToken &t) const;
@@ -60,6 +68,25 @@ private:
     const QList<SqlToken> &m_t;
     QSet<QString> m_cteNames;
     QList<std::pair<QString, QString>> m_resolved;
+    // A change through a logical file: its select/omit condition joins the statement's WHERE.
+    QString m_pendingWhere;
+    bool m_whereOpen = false;
+    int m_depth = 0; // nesting of translate()
+    // RRN over a logical file: such a file is read from its based-on member with the row
+    // number as a column named rowid, and a '*' over it names its fields instead.
+    QSet<QString> m_rrnNames;                  // correlations RRN is asked of
+    QHash<QString, QStringList> m_rrnColumns;  // correlation -> its fields, when read that way
+    struct Star {
+        QString corr; // empty for a bare '*'
+        int frame;
+    };
+    QList<Star> m_stars;
+    QHash<int, QStringList> m_fromNames; // select -> correlations of its FROM, in order
+    QSet<int> m_opaqueFroms;             // selects whose FROM holds more than named files
+    bool m_markStars = false;
+    int m_frameSeq = 0;
+    int m_fromFrame = 0;
+    QString expandStars(QString out) const;
 };
 
 } // namespace emu

@@ -7,7 +7,7 @@ namespace cli {
 
 void fillFile(const Options &options, QTextStream &out)
 {
-    const std::unique_ptr<emu::Job> job = openJob(options);
+    const std::shared_ptr<emu::Job> job = openJob(options);
     out << "Rows added: " << emu::fillTestFile(*job, options.target.library, options.target.file, options.rows)
         << '\n';
 }

@@ -18,17 +18,9 @@ std::unique_ptr<db::Connection> openConnection(const Options &options)
     return connection;
 }
 
-std::unique_ptr<emu::Job> openJob(const Options &options)
+std::shared_ptr<emu::Job> openJob(const Options &options)
 {
-    // The system is chosen as a connection chooses it: empty or *DEFAULT is the default one.
-    const QString dir = client::dataDirectory(options.dataDir);
-    QString system = options.system.trimmed().toUpper();
-    const QStringList systems = emu::HostStore::systems(dir);
-    if (system.isEmpty() || system == u"*DEFAULT")
-        system = systems.contains(emu::HostStore::DemoSystem) ? emu::HostStore::DemoSystem : systems.value(0);
-    const QString path = emu::HostStore::storePath(dir, system);
-    emu::HostStore::validate(path, system);
-    return std::make_unique<emu::Job>(path, system, emu::HostStore::DefaultUser);
+    return emu::HostStore::openJob(client::dataDirectory(options.dataDir), options.system);
 }
 
 } // namespace cli

@@ -16,6 +16,6 @@ namespace cli {
 std::unique_ptr<db::Connection> openConnection(const Options &options);
 
 // The same job below SQL, for work the embedded host does directly (--fill).
-std::unique_ptr<emu::Job> openJob(const Options &options);
+std::shared_ptr<emu::Job> openJob(const Options &options);
 
 } // namespace cli

@@ -17,13 +17,7 @@ void EmuConnection::open()
 {
     if (m_job)
         return;
-    QString system = param(QStringLiteral("Database")).trimmed().toUpper();
-    const QStringList systems = HostStore::systems(m_dataDir);
-    if (system.isEmpty() || system == u"*DEFAULT")
-        system = systems.contains(HostStore::DemoSystem) ? HostStore::DemoSystem : systems.value(0);
-    const QString path = HostStore::storePath(m_dataDir, system);
-    HostStore::validate(path, system);
-    auto job = std::make_shared<Job>(path, system, HostStore::DefaultUser);
+    auto job = HostStore::openJob(m_dataDir, param(QStringLiteral("Database")));
     const QString naming = param(QStringLiteral("Naming")).toLower();
     job->setSystemNaming(naming == u"system" || naming == u"sys");
     m_engine = std::make_unique<SqlEngine>(job);

@@ -87,6 +87,18 @@ QStringList HostStore::systems(const QString &dataDir)
     return names;
 }
 
+std::shared_ptr<Job> HostStore::openJob(const QString &dataDir, const QString &system)
+{
+    QString name = system.trimmed().toUpper();
+    if (name.isEmpty() || name == u"*DEFAULT") {
+        const QStringList present = systems(dataDir);
+        name = present.contains(DemoSystem) ? DemoSystem : present.value(0);
+    }
+    const QString path = storePath(dataDir, name);
+    validate(path, name);
+    return std::make_shared<Job>(path, name, DefaultUser);
+}
+
 void HostStore::validate(const QString &path, const QString &system)
 {
     if (!QFile::exists(path))

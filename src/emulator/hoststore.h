@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
 #include <sqlite3.h>
 
 namespace emu {
 
 // The embedded systems of a data directory: one SQLite store per system, "<NAME>.orvhost".
+class Job;
+
 class HostStore {
 public:
     static inline const QString DemoSystem = QStringLiteral("DEMO400");
@@ -23,6 +26,9 @@ public:
     // Throws db::DatabaseError naming the file when it is not a usable store; never
     // changes the file.
     static void validate(const QString &path, const QString &system);
+    // A new job on a system of the data directory (empty or *DEFAULT: the demo system when
+    // present, else the first one), after the store is validated.
+    static std::shared_ptr<Job> openJob(const QString &dataDir, const QString &system);
 
     // How long a job waits for a lock another job holds before the host reports the object
     // in use. One value for every connection to every store; tests shorten it.

@@ -134,16 +134,11 @@ QString Format(CommandTemplate id, const QVariantList &args)
     return Format(TemplateText(id), args);
 }
 
-QString QuoteSqlLiteral(const QString &text)
-{
-    return sqltext::quoteLiteral(text);
-}
-
 QString HostCommandCall(const QString &command, bool sqlNaming)
 {
     QString call = TemplateText(CommandTemplate::Call);
     call.replace(QLatin1Char('|'), NamingSeparator(sqlNaming));
-    return Format(call, {QuoteSqlLiteral(command), qlonglong(command.size())});
+    return Format(call, {sqltext::quoteLiteral(command), qlonglong(command.size())});
 }
 
 QString RewriteTempLibrary(const QString &text, bool sqlNaming)

@@ -66,9 +66,6 @@ QString TemplateText(CommandTemplate id);
 QString Format(const QString &pattern, const QVariantList &args);
 QString Format(CommandTemplate id, const QVariantList &args);
 
-// An SQL string literal: enclosed in single quotes, inner quotes doubled.
-QString QuoteSqlLiteral(const QString &text);
-
 // The statement that runs one CL command through QCMDEXC.
 QString HostCommandCall(const QString &command, bool sqlNaming);
 

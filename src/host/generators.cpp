@@ -30,11 +30,6 @@ int declaredLength(const FieldRecord &f)
     return varying(f) && f.WHFLDB > 2 ? f.WHFLDB - 2 : f.WHFLDB;
 }
 
-QString sqlQuoted(const QString &s)
-{
-    return sqltext::quoteLiteral(s);
-}
-
 // A name in the SQL script: as written when it is an ordinary identifier, else delimited,
 // so that a field named with blanks, quotes or lower case stays one name.
 QString sqlName(const QString &name)
@@ -191,7 +186,7 @@ void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QSt
         if (labels) {
             const QString text = f.WHFTXT.left(28).trimmed();
             if (!text.isEmpty())
-                entries << sqlName(f.WHFLDE) + QLatin1String(" TEXT IS ") + sqlQuoted(text);
+                entries << sqlName(f.WHFLDE) + QLatin1String(" TEXT IS ") + sqltext::quoteLiteral(text);
         }
     }
     // ");" and a line break: the script ends with an empty line.
@@ -221,7 +216,7 @@ void GenerateDDS(const QList<FieldRecord> &fields, QStringList &lines, const QSt
         const QString length = ddsLengthPart(f);
         QString text;
         if (comments && (!f.WHFTXT.trimmed().isEmpty() || commentsEmpty))
-            text = QLatin1String("TEXT(") + sqlQuoted(f.WHFTXT.left(28)) + u')';
+            text = QLatin1String("TEXT(") + sqltext::quoteLiteral(f.WHFTXT.left(28)) + u')';
         // The text part starts in column 45 whatever the length part.
         const QString gap = blanks(15 - int(length.size()));
         lines << blanks(18) + f.WHFLDE.leftJustified(10) + u' ' + length + gap + text;

@@ -1,7 +1,10 @@
 #include "ui/datasetmodel.h"
 
+#include "db/cellvalue.h"
 #include "db/dataset.h"
+#include "db/displayformat.h"
 
+#include <QColor>
 #include <exception>
 
 namespace ui {
@@ -11,6 +14,7 @@ DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 void DataSetModel::setDataSet(db::DataSet *dataSet)
 {
     beginResetModel();
+    clearPending();
     m_dataSet = dataSet;
     m_detached = false;
     m_rows = dataSet ? dataSet->rowCount() : 0;
@@ -55,6 +59,8 @@ void DataSetModel::showNewRows()
         endInsertRows();
     } else if (now < m_rows) {
         beginResetModel();
+        if (m_pendingRow >= now)
+            clearPending();
         m_rows = now;
         endResetModel();
     }
@@ -74,11 +80,21 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
     if (m_detached || !m_dataSet || !index.isValid() || index.row() >= m_rows)
         return {};
+    const int col = m_dataSet->shownColumn(index.column());
+    const bool pending = index.row() == m_pendingRow && m_pending.contains(col);
     switch (role) {
     case Qt::DisplayRole:
-        return m_dataSet->displayText(index.row(), m_dataSet->shownColumn(index.column()));
+        if (pending)
+            return db::formatDisplay(m_pending.value(col), m_dataSet->columns().at(col),
+                                     m_dataSet->displayFormats().value(col));
+        return m_dataSet->displayText(index.row(), col);
+    case Qt::EditRole:
+        return db::formatDisplay(pending ? m_pending.value(col) : m_dataSet->value(index.row(), col),
+                                 m_dataSet->columns().at(col), QString());
+    case Qt::BackgroundRole:
+        return pending ? QVariant(QColor(255, 248, 214)) : QVariant(); // not yet in the change log
     case Qt::TextAlignmentRole: {
-        const QString &type = m_dataSet->columns().at(m_dataSet->shownColumn(index.column())).typeName;
+        const QString &type = m_dataSet->columns().at(col).typeName;
         const bool number = type == u"DECIMAL" || type == u"NUMERIC" || type == u"SMALLINT" || type == u"INTEGER"
                             || type == u"BIGINT" || type == u"REAL" || type == u"DOUBLE";
         return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter
@@ -115,6 +131,127 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
         emit fetchFailed(QString::fromUtf8(e.what()));
     }
     showNewRows();
+}
+
+db::ColumnInfo DataSetModel::columnInfo(int column) const
+{
+    if (!m_dataSet || column < 0 || column >= m_columns)
+        return {};
+    return m_dataSet->columns().at(m_dataSet->shownColumn(column));
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_editable && !m_detached && m_dataSet && index.isValid())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= m_rows)
+        return false;
+    const int col = m_dataSet->shownColumn(index.column());
+    const db::CellValue parsed = db::parseCellValue(m_dataSet->columns().at(col), value.toString());
+    if (!parsed.ok()) {
+        emit editRefused(index.row(), index.column(), parsed.refusal);
+        return false;
+    }
+    if (m_pendingRow >= 0 && m_pendingRow != index.row())
+        submitRow(); // a row is left once another one is edited
+    if (m_pendingRow < 0)
+        m_pendingRow = index.row();
+    m_pending.insert(col, parsed.value);
+    const QModelIndex at = this->index(m_pendingRow, index.column());
+    emit dataChanged(at, at);
+    return true;
+}
+
+void DataSetModel::submitRow()
+{
+    if (m_pendingRow < 0 || m_detached || !m_dataSet)
+        return;
+    const int row = m_pendingRow;
+    if (m_pendingAppended && m_pending.isEmpty()) {
+        revertRow(); // nothing was typed into the new row
+        return;
+    }
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_dataSet->setValue(row, it.key(), it.value());
+    clearPending();
+    rowChanged(row);
+}
+
+void DataSetModel::revertRow()
+{
+    if (m_pendingRow < 0 || m_detached || !m_dataSet)
+        return;
+    const int row = m_pendingRow;
+    const bool appended = m_pendingAppended;
+    clearPending();
+    if (appended)
+        dropRow(row); // a pending insert never reaches the log
+    else
+        rowChanged(row);
+}
+
+int DataSetModel::appendRow()
+{
+    if (!m_editable || m_detached || !m_dataSet)
+        return -1;
+    submitRow();
+    try {
+        // New rows go after every fetched one; the rest are read first so none lands below it.
+        m_dataSet->fetchAll();
+    } catch (const std::exception &e) {
+        emit fetchFailed(QString::fromUtf8(e.what()));
+        showNewRows();
+        return -1;
+    }
+    showNewRows();
+    beginInsertRows({}, m_rows, m_rows);
+    const int row = m_dataSet->insertRow({});
+    m_rows = m_dataSet->rowCount();
+    endInsertRows();
+    m_pendingRow = row;
+    m_pendingAppended = true;
+    return row;
+}
+
+bool DataSetModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_editable || m_detached || !m_dataSet || row < 0 || count < 1 || row + count > m_rows)
+        return false;
+    for (int r = row + count - 1; r >= row; --r) {
+        if (r == m_pendingRow)
+            clearPending();
+        else if (m_pendingRow > r)
+            --m_pendingRow;
+        dropRow(r);
+    }
+    return true;
+}
+
+void DataSetModel::clearPending()
+{
+    m_pendingRow = -1;
+    m_pendingAppended = false;
+    m_pending.clear();
+}
+
+void DataSetModel::dropRow(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_dataSet->deleteRow(row);
+    --m_rows;
+    endRemoveRows();
+}
+
+void DataSetModel::rowChanged(int row)
+{
+    if (row >= 0 && row < m_rows && m_columns > 0)
+        emit dataChanged(index(row, 0), index(row, m_columns - 1));
 }
 
 } // namespace ui

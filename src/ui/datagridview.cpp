@@ -1,0 +1,93 @@
+#include "ui/datagridview.h"
+
+#include "ui/celldelegate.h"
+#include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace ui {
+
+DataGridView::DataGridView(QWidget *parent) : QTableView(parent), m_delegate(new CellDelegate(this))
+{
+    markDataGrid(this);
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    connect(qApp, &QApplication::focusChanged, this, &DataGridView::focusMoved);
+}
+
+void DataGridView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    if (selectionModel())
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGridView::currentRowLeft);
+}
+
+DataSetModel *DataGridView::dataModel() const
+{
+    return qobject_cast<DataSetModel *>(model());
+}
+
+void DataGridView::currentRowLeft(const QModelIndex &current, const QModelIndex &previous)
+{
+    DataSetModel *m = dataModel();
+    // The current row may have been put back on a cell whose editor holds a refused value.
+    if (!m || !current.isValid() || !previous.isValid() || m->pendingRow() != previous.row()
+        || currentIndex().row() == previous.row())
+        return;
+    m->submitRow();
+}
+
+bool DataGridView::contains(const QWidget *widget) const
+{
+    return widget && (widget == this || isAncestorOf(widget));
+}
+
+void DataGridView::focusMoved(QWidget *old, QWidget *now)
+{
+    DataSetModel *m = dataModel();
+    if (!m || !m->hasPendingRow() || !contains(old) || !now || contains(now) || now->window() != window())
+        return;
+    m->submitRow();
+}
+
+void DataGridView::keyPressEvent(QKeyEvent *event)
+{
+    DataSetModel *m = dataModel();
+    if (event->key() == Qt::Key_Escape && state() != EditingState && m && m->hasPendingRow()) {
+        m->revertRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGridView::commitData(QWidget *editor)
+{
+    const QString reason = m_delegate->refusal(editor);
+    if (!reason.isEmpty()) {
+        // Kept in the editor rather than lost; closeEditor below keeps that editor open.
+        m_delegate->showRefusal(editor, reason, false);
+        return;
+    }
+    QTableView::commitData(editor);
+}
+
+void DataGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::RevertModelCache && !m_delegate->refusal(editor).isEmpty()) {
+        const QModelIndex at = m_delegate->indexOf(editor);
+        if (at.isValid() && currentIndex() != at)
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        // The focus stays where the user put it unless it is still in this grid.
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || contains(focus))
+            editor->setFocus();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+} // namespace ui

@@ -97,6 +97,7 @@ private slots:
     void appendedRowAppliesAfterAllRows();
     void removeRow();
     void focusLeavingSubmits();
+    void focusLeavingKeepsRefusedText();
     void readOnly();
     void characterEditorLimited();
 
@@ -424,6 +425,26 @@ void TestDataGridEdit::focusLeavingSubmits()
     QVERIFY(!g.model.hasPendingRow());
     QCOMPARE(ds->changes().size(), 1);
     QCOMPARE(ds->value(1, Qty), big(7));
+}
+
+// A refused value is neither written nor thrown away, and the focus goes where the user sent it.
+void TestDataGridEdit::focusLeavingKeepsRefusedText()
+{
+    auto ds = open();
+    Grid g(ds.get());
+    QVERIFY(g.activate());
+    g.go(1, Amt);
+    g.type(QStringLiteral("1.234"));
+    QLineEdit *editor = g.editor();
+    QVERIFY(editor);
+    g.other->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), g.other);
+    QCOMPARE(g.editor(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("1.234"));
+    QCOMPARE(editor->toolTip(), QStringLiteral("AMT holds at most 5 digits before the point and 2 after."));
+    QVERIFY(!ds->hasChanges());
+    QVERIFY(!g.model.hasPendingRow());
 }
 
 void TestDataGridEdit::readOnly()

@@ -267,7 +267,10 @@ void TConfigForm::okClicked()
             reject();
             return;
         }
-        m_host.closeAllWindows();
+        if (!m_host.closeAllWindows()) {
+            reject();
+            return;
+        }
         m_host.closeConnections();
         // A system picked here is a choice to keep, even after a --system start.
         m_override.clear();

@@ -27,7 +27,8 @@ public:
     virtual void applySystem(const QString &name) = 0;
     // The system the program works with now; empty before the first connection.
     virtual QString currentSystem() const = 0;
-    virtual void closeAllWindows() = 0;
+    // Closes every child window; false when one must stay (the user cancelled its question).
+    virtual bool closeAllWindows() = 0;
     virtual void closeConnections() = 0;
     virtual void installWheelHook() = 0;
     virtual void applyConfigToChildren() = 0;

@@ -6,6 +6,7 @@
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "sql/queryform.h"
+#include "table/tableform.h"
 #include "ui/sqleditor.h"
 #include "ui/prompt.h"
 #include "ui/statuslight.h"
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -58,7 +60,10 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
             emit helpRequested();
     });
     on("HidePanel", [this] { m_libTree->setVisible(!m_libTree->isVisible()); });
-    on("CloseAll", [this] { CloseAll(); });
+    on("CloseAll", [this] {
+        if (queryCloseAll())
+            CloseAll();
+    });
     on("WindowClose1", [this] { m_mdi->closeActiveSubWindow(); });
     on("WindowCascade1", [this] { m_mdi->cascadeSubWindows(); });
     on("WindowTileHorizontal1", [this] {
@@ -287,6 +292,20 @@ void TMainForm::postApplyConfig()
         QApplication::postEvent(child, new QEvent(ui::TMyChildForm::WM_APPLYCONFIG));
 }
 
+bool TMainForm::queryCloseAll()
+{
+    // A stop request cannot wait for answers.
+    if (m_stopRequested)
+        return true;
+    QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        auto *child = qobject_cast<ui::TMyChildForm *>((*it)->widget());
+        if (child && !child->queryClose())
+            return false;
+    }
+    return true;
+}
+
 void TMainForm::CloseAll()
 {
     // Last first, without the children's own questions.
@@ -328,9 +347,11 @@ void TMainForm::restorePlacement()
     }
     resize(r.size());
     move(r.topLeft());
-    // The tree panel's height; the left panel's layout governs it again once the window is laid out.
-    if (reg.contains(QStringLiteral("Alias.Height")))
-        m_libTree->resize(m_libTree->width(), intValue("Alias.Height", m_libTree->height()));
+    // The tree panel's height: the rest of the left panel goes to the search panel.
+    if (reg.contains(QStringLiteral("Alias.Height"))) {
+        const int tree = std::max(50, intValue("Alias.Height", m_libTree->height()));
+        static_cast<QSplitter *>(m_leftPanel)->setSizes({tree, std::max(22, r.height() - tree)});
+    }
     if (reg.contains(QStringLiteral("Alias.Width")))
         m_splitter->setSizes({intValue("Alias.Width", 188), std::max(100, width() - intValue("Alias.Width", 188))});
     m_lastUsedAlias = reg.value(QStringLiteral("LastUsed")).toString();
@@ -370,9 +391,31 @@ void TMainForm::LibFilesList(const QString &library)
     m_libFiles->SetLibName(library.left(10));
 }
 
-void TMainForm::OpenTable(const QString &, const QString &, QChar, QChar, const QString &)
+void TMainForm::OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
+                          const QString &description)
 {
-    // The table window is not part of this build yet.
+    // One window per library and file, whatever system it was opened on.
+    for (ui::TMyChildForm *child : children()) {
+        auto *table = qobject_cast<table::TTableForm *>(child);
+        if (table && table->fileName() == name.trimmed() && table->libraryName() == library.trimmed()) {
+            showChild(table);
+            return;
+        }
+    }
+    ui::BusyScope busy(m_session);
+    m_mdi->setUpdatesEnabled(false);
+    auto resume = qScopeGuard([this] { m_mdi->setUpdatesEnabled(true); });
+    auto *form = new table::TTableForm(*this, m_session, m_session);
+    form->setFile(name, library, m_session.AS400().SystemName());
+    form->setKind(kind);
+    form->setAttribute(attribute);
+    form->setDescription(description);
+    form->RegisterWindow(QString());
+    addChild(form);
+    if (QMdiSubWindow *sub = form->subWindow())
+        sub->showMaximized();
+    if (attribute != u'A')
+        form->LoadFieldList();
 }
 
 void TMainForm::ViewLog()
@@ -415,6 +458,11 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Pending changes of a table window are settled first; Cancel keeps the program running.
+    if (!queryCloseAll()) {
+        event->ignore();
+        return;
+    }
     m_aliasTree->setBusy(true);
     ui::guarded(this, [this] { m_aliasTree->closeTable(); });
     // Query windows write the history as they close; the last write covers them all.

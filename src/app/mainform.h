@@ -60,7 +60,7 @@ public:
     // Lists a library through the invisible lister, so that a library the host cannot
     // list is reported at once.
     void LibFilesList(const QString &library);
-    // Opens a file's table window (arrives with the table window).
+    // Opens a file's table window, or brings forward the one open on that library and file.
     void OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
                    const QString &description);
     void ViewLog();
@@ -68,7 +68,7 @@ public:
     // ConfigHost
     void applySystem(const QString &name) override;
     QString currentSystem() const override;
-    void closeAllWindows() override { CloseAll(); }
+    bool closeAllWindows() override { return queryCloseAll() && (CloseAll(), true); }
     void closeConnections() override;
     void installWheelHook() override;
     void applyConfigToChildren() override { postApplyConfig(); }
@@ -94,6 +94,8 @@ public:
     // Posts WM_APPLYCONFIG to every child window.
     void postApplyConfig();
     void CloseAll();
+    // Asks every child whether it may close (pending changes); false when one says no.
+    bool queryCloseAll();
 
     QAction *action(const QString &name) const;
     QMdiArea *mdiArea() const { return m_mdi; }

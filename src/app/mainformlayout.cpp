@@ -151,29 +151,35 @@ void TMainForm::createToolBars()
 
 void TMainForm::createPanels()
 {
-    m_leftPanel = new QWidget(this);
-    m_leftPanel->setObjectName(QStringLiteral("LeftPanel"));
-    auto *leftLayout = new QVBoxLayout(m_leftPanel);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    m_libTree = new QTreeWidget(m_leftPanel);
+    // The tree over the search panel, split so that the tree's height is the user's (and is
+    // kept with the window placement); the search panel takes what the tree leaves.
+    auto *left = new QSplitter(Qt::Vertical, this);
+    left->setObjectName(QStringLiteral("LeftPanel"));
+    left->setChildrenCollapsible(false);
+    m_leftPanel = left;
+    m_libTree = new QTreeWidget(left);
     m_libTree->setObjectName(QStringLiteral("LibTree"));
     m_libTree->setHeaderHidden(true);
-    leftLayout->addWidget(m_libTree, 1);
-    auto *searchPanel = new QWidget(m_leftPanel);
+    left->addWidget(m_libTree);
+    auto *searchPanel = new QWidget(left);
     searchPanel->setObjectName(QStringLiteral("SearchPanel"));
-    searchPanel->setFixedHeight(22);
-    auto *searchLayout = new QHBoxLayout(searchPanel);
+    searchPanel->setMinimumHeight(22);
+    auto *searchLayout = new QVBoxLayout(searchPanel);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     auto *search = new QPushButton(QStringLiteral("Search"), searchPanel);
     search->setObjectName(QStringLiteral("B_Search"));
+    search->setFixedHeight(22);
     QAction *searchAction = m_actions.value(QStringLiteral("SearchObject"));
     search->setEnabled(searchAction->isEnabled());
     connect(search, &QPushButton::clicked, searchAction, &QAction::trigger);
     connect(searchAction, &QAction::changed, search,
             [search, searchAction] { search->setEnabled(searchAction->isEnabled()); });
     searchLayout->addWidget(search);
-    leftLayout->addWidget(searchPanel);
+    searchLayout->addStretch(1);
+    left->addWidget(searchPanel);
+    left->setStretchFactor(0, 1);
+    left->setStretchFactor(1, 0);
+    left->setSizes({600, 22});
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));

@@ -4,6 +4,7 @@
 #include "host/historystore.h"
 #include "host/mas400.h"
 #include "sql/queryservices.h"
+#include "table/tableservices.h"
 #include "ui/configfile.h"
 #include "ui/mainservices.h"
 #include "ui/settings.h"
@@ -39,7 +40,7 @@ public:
 // the configuration file, the host client and system component, the two SQL connections,
 // the command runner with its activity log, and the statement history. It serves the
 // child windows; what they see of the main window goes through the frame.
-class Session : public ui::MainServices, public sql::QueryServices {
+class Session : public ui::MainServices, public sql::QueryServices, public table::TableServices {
 public:
     explicit Session(const QString &dataDir, SessionOptions options = {});
     // With a host client of the caller's (tests use one that can fail on request).
@@ -88,6 +89,10 @@ public:
     QString ReadRegistryString(const QString &name) const override;
     void WriteRegistryString(const QString &name, const QString &value) override;
     QString hostSystemName() const override { return m_system; }
+
+    // TableServices (with the grid settings and help of QueryServices)
+    db::Connection &dataConnection() override { return *m_data; }
+    QFont editorFont() const override { return m_settings.editorFont(); }
 
     // QueryServices
     db::Connection &sqlConnection() override { return *m_sql; }

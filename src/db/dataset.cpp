@@ -1,7 +1,6 @@
 #include "db/dataset.h"
 
-#include "sqltext/quoting.h"
-
+#include "db/datasetsql.h"
 #include "db/displayformat.h"
 
 #include <QDataStream>
@@ -12,6 +11,8 @@
 #include <cstring>
 
 namespace db {
+
+using namespace datasetsql;
 
 namespace {
 
@@ -130,43 +131,6 @@ void skip(const char *&p)
     default:
         break;
     }
-}
-
-QString quoteIdent(const QString &name)
-{
-    return sqltext::quoteIdentifier(name);
-}
-
-// "LIB.TABLE" or "LIB/TABLE" with each unquoted part quoted, so names are never read as SQL.
-QString quoteTable(const QString &qualified)
-{
-    QString out;
-    QString part;
-    bool inQuotes = false;
-    auto flush = [&] {
-        const QString t = part.trimmed();
-        out += t.startsWith(u'"') ? t : quoteIdent(t);
-        part.clear();
-    };
-    for (const QChar ch : qualified) {
-        if (ch == u'"')
-            inQuotes = !inQuotes;
-        if (!inQuotes && (ch == u'.' || ch == u'/')) {
-            flush();
-            out += ch;
-        } else {
-            part += ch;
-        }
-    }
-    flush();
-    return out;
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
-        return (!a.isValid() || a.isNull()) == (!b.isValid() || b.isNull());
-    return a == b;
 }
 
 } // namespace
@@ -349,6 +313,8 @@ void DataSet::setValue(int row, int col, const QVariant &value)
     const qint64 id = m_visible.at(row);
     if (id >= InsertedBase) {
         Row &r = m_inserted[id - InsertedBase];
+        // A NULL the user chose is sent, not left to the host's default.
+        m_insertedSet[id - InsertedBase].setBit(col);
         if (sameValue(r.at(col), value))
             return;
         // A pending insert simply carries the new value; an applied one is now a host row.
@@ -370,8 +336,12 @@ int DataSet::insertRow(const Row &values)
 {
     Row r = values;
     r.resize(m_columns.size());
+    QBitArray set(r.size());
+    for (qsizetype c = 0; c < r.size(); ++c)
+        set.setBit(c, r.at(c).isValid());
     const qint64 id = InsertedBase + m_inserted.size();
     m_inserted.append(r);
+    m_insertedSet.append(set);
     m_visible.append(id);
     m_log.append({ChangeKind::Insert, id, {}});
     return rowCount() - 1;
@@ -429,167 +399,6 @@ QList<int> DataSet::shownColumns() const
         if (!isHidden(c))
             shown << c;
     return shown;
-}
-
-namespace {
-
-// Binary floating-point values read back need not compare equal to what is stored.
-bool isFloating(const ColumnInfo &col)
-{
-    return col.typeName == u"REAL" || col.typeName == u"DOUBLE" || col.typeName == u"FLOAT";
-}
-
-void addAll(Params &to, const Params &from)
-{
-    for (const QVariant &v : from.positional())
-        to.add(v);
-}
-
-bool hasValue(const Row &row, int col)
-{
-    return col >= 0 && row.value(col).isValid() && !row.value(col).isNull();
-}
-
-// NULL originals match with IS NULL; others with a bound value.
-void matchTerm(QStringList &terms, Params &params, const QString &name, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) {
-        terms << quoteIdent(name) + QLatin1String(" IS NULL");
-    } else {
-        terms << quoteIdent(name) + QLatin1String(" = ?");
-        params.add(v);
-    }
-}
-
-} // namespace
-
-QString DataSet::valuesMatch(const Row &original, int rrnColumn, Params &params) const
-{
-    QStringList terms;
-    for (int c = 0; c < columnCount(); ++c) {
-        if (c == rrnColumn || isFloating(m_columns.at(c)))
-            continue;
-        matchTerm(terms, params, m_columns.at(c).name, original.value(c));
-    }
-    return terms.isEmpty() ? QStringLiteral("1 = 1") : terms.join(QLatin1String(" AND "));
-}
-
-QString DataSet::whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
-                             Params &params) const
-{
-    if (keyFields.isEmpty()) {
-        Params matchParams;
-        const QString match = valuesMatch(original, rrnColumn, matchParams);
-        if (hasValue(original, rrnColumn)) {
-            // The values guard against a record number reused since the row was read.
-            params.add(original.value(rrnColumn));
-            addAll(params, matchParams);
-            return QStringLiteral("RRN(T) = ? AND %1").arg(match);
-        }
-        // Counted in the same statement, so no other job's change slips in between.
-        addAll(params, matchParams);
-        addAll(params, matchParams);
-        return QStringLiteral("%1 AND (SELECT COUNT(*) FROM %2 WHERE %1) = 1").arg(match, table);
-    }
-    QStringList terms;
-    for (const QString &k : keyFields) {
-        int col = -1;
-        for (int c = 0; c < columnCount() && col < 0; ++c)
-            if (m_columns.at(c).name.compare(k, Qt::CaseInsensitive) == 0)
-                col = c;
-        if (col < 0)
-            throw DatabaseError(QStringLiteral("Key field %1 is not in the result.").arg(k));
-        matchTerm(terms, params, m_columns.at(col).name, original.value(col));
-    }
-    return terms.join(QLatin1String(" AND "));
-}
-
-QString DataSet::conflictMessage(Connection &c, const Change &ch, const QStringList &keyFields, int rrnColumn,
-                                 const QString &table) const
-{
-    const QString changed = QStringLiteral("The row was changed or deleted by another job.");
-    if (!keyFields.isEmpty() || hasValue(ch.original, rrnColumn))
-        return changed;
-    Params params;
-    const QString match = valuesMatch(ch.original, rrnColumn, params);
-    qint64 n = 0;
-    try {
-        const QList<Row> count =
-            c.openCursor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, match), params)->fetch(1);
-        n = count.isEmpty() ? 0 : count.first().value(0).toLongLong();
-    } catch (const DatabaseError &) {
-        return changed; // only the wording depends on the count
-    }
-    if (n <= 1)
-        return changed;
-    return QStringLiteral("%1 rows hold the same values, so this one cannot be told apart and nothing was changed. "
-                          "Refresh and try again, or make the change through the table rather than a view.")
-        .arg(n);
-}
-
-QList<DataSet::Conflict> DataSet::applyChanges(Connection &c, const QString &qualifiedTable,
-                                               const QStringList &keyFields, int rrnColumn)
-{
-    if (rrnColumn < 0)
-        rrnColumn = m_rrnColumn;
-    const QString table = quoteTable(qualifiedTable);
-    QList<Conflict> conflicts;
-    QList<Change> kept;
-    const QList<Change> log = m_log;
-    for (int i = 0; i < log.size(); ++i) {
-        const Change &ch = log.at(i);
-        const Row current = storedRow(ch.id);
-        QString sql;
-        Params params;
-        QStringList cols;
-        if (ch.kind == ChangeKind::Insert) {
-            QStringList marks;
-            for (int col = 0; col < columnCount(); ++col) {
-                if (col == rrnColumn)
-                    continue;
-                cols << quoteIdent(m_columns.at(col).name);
-                marks << QStringLiteral("?");
-                params.add(current.value(col));
-            }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u", "), marks.join(u", "));
-        } else if (ch.kind == ChangeKind::Modify) {
-            for (int col = 0; col < columnCount(); ++col) {
-                if (col == rrnColumn || sameValue(current.value(col), ch.original.value(col)))
-                    continue;
-                cols << quoteIdent(m_columns.at(col).name) + QLatin1String(" = ?");
-                params.add(current.value(col));
-            }
-            if (cols.isEmpty())
-                continue; // edited back to what it was
-            sql = QStringLiteral("UPDATE %1 T SET %2 WHERE ").arg(table, cols.join(u", "));
-            sql += whereClause(ch.original, keyFields, rrnColumn, table, params);
-        } else {
-            sql = QStringLiteral("DELETE FROM %1 T WHERE ").arg(table);
-            sql += whereClause(ch.original, keyFields, rrnColumn, table, params);
-        }
-
-        qint64 affected = 0;
-        try {
-            affected = c.executeDirect(sql, params);
-        } catch (const DatabaseError &e) {
-            if (e.messageId() != u"SQL0100" && e.sqlCode() != 100) {
-                // The entries not yet tried stay in the log.
-                m_log = kept + log.mid(i);
-                throw;
-            }
-            // No row touched: said below in words that tell the user why.
-        }
-        if (affected == 0) {
-            conflicts.append({int(kept.size()), conflictMessage(c, ch, keyFields, rrnColumn, table)});
-            kept.append(ch);
-            continue;
-        }
-        // Applied: what is shown is now what the host holds.
-        if (ch.kind == ChangeKind::Delete)
-            m_edited.remove(ch.id);
-    }
-    m_log = kept;
-    return conflicts;
 }
 
 } // namespace db

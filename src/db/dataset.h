@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -28,8 +30,10 @@ public:
     };
 
     struct Conflict {
-        int entry; // index into changes() after the apply
+        int entry;    // index into changes() after the apply
+        qint64 id;    // the row's bookmark
         QString message;
+        bool refused; // the host refused the statement (message is its text), rather than it touching no row
     };
 
     explicit DataSet(std::unique_ptr<Cursor> cursor, int packetSize = 30);
@@ -79,8 +83,9 @@ public:
     int rowOfBookmark(qint64 id) const;
 
     void setValue(int row, int col, const QVariant &value);
-    // Appends a row; returns its index.
-    int insertRow(const Row &values);
+    // Appends a row; returns its index. Only its valid values and those set later with
+    // setValue are sent when it is applied: the host's defaults fill the other fields.
+    int insertRow(const Row &values = {});
     void deleteRow(int row);
 
     bool hasChanges() const { return !m_log.isEmpty(); }
@@ -94,9 +99,24 @@ public:
     // no record number is changed only when those values match exactly one row, counted in
     // the same statement, so identical rows are never changed together. A statement that
     // touches no row is returned as a conflict and its entry stays in the log; applied entries
-    // leave it. Other errors propagate, leaving the entries not yet applied.
+    // leave it; a statement the host refuses is a conflict with its message, and the apply goes on.
     QList<Conflict> applyChanges(Connection &c, const QString &qualifiedTable, const QStringList &keyFields = {},
                                  int rrnColumn = -1);
+
+    // Reconciling one conflict, by the row's bookmark.
+    const Change *changeOf(qint64 id) const;
+    // The values the user gave the row (a deleted row's included); empty when it has no change.
+    Row changeValues(qint64 id) const;
+    // The row as the host holds it now: by its record number, else by its original values when
+    // they match exactly one row. nullopt when it is gone (or an insert).
+    std::optional<Row> hostRow(Connection &c, qint64 id, const QString &qualifiedTable) const;
+    // Applies the row's change again: its conflict, or nullopt once applied.
+    std::optional<Conflict> applyChange(Connection &c, qint64 id, const QString &qualifiedTable);
+    // Drops the change; the row shows `host`, or leaves the view when there is none.
+    void discardChange(qint64 id, const std::optional<Row> &host);
+    // The host's row becomes the change's original, with the fields the user changed laid over
+    // it, so that applying again overwrites the current row with the user's values.
+    void rebaseChange(qint64 id, const Row &host);
 
 private:
     struct Packet {
@@ -115,6 +135,13 @@ private:
     QString whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
                         Params &params) const;
     QString valuesMatch(const Row &original, int rrnColumn, Params &params) const;
+    struct Outcome {
+        bool applied;
+        QString message;
+        bool refused;
+    };
+    Outcome applyEntry(Connection &c, const Change &ch, const QString &table, const QStringList &keyFields,
+                       int rrnColumn);
     QString conflictMessage(Connection &c, const Change &ch, const QStringList &keyFields, int rrnColumn,
                             const QString &table) const;
 
@@ -127,6 +154,7 @@ private:
     QList<qint64> m_visible;     // ids of the rows shown, ascending; inserted ids sort last
     QHash<qint64, Row> m_edited; // fetched rows whose values differ from their packet
     QList<Row> m_inserted;       // by id - InsertedBase
+    QList<QBitArray> m_insertedSet; // the fields given to each inserted row
     QList<Change> m_log;
     QList<QString> m_formats;
     int m_current = -1;

@@ -236,6 +236,11 @@ void THistoryPage::navigate(ui::NavigatorBar::Button button)
     case ui::NavigatorBar::Refresh:
         resync();
         return;
+    case ui::NavigatorBar::Insert:
+    case ui::NavigatorBar::Edit:
+    case ui::NavigatorBar::Post:
+    case ui::NavigatorBar::Cancel:
+        return; // the history has no such buttons
     }
     syncGridToView();
     viewMoved();

@@ -37,6 +37,9 @@ public:
     virtual void RegisterWindow(const QString &caption);
     // Menus shown in the main window's menu bar while this window is active.
     virtual QList<QMenu *> mergedMenus() const { return {}; }
+    // Asked before the window is closed with others (Close All, a change of system, Exit):
+    // false keeps it open and stops the whole close.
+    virtual bool queryClose() { return true; }
     // The help topic of the window, 0 for the general one.
     virtual int helpContext() const { return 0; }
 

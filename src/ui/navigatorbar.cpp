@@ -14,23 +14,23 @@ struct ButtonInfo {
     QStyle::StandardPixmap icon;
 };
 
+// In the order of the Button enumeration.
+constexpr ButtonInfo Infos[] = {
+    {"First", "First record", QStyle::SP_MediaSkipBackward},
+    {"Prior", "Prior record", QStyle::SP_MediaSeekBackward},
+    {"Next", "Next record", QStyle::SP_MediaSeekForward},
+    {"Last", "Last record", QStyle::SP_MediaSkipForward},
+    {"Insert", "Insert record", QStyle::SP_FileDialogNewFolder},
+    {"Delete", "Delete record", QStyle::SP_DialogDiscardButton},
+    {"Edit", "Edit record", QStyle::SP_FileDialogDetailedView},
+    {"Post", "Post edit", QStyle::SP_DialogApplyButton},
+    {"Cancel", "Cancel edit", QStyle::SP_DialogCancelButton},
+    {"Refresh", "Refresh data", QStyle::SP_BrowserReload},
+};
+
 ButtonInfo infoOf(NavigatorBar::Button b)
 {
-    switch (b) {
-    case NavigatorBar::First:
-        return {"First", "First record", QStyle::SP_MediaSkipBackward};
-    case NavigatorBar::Prior:
-        return {"Prior", "Prior record", QStyle::SP_MediaSeekBackward};
-    case NavigatorBar::Next:
-        return {"Next", "Next record", QStyle::SP_MediaSeekForward};
-    case NavigatorBar::Last:
-        return {"Last", "Last record", QStyle::SP_MediaSkipForward};
-    case NavigatorBar::Delete:
-        return {"Delete", "Delete record", QStyle::SP_DialogDiscardButton};
-    case NavigatorBar::Refresh:
-        return {"Refresh", "Refresh data", QStyle::SP_BrowserReload};
-    }
-    return {"", "", QStyle::SP_CustomBase};
+    return Infos[int(b)];
 }
 
 } // namespace

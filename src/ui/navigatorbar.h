@@ -14,7 +14,9 @@ class NavigatorBar : public QWidget {
     Q_OBJECT
 
 public:
-    enum Button { First, Prior, Next, Last, Delete, Refresh };
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    // All ten, in the usual order.
+    static QList<Button> allButtons() { return {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh}; }
 
     NavigatorBar(const QList<Button> &buttons, QWidget *parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ui/prompt.h"
 
+#include "ui/reconciledialog.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -53,6 +55,13 @@ public:
     }
 
     bool openExternally(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+
+    ReconcileAction reconcile(QWidget *parent, const ReconcileRequest &request) override
+    {
+        ReconcileDialog dialog(request, parent);
+        dialog.exec();
+        return dialog.choice();
+    }
 };
 
 DialogPrompter &dialogPrompter()

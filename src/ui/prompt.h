@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <QUrl>
@@ -10,6 +11,24 @@ class QPrinter;
 class QWidget;
 
 namespace ui {
+
+// A change the host did not take, put to the user: per field the user's value, the value it
+// had when read, and the host's current one.
+struct ReconcileRequest {
+    QString table;   // LIB/FILE
+    QString change;  // "Insert", "Modify" or "Delete"
+    QString message; // why it was not applied
+    bool rowDeleted = false; // the host no longer has the row
+    struct Field {
+        QString name, mine, original, current;
+    };
+    QList<Field> fields;
+};
+
+// Skip: the change stays pending. Overwrite: the user's values go over the host's current
+// row. Discard: the change is dropped and the host's row shown. Abort: this and the rest stay
+// pending.
+enum class ReconcileAction { Skip, Overwrite, Discard, Abort };
 
 // The one seam through which the program asks the user something or hands something to the
 // desktop: message boxes, font and file dialogs, shell requests. The product shows real
@@ -35,6 +54,8 @@ public:
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
     // Opens a document or address with the desktop ("open" verb); false when it could not.
     virtual bool openExternally(const QUrl &url) = 0;
+    // The reconcile dialog for one change the host did not take.
+    virtual ReconcileAction reconcile(QWidget *parent, const ReconcileRequest &request) = 0;
 };
 
 // The prompter in use (the dialog one unless a test installed another).

@@ -94,6 +94,7 @@ public:
     // True when the naming is exactly "SQL" (library.file), false for system naming.
     bool sqlNaming() const { return text(Setting::Naming) == u"SQL"; }
     QFont gridFont() const { return font(FontSetting::Grid).font; }
+    QFont editorFont() const { return font(FontSetting::Editors).font; }
     // The display formats as the grids apply them: a missing text reads as empty and a
     // missing UseFieldScale as false, not as the dialog's defaults.
     db::GridFormatSettings gridFormats() const;

@@ -511,16 +511,17 @@ private slots:
             reg.setValue(QStringLiteral("Alias.Width"), width);
         reg.sync();
         TMainForm main(session);
-        const int builtInHeight = main.libTree().height();
         const int builtInWidth = 188; // the left panel's own width
         main.restorePlacement();
-        // The tree's height as the placement is applied (the left panel's layout takes over
-        // once the window is laid out); the splitter shares out its width when shown.
-        QCOMPARE(main.libTree().height(), height.isValid() ? height.toInt() : builtInHeight);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // Both stay as they were once the window is laid out and shown.
         QCOMPARE(main.findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes().value(0),
                  width.isValid() ? width.toInt() : builtInWidth);
+        if (height.isValid())
+            QCOMPARE(main.libTree().height(), height.toInt());
+        else
+            QVERIFY(main.libTree().height() > 650 / 2); // the tree takes the panel by default
     }
 
     void placementOffEveryScreenComesBack()

@@ -41,6 +41,10 @@ private slots:
     void withoutRrn();
     void keylessConflict_data();
     void keylessConflict();
+    void insertSendsOnlySetFields();
+    void refusedRowDoesNotStopTheRest();
+    void reconcileHelpers_data();
+    void reconcileHelpers();
 
 private:
     static constexpr const char *TwinSelect = "SELECT T.NAME, T.QTY, T.WT, RRN(T) FROM DSLIB.TW T ORDER BY T.NAME";
@@ -570,6 +574,90 @@ void TestDataSet::keylessConflict()
         QVERIFY(ds->hasChanges());
     } else {
         QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM DSLIB.TW WHERE NAME = 'x'")), QVariant(qint64(1)));
+    }
+}
+
+
+// Fields the user never set are left to the host's defaults; a NULL the user chose is sent.
+void TestDataSet::insertSendsOnlySetFields()
+{
+    m_c->executeDirect(QStringLiteral("CREATE TABLE DSLIB.DF (ID INTEGER NOT NULL, NAME CHAR(5) NOT NULL DEFAULT 'none', "
+                                      "QTY INTEGER DEFAULT 7, NOTE VARCHAR(10) DEFAULT 'dft')"));
+    auto ds = open(QStringLiteral("SELECT * FROM DSLIB.DF"));
+    const int r = ds->insertRow();
+    ds->setValue(r, 0, qint64(1));
+    ds->setValue(r, 3, QVariant()); // chosen NULL
+    QVERIFY(ds->applyChanges(*m_c, QStringLiteral("DSLIB.DF")).isEmpty());
+    const QList<db::Row> got = rows(*m_other, QStringLiteral("SELECT ID, NAME, QTY, NOTE FROM DSLIB.DF"));
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().at(1).toString().trimmed(), QStringLiteral("none"));
+    QCOMPARE(got.first().at(2).toLongLong(), 7);
+    QVERIFY(got.first().at(3).isNull());
+    m_c->executeDirect(QStringLiteral("DROP TABLE DSLIB.DF"));
+}
+
+// A duplicate key is the host refusing one row: it comes back with the host's message and the
+// changes after it are still applied.
+void TestDataSet::refusedRowDoesNotStopTheRest()
+{
+    auto ds = open(QStringLiteral("SELECT ID, NAME, AMT FROM DSLIB.KT ORDER BY ID"));
+    ds->fetchAll();
+    ds->setValue(0, 0, qint64(2)); // ID 1 -> 2: duplicate
+    ds->setValue(2, 1, QStringLiteral("Cyd"));
+    const auto conflicts = ds->applyChanges(*m_c, QStringLiteral("DSLIB.KT"), {QStringLiteral("ID")});
+    QCOMPARE(conflicts.size(), 1);
+    QVERIFY(conflicts.first().refused);
+    QVERIFY2(conflicts.first().message.contains(QLatin1String("SQL0803")), qPrintable(conflicts.first().message));
+    QCOMPARE(ds->changes().size(), 1); // the refused one stays pending
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT NAME FROM DSLIB.KT WHERE ID = 3")).toString(),
+             QStringLiteral("Cyd"));
+}
+
+// After another job changed or deleted the row: the host's row is read by record number,
+// Discard shows it (or drops the row), Overwrite lays the user's field over it.
+void TestDataSet::reconcileHelpers_data()
+{
+    QTest::addColumn<QString>("otherJob");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("changed, overwrite") << "UPDATE DSLIB.NK SET QTY = 99 WHERE NAME = 'b'" << true;
+    QTest::newRow("changed, discard") << "UPDATE DSLIB.NK SET QTY = 99 WHERE NAME = 'b'" << false;
+    QTest::newRow("deleted, discard") << "DELETE FROM DSLIB.NK WHERE NAME = 'b'" << false;
+}
+
+void TestDataSet::reconcileHelpers()
+{
+    QFETCH(QString, otherJob);
+    QFETCH(bool, overwrite);
+    const bool deleted = otherJob.startsWith(QLatin1String("DELETE"));
+    auto ds = open(QStringLiteral("SELECT T.NAME, T.QTY, T.NOTE, RRN(T) FROM DSLIB.NK T ORDER BY T.NAME"));
+    ds->setRrnColumn(3);
+    ds->fetchAll();
+    ds->setValue(1, 2, QStringLiteral("mine"));
+    m_other->executeDirect(otherJob);
+    const auto conflicts = ds->applyChanges(*m_c, QStringLiteral("DSLIB.NK"));
+    QCOMPARE(conflicts.size(), 1);
+    QVERIFY(!conflicts.first().refused);
+    const qint64 id = conflicts.first().id;
+    const std::optional<db::Row> host = ds->hostRow(*m_c, id, QStringLiteral("DSLIB.NK"));
+    QCOMPARE(host.has_value(), !deleted);
+    if (host)
+        QCOMPARE(host->at(1).toLongLong(), 99);
+    if (overwrite) {
+        ds->rebaseChange(id, *host);
+        QVERIFY(!ds->applyChange(*m_c, id, QStringLiteral("DSLIB.NK")));
+        QVERIFY(!ds->hasChanges());
+        const db::Row now = rows(*m_other, QStringLiteral("SELECT QTY, NOTE FROM DSLIB.NK WHERE NAME = 'b'")).first();
+        QCOMPARE(now.at(0).toLongLong(), 99); // the other job's field kept
+        QCOMPARE(now.at(1).toString().trimmed(), QStringLiteral("mine"));
+        return;
+    }
+    ds->discardChange(id, host);
+    QVERIFY(!ds->hasChanges());
+    if (deleted) {
+        QCOMPARE(ds->rowCount(), 2);
+    } else {
+        QCOMPARE(ds->value(1, 1).toLongLong(), 99);
+        QCOMPARE(ds->value(1, 2).toString().trimmed(), QStringLiteral("x"));
     }
 }
 

@@ -84,6 +84,15 @@ public:
         return true;
     }
 
+    // Reconcile dialog: answers in order, Skip when none is left; the requests are kept.
+    QList<ui::ReconcileAction> reconcileAnswers;
+    QList<ui::ReconcileRequest> reconciled;
+    ui::ReconcileAction reconcile(QWidget *, const ui::ReconcileRequest &request) override
+    {
+        reconciled << request;
+        return reconcileAnswers.isEmpty() ? ui::ReconcileAction::Skip : reconcileAnswers.takeFirst();
+    }
+
     QStringList texts() const
     {
         QStringList t;

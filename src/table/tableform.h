@@ -1,0 +1,136 @@
+#pragma once
+
+#include "db/dataset.h"
+#include "table/tabrules.h"
+#include "ui/mychildform.h"
+
+#include <QHash>
+#include <QPoint>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+
+namespace ui {
+class DataGridView;
+class DataSetModel;
+class MainServices;
+class NavigatorBar;
+} // namespace ui
+
+namespace table {
+
+class CellHint;
+class TableServices;
+
+// One database file of the host: its data (viewed, edited, committed or rolled back, sorted
+// on the host), its definition and source generated from it, on tabs chosen by the kind of
+// file. One window per library and file.
+class TTableForm : public ui::TMyChildForm {
+    Q_OBJECT
+
+public:
+    TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServices &services, QWidget *parent = nullptr);
+    ~TTableForm() override;
+
+    // The file shown, each trimmed; then the letters of its entry, kind first.
+    void setFile(const QString &file, const QString &library, const QString &system);
+    void setKind(QChar kind);
+    void setAttribute(QChar attribute);
+    // Kept up to its first NUL.
+    void setDescription(const QString &description);
+    // Fills the field list (the definition tabs build on it); an alias or DDM file has none.
+    void LoadFieldList();
+
+    // Ignores the caption given: "Table: :\\SYSTEM\LIB\FILE  description".
+    void RegisterWindow(const QString &caption) override;
+    void ApplyConfiguration() override;
+    QList<QMenu *> mergedMenus() const override { return {m_tableMenu}; }
+    int helpContext() const override { return 9001; }
+    // Asks "Commit changes to LIB/FILE?" when changes are pending: Yes commits, No drops them;
+    // false when the user cancelled or a commit left conflicts, so the window stays.
+    bool queryClose() override;
+
+    QString fileName() const { return m_file; }
+    QString libraryName() const { return m_library; }
+    QString systemName() const { return m_system; }
+    QString description() const { return m_description; }
+    QChar kindLetter() const { return m_kind; }
+    QChar attributeLetter() const { return m_attribute; }
+    bool formatsShown() const { return m_formatsShown; }
+    db::DataSet *data() const { return m_data.get(); }
+    // The statement the Data tab reads, as last opened.
+    QString queryText() const { return m_queryText; }
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QWidget *page(Tab tab) const;
+
+    // Action handlers
+    void ViewDataExecute();
+    void RollbackExecute();
+    void CommitExecute();
+    void ChangeFormatExecute();
+    void SortByColumnExecute();
+    // The hex or EBCDIC view of the current cell, its corner at a global position.
+    void showCellView(bool ebcdic, const QPoint &at);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createActions();
+    void createLayout();
+    void createMenus();
+    void applyTabRules();
+    // Pending changes settled with the user; false to stop what was about to drop them.
+    bool settleChanges();
+    // Closes and reopens the Data tab's rows with the statement given.
+    void openData(const QString &orderBy);
+    QString selectText(bool withRrn, const QString &orderBy) const;
+    QString qualifiedTable() const;
+    void reconcile(const QList<db::DataSet::Conflict> &conflicts);
+    void navigate(int button);
+    void updateDataActions();
+
+    ui::MainServices &m_main;
+    TableServices &m_services;
+    QString m_file;
+    QString m_library;
+    QString m_system;
+    QString m_description;
+    QChar m_kind;
+    QChar m_attribute;
+    bool m_formatsShown = true;
+    bool m_loaded[8] = {};
+    QString m_queryText;
+    QString m_orderBy; // the sort field, empty for the file's own order
+    std::unique_ptr<db::DataSet> m_data;
+    QHash<QString, QAction *> m_actions;
+    QMenu *m_tableMenu = nullptr;
+    CellHint *m_hint = nullptr;
+    QPoint m_menuAt; // where the grid's context menu opened
+
+public:
+    // Controls, by their component names.
+    QToolBar *ToolBar1 = nullptr;
+    QTabWidget *PageControl = nullptr;
+    QWidget *TSFields = nullptr;
+    QWidget *TSData = nullptr;
+    QWidget *TSMembers = nullptr;
+    QWidget *TSLogic = nullptr;
+    QWidget *TSCobol = nullptr;
+    QWidget *TsDDS = nullptr;
+    QWidget *TsDDL = nullptr;
+    QWidget *TS_Phisical = nullptr;
+    QWidget *TS_DDMF = nullptr;
+    QToolBar *TB_Data = nullptr;
+    ui::NavigatorBar *DBNavigator1 = nullptr;
+    ui::DataGridView *DataGrid = nullptr;
+    ui::DataSetModel *DSQuery = nullptr;
+    QMenu *PM_Grid = nullptr;
+};
+
+} // namespace table

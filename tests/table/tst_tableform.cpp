@@ -1,0 +1,422 @@
+// The table window on the embedded host: tabs per kind of file, caption, viewing, editing,
+// commit with the reconcile dialog, the close question, sorting and the cell views.
+#include "app/mainform.h"
+#include "app/session.h"
+#include "support/registry.h"
+#include "support/scriptedprompter.h"
+#include "table/cellhint.h"
+#include "table/tableform.h"
+#include "testsupport.h"
+#include "ui/datagridview.h"
+#include "ui/datasetmodel.h"
+#include "ui/navigatorbar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using testsupport::rows;
+using testsupport::value;
+
+class TestTableForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tabSets_data();
+    void tabSets();
+    void caption();
+    void sameFileComesForward();
+    void twinRowsChangeOne();
+    void insertLeavesDefaults();
+    void reconcileChoices_data();
+    void reconcileChoices();
+    void refusedRowIsReported();
+    void closeQuestion_data();
+    void closeQuestion();
+    void closeAllStopsOnCancel();
+    void awkwardSortNames_data();
+    void awkwardSortNames();
+    void formatsAfterSort();
+    void cellViews_data();
+    void cellViews();
+    void nullCellView();
+
+private:
+    table::TTableForm *open(const QString &file, QChar kind = u'F', QChar attribute = u'P',
+                            const QString &description = QString())
+    {
+        m_main->OpenTable(file, QStringLiteral("TLIB"), kind, attribute, description);
+        return tableOf(file);
+    }
+    table::TTableForm *tableOf(const QString &file) const
+    {
+        for (ui::TMyChildForm *c : m_main->children())
+            if (auto *t = qobject_cast<table::TTableForm *>(c); t && t->fileName() == file)
+                return t;
+        return nullptr;
+    }
+    // Edits one cell through the model and leaves the row, as the grid does.
+    static void edit(table::TTableForm &form, int row, int column, const QString &text)
+    {
+        QVERIFY(form.DSQuery->setData(form.DSQuery->index(row, column), text, Qt::EditRole));
+        form.DSQuery->submitRow();
+    }
+    void viewData(table::TTableForm &form) { form.action(QStringLiteral("ViewData"))->trigger(); }
+
+    testsupport::PrivateRegistry m_registry;
+    testsupport::DataDir m_dir;
+    std::unique_ptr<emu::EmuConnection> m_other; // another job
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<testsupport::ScriptedPrompter> m_prompter;
+};
+
+void TestTableForm::initTestCase()
+{
+    m_other = testsupport::connect(m_dir.path(), false, false);
+    m_other->executeDirect(QStringLiteral("CREATE SCHEMA TLIB"));
+}
+
+// Fresh files and a fresh main window for each test.
+void TestTableForm::init()
+{
+    for (const char *t : {"TWINS", "AWK", "TYPES", "DFT", "KEYED"})
+        if (value(*m_other, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'TLIB' AND "
+                                           "TABLE_NAME = '%1'")
+                                .arg(QLatin1String(t)))
+                .toLongLong()
+            > 0)
+            m_other->executeDirect(QStringLiteral("DROP TABLE TLIB.%1").arg(QLatin1String(t)));
+    for (const char *sql : {
+             "CREATE TABLE TLIB.TWINS (NAME CHAR(4), QTY INTEGER, NOTE VARCHAR(10))",
+             "INSERT INTO TLIB.TWINS VALUES ('a', 1, 'x'), ('a', 1, 'x'), ('a', 1, 'x'), ('b', 2, 'y')",
+             "CREATE TABLE TLIB.AWK (\"order\" INTEGER, \"Lower\" CHAR(3), \"A\"\"B\" INTEGER, \"SELECT\" INTEGER)",
+             "INSERT INTO TLIB.AWK VALUES (3, 'c', 1, 2), (1, 'b', 3, 1), (2, 'a', 2, 3)",
+             "CREATE TABLE TLIB.TYPES (C CHAR(3), I INTEGER, D DECIMAL(5,2), N NUMERIC(3,0), DT DATE)",
+             "INSERT INTO TLIB.TYPES VALUES ('AB ', 258, -1.5, 12, '2005-03-14'), (NULL, NULL, NULL, NULL, NULL)",
+             "CREATE TABLE TLIB.DFT (ID INTEGER NOT NULL, NAME CHAR(6) NOT NULL DEFAULT 'dflt', QTY INTEGER DEFAULT 5)",
+             "CREATE TABLE TLIB.KEYED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))",
+             "INSERT INTO TLIB.KEYED VALUES (1, 'one'), (2, 'two')",
+         })
+        m_other->executeDirect(QString::fromLatin1(sql));
+    m_registry.clear();
+    m_prompter = std::make_unique<testsupport::ScriptedPrompter>();
+    m_session = std::make_unique<Session>(m_dir.path());
+    m_main = std::make_unique<TMainForm>(*m_session);
+    m_main->show();
+}
+
+void TestTableForm::cleanup()
+{
+    // Whatever a test left pending is dropped unasked.
+    m_prompter->answers = QList<QMessageBox::StandardButton>(20, QMessageBox::No);
+    m_main.reset();
+    m_session.reset();
+    m_prompter.reset();
+}
+
+void TestTableForm::tabSets_data()
+{
+    QTest::addColumn<QChar>("kind");
+    QTest::addColumn<QChar>("attribute");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<bool>("tabBar");
+    const QStringList physical = {"Fields", "Data", "Members", "Logical File", "Cobol Copy", "DDS", "DDL"};
+    const QStringList logical = {"Fields", "Data", "Members", "Cobol Copy", "DDS", "DDL", "Extended Info"};
+    QTest::newRow("physical file") << QChar(u'F') << QChar(u'P') << physical << true;
+    QTest::newRow("SQL table") << QChar(u'F') << QChar(u'T') << physical << true;
+    QTest::newRow("alias or DDM file") << QChar(u'F') << QChar(u'A') << QStringList{"Data", "DDMF Attributes"} << true;
+    QTest::newRow("logical file") << QChar(u'L') << QChar(u'L') << logical << true;
+    QTest::newRow("other file") << QChar(u'L') << QChar(u'X') << logical << true;
+    QTest::newRow("source file") << QChar(u'S') << QChar(u'S') << QStringList{"Members"} << false;
+}
+
+void TestTableForm::tabSets()
+{
+    QFETCH(QChar, kind);
+    QFETCH(QChar, attribute);
+    QFETCH(QStringList, tabs);
+    QFETCH(bool, tabBar);
+    table::TTableForm *form = open(QStringLiteral("TWINS"), kind, attribute);
+    QVERIFY(form);
+    QStringList shown;
+    for (int i = 0; i < form->PageControl->count(); ++i)
+        if (form->PageControl->isTabVisible(i))
+            shown << form->PageControl->tabText(i);
+    QCOMPARE(shown, tabs);
+    QCOMPARE(form->PageControl->tabBar()->isVisibleTo(form), tabBar);
+    // It opens on the Fields page, or on the first page shown where that one is hidden.
+    QCOMPARE(form->PageControl->tabText(form->PageControl->currentIndex()), tabs.first());
+}
+
+void TestTableForm::caption()
+{
+    table::TTableForm *form =
+        open(QStringLiteral("TWINS"), u'F', u'P', QStringLiteral("Twin rows") + QChar(0) + QStringLiteral("junk"));
+    QCOMPARE(form->windowTitle(),
+             QStringLiteral("Table: :\\\\%1\\TLIB\\TWINS  Twin rows").arg(form->systemName()).trimmed());
+    QVERIFY(form->WindowMenuItem);
+    QCOMPARE(form->WindowMenuItem->text(), QStringLiteral("TLIB\\TWINS"));
+    QCOMPARE(form->helpContext(), 9001);
+}
+
+void TestTableForm::sameFileComesForward()
+{
+    table::TTableForm *first = open(QStringLiteral("TWINS"));
+    open(QStringLiteral("KEYED"));
+    m_main->OpenTable(QStringLiteral(" TWINS "), QStringLiteral("TLIB "), u'F', u'P', QString());
+    int tables = 0;
+    for (ui::TMyChildForm *c : m_main->children())
+        tables += qobject_cast<table::TTableForm *>(c) ? 1 : 0;
+    QCOMPARE(tables, 2);
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), first->subWindow());
+}
+
+// Three identical rows without a key: a change names its row by record number, so one changes.
+void TestTableForm::twinRowsChangeOne()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    viewData(*form);
+    QVERIFY(form->data());
+    QCOMPARE(form->DSQuery->columnCount(), 3); // the record number stays out of sight
+    edit(*form, 1, 1, QStringLiteral("7"));
+    form->DSQuery->removeRow(2);
+    form->action(QStringLiteral("Commit"))->trigger();
+    QVERIFY(m_prompter->reconciled.isEmpty());
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM TLIB.TWINS WHERE QTY = 7")).toLongLong(), 1);
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM TLIB.TWINS WHERE QTY = 1")).toLongLong(), 1);
+    QVERIFY(!form->data()->hasChanges());
+}
+
+// A row added with the navigator sends only the fields typed in; the host fills the rest.
+void TestTableForm::insertLeavesDefaults()
+{
+    table::TTableForm *form = open(QStringLiteral("DFT"));
+    viewData(*form);
+    form->DBNavigator1->button(ui::NavigatorBar::Insert)->click();
+    QCOMPARE(form->DSQuery->rowCount(), 1);
+    edit(*form, 0, 0, QStringLiteral("42"));
+    form->action(QStringLiteral("Commit"))->trigger();
+    const QList<db::Row> got = rows(*m_other, QStringLiteral("SELECT ID, NAME, QTY FROM TLIB.DFT"));
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first().at(0).toLongLong(), 42);
+    QCOMPARE(got.first().at(1).toString().trimmed(), QStringLiteral("dflt"));
+    QCOMPARE(got.first().at(2).toLongLong(), 5);
+}
+
+// Another job changed or deleted the row the user edited; each answer of the reconcile dialog.
+void TestTableForm::reconcileChoices_data()
+{
+    QTest::addColumn<QString>("otherJob");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("pending");   // the change still waits afterwards
+    QTest::addColumn<QString>("hostNote"); // NOTE of the row 'b' on the host afterwards; empty: gone
+    QTest::addColumn<QString>("shownNote"); // NOTE of the row shown; empty: not shown
+    const QString change = QStringLiteral("UPDATE TLIB.TWINS SET QTY = 9 WHERE NAME = 'b'");
+    const QString remove = QStringLiteral("DELETE FROM TLIB.TWINS WHERE NAME = 'b'");
+    using A = ui::ReconcileAction;
+    QTest::newRow("changed, skip") << change << int(A::Skip) << true << "y" << "mine";
+    QTest::newRow("changed, overwrite") << change << int(A::Overwrite) << false << "mine" << "mine";
+    QTest::newRow("changed, discard") << change << int(A::Discard) << false << "y" << "y";
+    QTest::newRow("changed, abort") << change << int(A::Abort) << true << "y" << "mine";
+    QTest::newRow("deleted, skip") << remove << int(A::Skip) << true << "" << "mine";
+    QTest::newRow("deleted, discard") << remove << int(A::Discard) << false << "" << "";
+}
+
+void TestTableForm::reconcileChoices()
+{
+    QFETCH(QString, otherJob);
+    QFETCH(int, answer);
+    QFETCH(bool, pending);
+    QFETCH(QString, hostNote);
+    QFETCH(QString, shownNote);
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    viewData(*form);
+    form->data()->fetchAll();
+    form->DSQuery->refresh();
+    QCOMPARE(form->DSQuery->rowCount(), 4);
+    edit(*form, 3, 2, QStringLiteral("mine"));
+    m_other->executeDirect(otherJob);
+    m_prompter->reconcileAnswers = {ui::ReconcileAction(answer)};
+    form->action(QStringLiteral("Commit"))->trigger();
+
+    QCOMPARE(m_prompter->reconciled.size(), 1);
+    const ui::ReconcileRequest &asked = m_prompter->reconciled.first();
+    QCOMPARE(asked.table, QStringLiteral("TLIB/TWINS"));
+    QCOMPARE(asked.change, QStringLiteral("Modify"));
+    QCOMPARE(asked.rowDeleted, otherJob.startsWith(u"DELETE"));
+    QCOMPARE(asked.fields.size(), 3);
+    QCOMPARE(asked.fields.at(2).mine, QStringLiteral("mine"));
+    QCOMPARE(asked.fields.at(2).original, QStringLiteral("y"));
+    if (!asked.rowDeleted)
+        QCOMPARE(asked.fields.at(1).current, QStringLiteral("9"));
+
+    QCOMPARE(form->data()->hasChanges(), pending);
+    const QVariant host = value(*m_other, QStringLiteral("SELECT NOTE FROM TLIB.TWINS WHERE NAME = 'b'"));
+    QCOMPARE(host.isValid() ? host.toString() : QString(), hostNote);
+    QString shown;
+    for (int r = 0; r < form->DSQuery->rowCount(); ++r)
+        if (form->DSQuery->index(r, 0).data().toString().trimmed() == u"b")
+            shown = form->DSQuery->index(r, 2).data().toString();
+    QCOMPARE(shown, shownNote);
+    if (answer == int(ui::ReconcileAction::Overwrite)) // the other job's field stays
+        QCOMPARE(value(*m_other, QStringLiteral("SELECT QTY FROM TLIB.TWINS WHERE NAME = 'b'")).toLongLong(), 9);
+}
+
+// A duplicate key comes to the dialog with the host's message; the other changes are applied.
+void TestTableForm::refusedRowIsReported()
+{
+    table::TTableForm *form = open(QStringLiteral("KEYED"));
+    viewData(*form);
+    edit(*form, 0, 0, QStringLiteral("2"));
+    edit(*form, 1, 1, QStringLiteral("deux"));
+    form->action(QStringLiteral("Commit"))->trigger();
+    QCOMPARE(m_prompter->reconciled.size(), 1);
+    QVERIFY2(m_prompter->reconciled.first().message.contains(u"SQL0803"),
+             qPrintable(m_prompter->reconciled.first().message));
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT NAME FROM TLIB.KEYED WHERE ID = 2")).toString(),
+             QStringLiteral("deux"));
+    QVERIFY(form->data()->hasChanges());
+}
+
+void TestTableForm::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<qint64>("hostQty");
+    QTest::newRow("yes commits") << int(QMessageBox::Yes) << true << qint64(8);
+    QTest::newRow("no discards") << int(QMessageBox::No) << true << qint64(2);
+    QTest::newRow("cancel stays") << int(QMessageBox::Cancel) << false << qint64(2);
+}
+
+void TestTableForm::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(qint64, hostQty);
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    viewData(*form);
+    form->data()->fetchAll();
+    form->DSQuery->refresh();
+    edit(*form, 3, 1, QStringLiteral("8"));
+    QPointer<QMdiSubWindow> sub = form->subWindow();
+    m_prompter->answers = {QMessageBox::StandardButton(answer)};
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Commit changes to TLIB/TWINS?")});
+    QCOMPARE(sub.isNull(), closed);
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT QTY FROM TLIB.TWINS WHERE NAME = 'b'")).toLongLong(), hostQty);
+    if (!closed)
+        QVERIFY(form->data()->hasChanges());
+}
+
+// Cancel on one window stops Close All, and the change of system, before any window goes.
+void TestTableForm::closeAllStopsOnCancel()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    open(QStringLiteral("KEYED"));
+    viewData(*form);
+    edit(*form, 0, 1, QStringLiteral("5"));
+    m_prompter->answers = {QMessageBox::Cancel};
+    m_main->action(QStringLiteral("CloseAll"))->trigger();
+    QCOMPARE(m_main->children().size(), 2);
+    m_prompter->answers = {QMessageBox::Cancel};
+    QVERIFY(!m_main->closeAllWindows());
+    QCOMPARE(m_main->children().size(), 2);
+    m_prompter->answers = {QMessageBox::Cancel};
+    QVERIFY(!m_main->close());
+    QCOMPARE(m_main->children().size(), 2);
+    m_prompter->answers = {QMessageBox::No};
+    QVERIFY(m_main->closeAllWindows());
+    QCOMPARE(m_main->children().size(), 0);
+}
+
+// Names that are lower case, a keyword or hold a quote sort on the host all the same.
+void TestTableForm::awkwardSortNames_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("quoted");
+    QTest::addColumn<QString>("first"); // the first row's value in that column
+    QTest::newRow("lower case") << 0 << "\"order\"" << "1";
+    QTest::newRow("mixed case") << 1 << "\"Lower\"" << "a";
+    QTest::newRow("inner quote") << 2 << "\"A\"\"B\"" << "1";
+    QTest::newRow("keyword") << 3 << "\"SELECT\"" << "1";
+}
+
+void TestTableForm::awkwardSortNames()
+{
+    QFETCH(int, column);
+    QFETCH(QString, quoted);
+    QFETCH(QString, first);
+    table::TTableForm *form = open(QStringLiteral("AWK"));
+    viewData(*form);
+    form->DataGrid->setCurrentIndex(form->DSQuery->index(1, column));
+    form->action(QStringLiteral("SortByColumn"))->trigger();
+    QVERIFY2(form->queryText().endsWith(QStringLiteral(" Order by ") + quoted), qPrintable(form->queryText()));
+    QCOMPARE(form->DSQuery->index(0, column).data().toString().trimmed(), first);
+    QCOMPARE(form->DataGrid->currentIndex().column(), column);
+}
+
+// A sort leaves the formats as they were and the flag true; the next toggle clears it.
+void TestTableForm::formatsAfterSort()
+{
+    table::TTableForm *form = open(QStringLiteral("AWK"));
+    viewData(*form);
+    const QList<QString> formats = form->data()->displayFormats();
+    form->DataGrid->setCurrentIndex(form->DSQuery->index(0, 0));
+    form->action(QStringLiteral("SortByColumn"))->trigger();
+    QCOMPARE(form->data()->displayFormats(), formats);
+    QVERIFY(form->formatsShown());
+    form->action(QStringLiteral("ChangeFormat"))->trigger();
+    QVERIFY(!form->formatsShown());
+}
+
+void TestTableForm::cellViews_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("ebcdic");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("char hex") << 0 << false << "AB \r\n---\r\n442\r\n120";
+    QTest::newRow("char ebcdic") << 0 << true << QStringLiteral("\u00c1\u00c2@\r\n---\r\ncc4\r\n120");
+    // 258 as four big-endian bytes: all four shown.
+    QTest::newRow("integer hex") << 1 << false << "    \r\n----\r\n0000\r\n0012";
+}
+
+void TestTableForm::cellViews()
+{
+    QFETCH(int, column);
+    QFETCH(bool, ebcdic);
+    QFETCH(QString, text);
+    table::TTableForm *form = open(QStringLiteral("TYPES"));
+    viewData(*form);
+    form->DataGrid->setCurrentIndex(form->DSQuery->index(0, column));
+    form->showCellView(ebcdic, QPoint(10, 10));
+    auto *hint = form->findChild<table::CellHint *>();
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), text);
+    // Another cell hides it.
+    form->DataGrid->setCurrentIndex(form->DSQuery->index(0, column == 0 ? 1 : 0));
+    QVERIFY(!hint->isVisible());
+}
+
+void TestTableForm::nullCellView()
+{
+    table::TTableForm *form = open(QStringLiteral("TYPES"));
+    viewData(*form);
+    form->DataGrid->setCurrentIndex(form->DSQuery->index(1, 2));
+    form->action(QStringLiteral("ViewHex"))->trigger();
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("D is NULL")});
+    QVERIFY(!form->findChild<table::CellHint *>()->isVisible());
+}
+
+QTEST_MAIN(TestTableForm)
+#include "tst_tableform.moc"

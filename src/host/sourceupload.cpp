@@ -87,18 +87,22 @@ QString SourceUpload::sql(const QString &text) const
     return m_runner.ApplyNaming(text);
 }
 
+SourceUpload::Target SourceUpload::checkedTarget(const QString &library, const QString &file, const QString &member,
+                                                 const QString &sourceType)
+{
+    return {checkedName(library, QStringLiteral("library")), checkedName(file, QStringLiteral("file")),
+            checkedName(member, QStringLiteral("member")), checkedSourceType(sourceType)};
+}
+
 void SourceUpload::run(const QString &library, const QString &file, const QString &member,
                        const QString &sourceType, const QStringList &lines)
 {
-    const QString lib = checkedName(library, QStringLiteral("library"));
-    const QString fil = checkedName(file, QStringLiteral("file"));
-    const QString mbr = checkedName(member, QStringLiteral("member"));
-    const QString type = checkedSourceType(sourceType);
+    const Target target = checkedTarget(library, file, member, sourceType);
     const CommandRunner::MemberAliasScope hold(m_runner);
 
     std::exception_ptr failure;
     try {
-        upload(lib, fil, mbr, type, lines);
+        upload(target, lines);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -114,11 +118,11 @@ void SourceUpload::run(const QString &library, const QString &file, const QStrin
         std::rethrow_exception(failure);
 }
 
-void SourceUpload::addMember(const QString &library, const QString &file, const QString &member,
-                             const QString &sourceType)
+void SourceUpload::addMember(const Target &target)
 {
     try {
-        m_runner.RunHostCommand(Format(CommandTemplate::AddMember, {library, file, member, sourceType}));
+        m_runner.RunHostCommand(
+            Format(CommandTemplate::AddMember, {target.library, target.file, target.member, target.sourceType}));
     } catch (const db::HostFailure &e) {
         // Only "member exists" lets the upload go on. It comes as the diagnostic CPF5812
         // before the escape CPF7306, which a missing file ends with too.
@@ -127,18 +131,19 @@ void SourceUpload::addMember(const QString &library, const QString &file, const 
     }
 }
 
-void SourceUpload::upload(const QString &library, const QString &file, const QString &member,
-                          const QString &sourceType, const QStringList &lines)
+void SourceUpload::upload(const Target &target, const QStringList &lines)
 {
+    const QString &library = target.library;
+    const QString &file = target.file;
     const QString alias = sql(TempLibrary + u'.' + WorkMember);
     try {
         // Left over from an upload that could not end.
         m_runner.RunStatement(sql(Format(CommandTemplate::Drop, {QStringLiteral("ALIAS"), TempLibrary, WorkMember})));
     } catch (const db::HostFailure &) {
     }
-    addMember(library, file, member, sourceType);
-    m_runner.RunStatement(
-        Format(sql(TemplateText(CommandTemplate::CreateMemberAlias)), {TempLibrary, WorkMember, library, file, member}));
+    addMember(target);
+    m_runner.RunStatement(Format(sql(TemplateText(CommandTemplate::CreateMemberAlias)),
+                                 {TempLibrary, WorkMember, library, file, target.member}));
 
     // The layout and the present lines, before anything changes.
     QList<db::ColumnInfo> columns;

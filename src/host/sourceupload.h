@@ -39,6 +39,14 @@ public:
     // Called with (0, total) before the first row and after each row.
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
+    // What the upload sends: names upper-cased, an empty source type as *NONE.
+    struct Target {
+        QString library, file, member, sourceType;
+    };
+    // Throws UploadError naming the field that is not a valid IBM i name; run() checks first.
+    static Target checkedTarget(const QString &library, const QString &file, const QString &member,
+                                const QString &sourceType);
+
     // Names in any letter case; an empty source type means *NONE.
     void run(const QString &library, const QString &file, const QString &member, const QString &sourceType,
              const QStringList &lines);
@@ -47,9 +55,8 @@ public:
     static int sourceDateNumber(const QDate &date);
 
 private:
-    void upload(const QString &library, const QString &file, const QString &member, const QString &sourceType,
-                const QStringList &lines);
-    void addMember(const QString &library, const QString &file, const QString &member, const QString &sourceType);
+    void upload(const Target &target, const QStringList &lines);
+    void addMember(const Target &target);
     void insertRows(const QStringList &lines, const QList<QList<QVariant>> &previous);
     QString sql(const QString &text) const;
 

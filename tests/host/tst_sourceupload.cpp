@@ -97,6 +97,8 @@ private slots:
     void badNames_data();
     void badNames();
     void refusedRowIsNamedAndTheMemberRestored();
+    void finalDropErrorOnlyAfterAGoodUpload_data();
+    void finalDropErrorOnlyAfterAGoodUpload();
     void uploadRefusesASourceReadMeanwhile();
     void sourceReadRefusesAnUploadMeanwhile();
     void sourceDateNumber_data();
@@ -290,6 +292,35 @@ void TestSourceUpload::refusedRowIsNamedAndTheMemberRestored()
     QCOMPARE(id, QStringLiteral("SQL0302"));
     QCOMPARE(f.records(lib, file, mbr), before);
     QVERIFY(!f.workMemberExists());
+}
+
+void TestSourceUpload::finalDropErrorOnlyAfterAGoodUpload_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("good upload: the drop's error") << "DROPSRC" << "SQL0913";
+    QTest::newRow("failed upload: its own error") << "NOSUCHSRC" << "CPF7306";
+}
+
+void TestSourceUpload::finalDropErrorOnlyAfterAGoodUpload()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reported);
+    Fixture f(m_dir.path());
+    f.createSourceFile(QStringLiteral("DROPSRC"));
+    int drops = 0;
+    f.connection.beforeExecute = [&drops](const QString &statement, const db::Params &) {
+        // The first drop clears a leftover; the second is the final one.
+        if (statement.startsWith(QLatin1String("DROP ALIAS")) && ++drops == 2)
+            throw db::DatabaseError(QStringLiteral("SQL0913 - Row or object MEMBER in QTEMP type *FILE in use."),
+                                    QStringLiteral("SQL0913"), QStringLiteral("57033"), -913);
+    };
+    SourceUpload upload(f.runner);
+    QString id;
+    failureOf(upload, QStringLiteral("QTEMP"), file, QStringLiteral("M1"), ExampleLines, &id);
+    QCOMPARE(drops, 2);
+    QCOMPARE(id, reported);
+    QVERIFY(!f.runner.memberAliasBusy());
 }
 
 void TestSourceUpload::uploadRefusesASourceReadMeanwhile()

@@ -51,8 +51,8 @@ class TestUploadForm : public QObject {
     Q_OBJECT
 
 private slots:
+    void runWithoutShowing_data();
     void runWithoutShowing();
-    void emptyListLeavesARangeOfNothing();
     void failureKeepsTheDialogOpen();
     void cancelCloses();
     void editsForceCapitals();
@@ -61,41 +61,44 @@ private:
     testsupport::DataDir m_dir;
 };
 
+void TestUploadForm::runWithoutShowing_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("three lines") << ExampleLines;
+    // The progress bar's range is then 0 to 0.
+    QTest::newRow("no line: the member is emptied") << QStringList();
+}
+
 void TestUploadForm::runWithoutShowing()
 {
+    QFETCH(QStringList, lines);
     Fixture f(m_dir.path());
+    const QString member = QStringLiteral("M%1").arg(lines.size());
+    TUploadForm first(f.runner, f.services);
+    first.setLibrary(QStringLiteral("QTEMP"));
+    first.setFile(QStringLiteral("QSOURCE"));
+    first.setMember(member);
+    first.setSourceLines({QStringLiteral("older line")});
+    QVERIFY(first.run());
+
     TUploadForm form(f.runner, f.services);
     form.setLibrary(QStringLiteral("qtemp"));
-    form.setFile(QStringLiteral("QSOURCE"));
-    form.setMember(QStringLiteral("EXCSQL"));
+    form.setFile(QStringLiteral("qsource"));
+    form.setMember(member.toLower());
     form.setSourceType(QStringLiteral("SQL"));
-    form.setSourceLines(ExampleLines);
+    form.setSourceLines(lines);
 
     QVERIFY(form.run());
 
-    QCOMPARE(f.texts(QStringLiteral("EXCSQL")), ExampleLines);
+    QCOMPARE(f.texts(member), lines);
     QVERIFY(f.prompts.asked.isEmpty());
-    QCOMPARE(f.services.begun, 1);
+    QCOMPARE(f.services.begun, 2);
     QVERIFY(!f.services.busy());
     auto *bar = child<QProgressBar>(form, "ProgressBar");
     QVERIFY(bar);
-    QCOMPARE(bar->maximum(), 3);
-    QCOMPARE(bar->value(), 3);
-}
-
-void TestUploadForm::emptyListLeavesARangeOfNothing()
-{
-    Fixture f(m_dir.path());
-    TUploadForm form(f.runner, f.services);
-    form.setLibrary(QStringLiteral("QTEMP"));
-    form.setFile(QStringLiteral("QSOURCE"));
-    form.setMember(QStringLiteral("EMPTY"));
-    QVERIFY(form.run());
-    QVERIFY(f.texts(QStringLiteral("EMPTY")).isEmpty());
-    auto *bar = child<QProgressBar>(form, "ProgressBar");
-    QVERIFY(bar);
     QCOMPARE(bar->minimum(), 0);
-    QCOMPARE(bar->maximum(), 0);
+    QCOMPARE(bar->maximum(), lines.size());
+    QCOMPARE(bar->value(), lines.size());
 }
 
 void TestUploadForm::failureKeepsTheDialogOpen()

@@ -2,7 +2,7 @@
 #include "cli/errors.h"
 #include "cli/modes.h"
 #include "cli/options.h"
-#include "db/databaseerror.h"
+#include "db/hostfailure.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,7 +19,7 @@ struct ModeHandler {
 const ModeHandler handlers[] = {
     {cli::Mode::Run, cli::runStatements},          {cli::Mode::Fill, cli::fillFile},
     {cli::Mode::GenerateDdl, cli::generateSource}, {cli::Mode::GenerateDds, cli::generateSource},
-    {cli::Mode::GenerateCobol, cli::generateSource},
+    {cli::Mode::GenerateCobol, cli::generateSource}, {cli::Mode::Upload, cli::uploadMember},
 };
 
 int usageError(const QString &message)
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         return usageError(e.message);
     } catch (const cli::InputError &e) {
         return failure(out, QStringLiteral("orvesta-sql: ") + e.message);
-    } catch (const db::DatabaseError &e) {
+    } catch (const db::HostFailure &e) {
         return failure(out, e.text());
     }
     return 0;

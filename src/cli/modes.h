@@ -7,7 +7,7 @@
 namespace cli {
 
 // The modes of orvesta-sql. Each writes its results to out and reports failure by throwing
-// db::DatabaseError (a host error), UsageError or InputError.
+// db::HostFailure (a host error, or what the upload refuses), UsageError or InputError.
 
 // Runs the statements of each -c, else of the script file or standard input, in one job.
 void runStatements(const Options &options, QTextStream &out);
@@ -15,5 +15,7 @@ void runStatements(const Options &options, QTextStream &out);
 void fillFile(const Options &options, QTextStream &out);
 // Prints the DDL, DDS or copybook of a file, from its field list.
 void generateSource(const Options &options, QTextStream &out);
+// Replaces the lines of a source member with those of a text file or standard input.
+void uploadMember(const Options &options, QTextStream &out);
 
 } // namespace cli

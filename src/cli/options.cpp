@@ -20,7 +20,8 @@ constexpr ModeSet bit(Mode mode)
 constexpr ModeSet RunMode = bit(Mode::Run);
 constexpr ModeSet FillMode = bit(Mode::Fill);
 constexpr ModeSet GenerateModes = bit(Mode::GenerateDdl) | bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
-constexpr ModeSet SqlModes = RunMode | GenerateModes;
+constexpr ModeSet UploadMode = bit(Mode::Upload);
+constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode;
 constexpr ModeSet AllModes = SqlModes | FillMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -83,6 +84,17 @@ QString applyFillTarget(Options &o, const QString &value)
     return {};
 }
 
+// Split only: the upload checks each name itself and says which one is wrong, before any
+// command and without the usage text.
+QString applyUploadTarget(Options &o, const QString &value)
+{
+    const QStringList parts = value.split(QRegularExpression(QStringLiteral("[/.]")));
+    if (parts.size() != 2)
+        return QStringLiteral("--upload needs LIB/FILE, not %1").arg(value);
+    o.target = {parts[0], parts[1]};
+    return {};
+}
+
 constexpr ModeSet CommentModes = bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
 
 const QList<OptionRow> &optionTable()
@@ -111,8 +123,8 @@ const QList<OptionRow> &optionTable()
          .apply = applyFormat},
         {.name = "encoding",
          .valueName = "NAME",
-         .modes = RunMode,
-         .help = "Character set of FILE or standard input (default UTF-8).",
+         .modes = RunMode | UploadMode,
+         .help = "Character set of FILE, TEXTFILE or standard input (default UTF-8).",
          .apply = applyEncoding},
         {.name = "c",
          .valueName = "STATEMENT",
@@ -132,6 +144,17 @@ const QList<OptionRow> &optionTable()
          .modes = GenerateModes,
          .selectsMode = true,
          .help = "Print the SQL DDL, DDS source or COBOL copybook of LIB/FILE."},
+        {.name = "upload",
+         .valueName = "LIB/FILE",
+         .modes = UploadMode,
+         .selectsMode = true,
+         .help = "Write TEXTFILE or standard input into source member MEMBER of LIB/FILE.",
+         .apply = applyUploadTarget},
+        {.name = "srctype",
+         .valueName = "TYPE",
+         .modes = UploadMode,
+         .help = "Source type of a member the upload adds (default none).",
+         .text = &Options::sourceType},
         {.name = "comments",
          .modes = CommentModes,
          .help = "Field texts as TEXT keywords (dds) or comment lines (cobol).",
@@ -206,6 +229,15 @@ QString takeFile(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeMember(Options &o, const QStringList &operands)
+{
+    if (operands.isEmpty() || operands.size() > 2)
+        return QStringLiteral("--upload needs LIB/FILE, MEMBER and at most one TEXTFILE");
+    o.member = operands[0];
+    o.scriptFile = operands.value(1);
+    return {};
+}
+
 const QList<ModeRow> &modeTable()
 {
     static const QList<ModeRow> table{
@@ -214,6 +246,7 @@ const QList<ModeRow> &modeTable()
         {Mode::GenerateDdl, "--generate ddl", "generate", "ddl", "LIB/FILE", takeFile},
         {Mode::GenerateDds, "--generate dds", "generate", "dds", "LIB/FILE", takeFile},
         {Mode::GenerateCobol, "--generate cobol", "generate", "cobol", "LIB/FILE", takeFile},
+        {Mode::Upload, "--upload", "upload", nullptr, "MEMBER [TEXTFILE]", takeMember},
     };
     return table;
 }
@@ -403,7 +436,9 @@ QString usageText()
         "Runs SQL statements in one job on an embedded host system. Statements come from each -c,\n"
         "else from FILE or standard input, separated by ';'. --fill adds ROWS generated rows to\n"
         "LIB/FILE (created when missing) for performance work. --generate prints the SQL script,\n"
-        "DDS source or COBOL copybook of LIB/FILE from its field list.\n"
+        "DDS source or COBOL copybook of LIB/FILE from its field list. --upload replaces the lines\n"
+        "of source member MEMBER of LIB/FILE (added when missing) with the lines of TEXTFILE or\n"
+        "standard input.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

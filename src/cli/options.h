@@ -7,7 +7,7 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol };
+enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload };
 
 struct QualifiedName {
     QString library;
@@ -27,8 +27,10 @@ struct Options {
     bool csv = false;
     QString encoding;       // of a statement file or standard input; empty: UTF-8
     QStringList statements; // from each -c, in order
-    QString scriptFile;     // empty or "-": standard input
-    QualifiedName target;   // of --fill and --generate
+    QString scriptFile;     // empty or "-": standard input; the text file of --upload
+    QualifiedName target;   // of --fill and --generate; of --upload as typed, the upload checks it
+    QString member;         // --upload
+    QString sourceType;     // --upload, as typed
     qint64 rows = 0;        // --fill
     bool comments = false;
     bool commentsEmpty = false;

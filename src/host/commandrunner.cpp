@@ -158,6 +158,20 @@ QString MessageIdOf(const QString &text)
     return text.mid(at + 12, 7);
 }
 
+WorkMemberBusy::WorkMemberBusy()
+    : HostFailure(QStringLiteral("The work member QTEMP/MEMBER is in use by another upload or source read; try again "
+                                 "when it ends."),
+                  QString())
+{
+}
+
+CommandRunner::MemberAliasScope::MemberAliasScope(CommandRunner &runner) : m_runner(runner)
+{
+    if (m_runner.m_memberAliasBusy)
+        throw WorkMemberBusy();
+    m_runner.m_memberAliasBusy = true;
+}
+
 CommandRunner::CommandRunner(db::Connection &connection, bool sqlNaming)
     : m_connection(connection), m_sqlNaming(sqlNaming)
 {
@@ -177,14 +191,20 @@ qint64 CommandRunner::RunHostCommand(const QString &command)
     return m_connection.executeDirect(HostCommandCall(command, m_sqlNaming));
 }
 
-qint64 CommandRunner::RunStatement(const QString &statement)
+qint64 CommandRunner::RunStatement(const QString &statement, const db::Params &params)
 {
-    return m_connection.executeDirect(statement);
+    return m_connection.executeDirect(statement, params);
+}
+
+std::unique_ptr<db::Cursor> CommandRunner::OpenQuery(const QString &statement)
+{
+    return m_connection.openCursor(statement);
 }
 
 void CommandRunner::ReadSourceMember(const QString &library, const QString &file, QStringList &lines,
                                      const QString &member)
 {
+    const MemberAliasScope hold(*this);
     std::exception_ptr failure;
     std::unique_ptr<db::Cursor> query;
     try {

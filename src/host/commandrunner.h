@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "db/hostfailure.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,12 @@ QString RewriteTempLibrary(const QString &text, bool sqlNaming);
 // The seven characters that start twelve characters after "Message id:", or empty.
 QString MessageIdOf(const QString &text);
 
+// The work name MEMBER in QTEMP is held by another upload or source read of the same job.
+class WorkMemberBusy : public db::HostFailure {
+public:
+    WorkMemberBusy();
+};
+
 // Runs CL commands and plain statements on the main SQL connection.
 class CommandRunner {
 public:
@@ -98,18 +105,38 @@ public:
     // Returns the rows-affected count of the CALL; callers treat non-zero as failure.
     qint64 RunHostCommand(const QString &command);
     // The text as given: no logging, no naming conversion.
-    qint64 RunStatement(const QString &statement);
+    qint64 RunStatement(const QString &statement, const db::Params &params = {});
+    // A query, as given, on the same connection.
+    std::unique_ptr<db::Cursor> OpenQuery(const QString &statement);
     // Replaces lines with the source lines of the member, trailing blanks removed. The
     // work copy in QTEMP is dropped whatever happened; the first error is raised.
+    // Holds the work member while it reads, see MemberAliasScope.
     void ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member);
 
-private:
+    // Runs the owner's hook, if any.
     void processMessages() const;
 
+    // The upload and ReadSourceMember both use the name MEMBER in QTEMP and let events run
+    // while they work. One at a time holds it; another is refused at once (WorkMemberBusy)
+    // rather than waiting in a nested event loop.
+    bool memberAliasBusy() const { return m_memberAliasBusy; }
+    class MemberAliasScope {
+    public:
+        explicit MemberAliasScope(CommandRunner &runner);
+        ~MemberAliasScope() { m_runner.m_memberAliasBusy = false; }
+        MemberAliasScope(const MemberAliasScope &) = delete;
+        MemberAliasScope &operator=(const MemberAliasScope &) = delete;
+
+    private:
+        CommandRunner &m_runner;
+    };
+
+private:
     db::Connection &m_connection;
     bool m_sqlNaming;
     LogHook m_log;
     ProcessMessagesHook m_processMessages;
+    bool m_memberAliasBusy = false;
 };
 
 } // namespace host

@@ -1,39 +1,50 @@
 #include "output/sourceviewer.h"
 
+#include "ui/mainservices.h"
 #include "ui/prompt.h"
 
-#include <QFile>
+#include <QAction>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
-TViewSource::TViewSource(const QString &caption, const QStringList &lines, QWidget *parent) : QDialog(parent)
+TViewSource::TViewSource(const QString &caption, const QStringList &lines, QWidget *parent,
+                         ui::MainServices *services)
+    : QDialog(parent), m_services(services)
 {
     setObjectName(QStringLiteral("ViewSource"));
     setWindowTitle(caption);
     resize(720, 480);
     auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    auto *save = tools->addAction(QStringLiteral("Save Local"));
+    save->setObjectName(QStringLiteral("B_SaveLocal"));
+    save->setToolTip(QStringLiteral("Save Local Copy"));
+    save->setStatusTip(QStringLiteral("Save Local Copy"));
+    layout->setMenuBar(tools);
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::Monospace);
+    fixed.setPixelSize(11);
     m_memo->setFont(fixed);
     m_memo->setPlainText(lines.join(u'\n'));
     layout->addWidget(m_memo, 1);
     auto *buttons = new QHBoxLayout();
-    auto *save = new QPushButton(QStringLiteral("Save Local"), this);
-    save->setObjectName(QStringLiteral("B_SaveLocal"));
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("B_Close"));
     buttons->addStretch();
-    buttons->addWidget(save);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { saveLocal(); }); });
+    connect(save, &QAction::triggered, this, &TViewSource::saveLocal);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -44,12 +55,24 @@ QString TViewSource::text() const
 
 void TViewSource::saveLocal()
 {
-    const QString name = ui::prompter().saveFileName(this, QStringLiteral("Save Local"), QString(),
-                                                     QStringLiteral("Text Files (*.txt);;All Files (*)"));
-    if (name.isEmpty())
-        return;
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_memo->toPlainText().toUtf8().replace("\n", "\r\n")) < 0
-        || !file.commit())
-        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(name).toStdString());
+    ui::guarded(this, [this] {
+        QString name = ui::prompter().saveFileName(this, QStringLiteral("Save Local"), QString(),
+                                                   QStringLiteral("Text file (*.txt);;Any file (*)"));
+        if (name.isEmpty())
+            return;
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".txt");
+        std::optional<ui::BusyScope> busy;
+        if (m_services)
+            busy.emplace(*m_services);
+        // Replaces a file of that name whole, or leaves it as it was when the write fails.
+        QSaveFile file(name);
+        // Every line ends with CR LF, the last one too.
+        const QString text = m_memo->toPlainText();
+        const QByteArray bytes = text.isEmpty() ? QByteArray() : text.toUtf8().replace("\n", "\r\n") + "\r\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error(
+                QStringLiteral("Cannot write \"%1\": %2. Choose another name or folder.").arg(name, file.errorString())
+                    .toStdString());
+    });
 }

@@ -9,7 +9,7 @@ namespace {
 // The options that differ from their defaults, in a fixed order, for compact data tables.
 QString describe(const cli::Options &o)
 {
-    static const char *const modes[] = {"run", "fill", "generate-ddl", "generate-dds", "generate-cobol"};
+    static const char *const modes[] = {"run", "fill", "generate-ddl", "generate-dds", "generate-cobol", "upload"};
     QStringList parts{QString::fromLatin1(modes[int(o.mode)])};
     auto add = [&parts](bool present, const QString &text) {
         if (present)
@@ -26,6 +26,8 @@ QString describe(const cli::Options &o)
     add(!o.target.library.isEmpty() || !o.target.file.isEmpty(),
         QStringLiteral("target=") + o.target.library + u'/' + o.target.file);
     add(o.rows != 0, QStringLiteral("rows=") + QString::number(o.rows));
+    add(!o.member.isEmpty(), QStringLiteral("member=") + o.member);
+    add(!o.sourceType.isEmpty(), QStringLiteral("srctype=") + o.sourceType);
     add(o.comments, QStringLiteral("comments"));
     add(o.commentsEmpty, QStringLiteral("comments-empty"));
     add(o.ile, QStringLiteral("ile"));
@@ -88,6 +90,15 @@ void TestOptions::validCommandLines_data()
         << "generate-dds sys target=ORVDEMO/CUSTMAST comments comments-empty";
     QTest::newRow("generate cobol") << QStringList{"--generate", "cobol", "--ile", "--comments", "A/B"}
                                     << "generate-cobol target=A/B comments ile";
+    QTest::newRow("upload from standard input") << QStringList{"--upload", "qtemp/qsource", "excsql"}
+                                                << "upload target=qtemp/qsource member=excsql";
+    QTest::newRow("upload from a file with options")
+        << QStringList{"--upload", "ORVDEMO.QSQLSRC", "M1", "--srctype", "sql", "--naming", "sys", "--encoding",
+                       "latin1", "m1.txt"}
+        << "upload sys encoding=latin1 file=m1.txt target=ORVDEMO/QSQLSRC member=M1 srctype=sql";
+    // The upload itself checks the names and names the bad one.
+    QTest::newRow("upload keeps names as typed") << QStringList{"--upload", "Q'X/F", "1M"}
+                                                 << "upload target=Q'X/F member=1M";
     QTest::newRow("help") << QStringList{"--help"} << "run help";
     QTest::newRow("help wins over the rest") << QStringList{"-h", "--ile", "a.sql", "b.sql"} << "run help";
 }
@@ -165,6 +176,16 @@ void TestOptions::usageErrors_data()
     QTest::newRow("generate empty library") << QStringList{"--generate", "dds", "/CUSTMAST"} << "not a valid LIB/FILE";
     QTest::newRow("unknown kind") << QStringList{"--generate", "rpg", "A/B"} << "--generate takes ddl, dds or cobol";
     QTest::newRow("generate without kind") << QStringList{"--generate"} << "Missing value after '--generate'";
+    QTest::newRow("upload without member") << QStringList{"--upload", "A/B"} << "--upload needs LIB/FILE, MEMBER";
+    QTest::newRow("upload with two files") << QStringList{"--upload", "A/B", "M", "a.txt", "b.txt"}
+                                           << "--upload needs LIB/FILE, MEMBER";
+    QTest::newRow("upload without library") << QStringList{"--upload", "B", "M"} << "--upload needs LIB/FILE, not B";
+    QTest::newRow("upload three parts") << QStringList{"--upload", "A/B/C", "M"} << "--upload needs LIB/FILE";
+    QTest::newRow("srctype without upload") << QStringList{"--srctype", "SQL", "-c", "X"}
+                                            << "--srctype does not go with running statements (only with --upload)";
+    QTest::newRow("format with upload") << QStringList{"--upload", "A/B", "M", "--format", "csv"}
+                                        << "--format does not go with --upload";
+    QTest::newRow("upload and fill") << QStringList{"--upload", "A/B", "M", "--fill", "A/B"} << "give only one of";
 }
 
 void TestOptions::usageErrors()
@@ -187,11 +208,11 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 5);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 6);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 5);
+    QCOMPARE(modes.size(), 6);
     const QString run = modes[0].simplified(), fill = modes[1].simplified(), ddl = modes[2].simplified(),
-                  cobol = modes[4].simplified();
+                  cobol = modes[4].simplified(), upload = modes[5].simplified();
     QVERIFY2(run.contains(QLatin1String("[-c STATEMENT]... [FILE]")), qPrintable(run));
     QVERIFY2(run.contains(QLatin1String("[--encoding NAME]")), qPrintable(run));
     QVERIFY2(!run.contains(QLatin1String("--ile")), qPrintable(run));
@@ -200,12 +221,16 @@ void TestOptions::usageTextComesFromTheTable()
     QVERIFY2(ddl.contains(QLatin1String("--generate ddl [--labels] LIB/FILE")), qPrintable(ddl));
     QVERIFY2(cobol.contains(QLatin1String("[--ile]")) && !cobol.contains(QLatin1String("--labels")),
              qPrintable(cobol));
+    QVERIFY2(upload.endsWith(QLatin1String("--upload LIB/FILE [--srctype TYPE] MEMBER [TEXTFILE]")), qPrintable(upload));
+    QVERIFY2(upload.contains(QLatin1String("[--naming sql|sys]")) && upload.contains(QLatin1String("[--encoding NAME]")),
+             qPrintable(upload));
+    QVERIFY2(!upload.contains(QLatin1String("--format")), qPrintable(upload));
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 100, qPrintable(line));
     // Every option is listed with its help.
     for (const char *option : {"-h, --help", "--data-dir DIR", "--system NAME", "--naming sql|sys",
                                "--format table|csv", "--encoding NAME", "-c STATEMENT", "--fill LIB/FILE",
-                               "--generate ddl|dds|cobol", "--comments ", "--comments-empty", "--ile", "--labels"})
+                               "--generate ddl|dds|cobol", "--upload LIB/FILE", "--srctype TYPE", "--comments ", "--comments-empty", "--ile", "--labels"})
         QVERIFY2(usage.contains(QLatin1String("\n  ") + QLatin1String(option)), option);
 }
 

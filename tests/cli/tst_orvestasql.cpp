@@ -125,9 +125,16 @@ private slots:
     void invalidUtf8IsRefused();
     void singleByteScript_data();
     void singleByteScript();
+    void uploadMember_data();
+    void uploadMember();
+    void uploadRefusesBadNamesBeforeAnyCommand_data();
+    void uploadRefusesBadNamesBeforeAnyCommand();
+    void uploadReportsTheHostsError();
 
 private:
     Run run(const QStringList &args, const QByteArray &input = {});
+    // The records of a member as CSV: sequence and text.
+    QString memberCsv(const QString &library, const QString &file, const QString &member);
     QString dataDir() const { return m_dir->path(); }
 
     std::unique_ptr<testsupport::DataDir> m_dir;
@@ -598,4 +605,89 @@ void TestOrvestaSql::fillGeneratesRows()
     QCOMPARE(count.exitCode, 0);
     QVERIFY2(count.out.contains(QLatin1String("300,300,300")), qPrintable(count.out));
     QCOMPARE(run({QStringLiteral("--fill"), QStringLiteral("NOLIB/BIG"), QStringLiteral("5")}).exitCode, 1);
+}
+
+QString TestOrvestaSql::memberCsv(const QString &library, const QString &file, const QString &member)
+{
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("-c"),
+                       QStringLiteral("CREATE ALIAS QTEMP.PEEK FOR %1.%2(%3)").arg(library, file, member),
+                       QStringLiteral("-c"), QStringLiteral("SELECT SRCSEQ, SRCDTA FROM QTEMP.PEEK ORDER BY SRCSEQ")});
+    if (r.exitCode != 0)
+        qWarning("cannot read the member: %s", qPrintable(r.err));
+    return r.out.mid(r.out.indexOf(u'\n') + 1);
+}
+
+void TestOrvestaSql::uploadMember_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("records");
+    QTest::newRow("standard input, final line break")
+        << false << QByteArray("first line\nsecond 'quoted' line\n\nfourth\n")
+        << "SRCSEQ,SRCDTA\r\n1.00,first line\r\n2.00,second 'quoted' line\r\n3.00,\r\n4.00,fourth\r\n";
+    QTest::newRow("file without final line break")
+        << true << QByteArray("caf\xc3\xa9\r\nlast")
+        << QString::fromUtf8("SRCSEQ,SRCDTA\r\n1.00,caf\xc3\xa9\r\n2.00,last\r\n");
+    QTest::newRow("empty file") << true << QByteArray() << "SRCSEQ,SRCDTA\r\n";
+}
+
+void TestOrvestaSql::uploadMember()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, records);
+    QStringList args{QStringLiteral("--upload"), QStringLiteral("orvdemo/qsqlsrc"), QStringLiteral("newmbr"),
+                     QStringLiteral("--srctype"), QStringLiteral("sql")};
+    QTemporaryDir textDir;
+    if (fromFile) {
+        const QString path = writeScript(textDir, text);
+        QVERIFY(!path.isEmpty());
+        args << path;
+    }
+    // A member with lines already, so an empty text shows it emptied.
+    QCOMPARE(run({QStringLiteral("--upload"), QStringLiteral("ORVDEMO/QSQLSRC"), QStringLiteral("NEWMBR")},
+                 "old one\nold two\n")
+                 .exitCode,
+             0);
+
+    const Run r = run(args, fromFile ? QByteArray() : text);
+
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("Lines uploaded: %1\n").arg(records.count(QLatin1String("\r\n")) - 1));
+    QCOMPARE(memberCsv(QStringLiteral("ORVDEMO"), QStringLiteral("QSQLSRC"), QStringLiteral("NEWMBR")), records);
+}
+
+void TestOrvestaSql::uploadRefusesBadNamesBeforeAnyCommand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("library") << QStringList{"--upload", "ORV'DEMO/QSQLSRC", "M1"}
+                             << "The library \"ORV'DEMO\" is not a valid IBM i name";
+    QTest::newRow("file") << QStringList{"--upload", "ORVDEMO/Q)SRC", "M1"} << "The file \"Q)SRC\" is not a valid";
+    QTest::newRow("member") << QStringList{"--upload", "ORVDEMO/QSQLSRC", "1M"} << "The member \"1M\" is not a valid";
+    QTest::newRow("source type") << QStringList{"--upload", "ORVDEMO/QSQLSRC", "M1", "--srctype", "S*L"}
+                                 << "The source type \"S*L\" is not valid";
+}
+
+void TestOrvestaSql::uploadRefusesBadNamesBeforeAnyCommand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(args, "line\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    // The member the last two would have written was not added.
+    const Run peek = run({QStringLiteral("-c"), QStringLiteral("CREATE ALIAS QTEMP.PEEK FOR ORVDEMO.QSQLSRC(M1)")});
+    QCOMPARE(peek.exitCode, 1);
+    QVERIFY2(peek.err.contains(QLatin1String("Message id: SQL0204")), qPrintable(peek.err));
+}
+
+void TestOrvestaSql::uploadReportsTheHostsError()
+{
+    const Run r = run({QStringLiteral("--upload"), QStringLiteral("ORVDEMO/NOSUCHSRC"), QStringLiteral("M1")}, "x\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("Message id: CPF7306")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
 }

@@ -1,6 +1,7 @@
 // The command runner: naming, the CALL of QCMDEXC, templates, message ids, and host
 // commands and source members on the embedded host.
 #include "host/commandrunner.h"
+#include "support/recordingconnection.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -8,32 +9,9 @@
 
 using host::CommandRunner;
 using host::CommandTemplate;
+using testsupport::RecordingConnection;
 
 namespace {
-
-// Passes everything to the embedded host and remembers what was executed.
-class RecordingConnection : public db::Connection {
-public:
-    explicit RecordingConnection(db::Connection &inner) : m_inner(inner) {}
-    QStringList executed;
-
-    void open() override { m_inner.open(); }
-    void close() override { m_inner.close(); }
-    bool isOpen() const override { return m_inner.isOpen(); }
-    qint64 executeDirect(const QString &statement, const db::Params &params = {}) override
-    {
-        executed << statement;
-        return m_inner.executeDirect(statement, params);
-    }
-    void prepare(const QString &statement) override { m_inner.prepare(statement); }
-    std::unique_ptr<db::Cursor> openCursor(const QString &statement, const db::Params &params = {}) override
-    {
-        return m_inner.openCursor(statement, params);
-    }
-
-private:
-    db::Connection &m_inner;
-};
 
 QString rtrimmed(QString s)
 {

@@ -70,6 +70,8 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
             }
         }
     }
+    // RRN reads the row number: SQLite reports it from the table, but it is no field.
+    const bool rowNumber = origin && info.typeName.isEmpty() && qstricmp(origin, "rowid") == 0;
     if (derived)
         *derived = info.typeName.isEmpty();
     if (info.typeName.isEmpty()) {
@@ -102,7 +104,8 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
     // The host names a derived column without AS by its position ("00001").
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_#$@][A-Za-z0-9_#$@]*$"));
     static const QRegularExpression generated(QStringLiteral("^(column\\d+|rowid)$"));
-    if (!origin && (!identifier.match(info.name).hasMatch() || generated.match(info.name).hasMatch()))
+    if ((!origin || rowNumber)
+        && (!identifier.match(info.name).hasMatch() || generated.match(info.name).hasMatch()))
         info.name = QStringLiteral("%1").arg(col + 1, 5, 10, QLatin1Char('0'));
     return info;
 }

@@ -422,8 +422,10 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 ++i;
                 f.fromList = true;
                 expectTable = true;
-                tableAlias = !(from == 0 && m_t[0].is("DELETE") && i == 2);
-                changeTarget = !tableAlias;
+                // The target of a DELETE is named by its file too, so that RRN(LIB.FILE) and
+                // FILE.COLUMN find it without a correlation.
+                tableAlias = true;
+                changeTarget = from == 0 && m_t[0].is("DELETE") && i == 2;
                 continue;
             }
             if (t.is("JOIN") || (t.is("INTO") && f.query) || (t.is("UPDATE") && i == from)) {

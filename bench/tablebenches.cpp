@@ -125,6 +125,22 @@ std::unique_ptr<db::DataSet> openTable(db::Connection &c, const QString &sql)
     return ds;
 }
 
+// Best time of opening the file through `sql` and reading it with `read`; `seen` looks at the
+// data set after each timed run.
+double timeTable(db::Connection &c, const QString &sql, int runs, const std::function<void(db::DataSet &)> &read,
+                 const std::function<void(const db::DataSet &)> &seen)
+{
+    return bestMs(runs, [&] {
+        QElapsedTimer t;
+        t.start();
+        auto ds = openTable(c, sql);
+        read(*ds);
+        const qint64 ns = t.nsecsElapsed();
+        seen(*ds);
+        return ns;
+    });
+}
+
 Outcome benchTableOpen(db::Connection &c, const PlainCopy &plain)
 {
     Outcome o;
@@ -132,15 +148,9 @@ Outcome benchTableOpen(db::Connection &c, const PlainCopy &plain)
     o.goal = 20;
     qint64 fetched = -1;
     bool atEnd = true;
-    o.oursMs = bestMs(7, [&] {
-        QElapsedTimer t;
-        t.start();
-        auto ds = openTable(c, TableSelect);
-        ds->fetchMore();
-        const qint64 ns = t.nsecsElapsed();
-        fetched = ds->fetchedCount();
-        atEnd = ds->atEnd();
-        return ns;
+    o.oursMs = timeTable(c, TableSelect, 7, &db::DataSet::fetchMore, [&](const db::DataSet &ds) {
+        fetched = ds.fetchedCount();
+        atEnd = ds.atEnd();
     });
     if (fetched != Packet || atEnd)
         o.failures << QStringLiteral("one packet should hold %1 rows and leave the cursor open; fetched %2")
@@ -165,16 +175,10 @@ Outcome benchTableSort(db::Connection &c, const BigFile &file, const PlainCopy &
     o.name = QStringLiteral("table sort");
     o.goal = 5;
     QList<qint64> ours;
-    o.oursMs = bestMs(5, [&] {
-        QElapsedTimer t;
-        t.start();
-        auto ds = openTable(c, TableSelect + SortClause);
-        ds->fetchMore();
-        const qint64 ns = t.nsecsElapsed();
+    o.oursMs = timeTable(c, TableSelect + SortClause, 5, &db::DataSet::fetchMore, [&](const db::DataSet &ds) {
         ours.clear();
-        for (int r = 0; r < ds->rowCount(); ++r)
-            ours << ds->value(r, QtyColumn).toLongLong();
-        return ns;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            ours << ds.value(r, QtyColumn).toLongLong();
     });
     RawStore store(plain.path);
     const QByteArray rawSql = PlainSelect + " ORDER BY QTY LIMIT " + QByteArray::number(Packet);
@@ -189,12 +193,7 @@ Outcome benchTableSort(db::Connection &c, const BigFile &file, const PlainCopy &
         o.failures << QStringLiteral("the first packet's QTY values differ from the raw sort's");
     // The same statement read in one pass, as every sorted read was: the whole member sorted first.
     const QString whole = TableSelect + SortClause + QStringLiteral(" FETCH FIRST %1 ROWS ONLY").arg(file.rows);
-    const double wholeMs = bestMs(1, [&] {
-        QElapsedTimer t;
-        t.start();
-        openTable(c, whole)->fetchMore();
-        return t.nsecsElapsed();
-    });
+    const double wholeMs = timeTable(c, whole, 1, &db::DataSet::fetchMore, [](const db::DataSet &) {});
     o.notes << QStringLiteral("ours: ORDER BY a field without index, first packet; raw: ORDER BY ... LIMIT %1")
                    .arg(Packet);
     o.notes << QStringLiteral("the whole member sorted before the first packet: %1 ms (%2x raw)")
@@ -212,15 +211,9 @@ Outcome benchTableFetchAll(db::Connection &c, const BigFile &file, const PlainCo
     constexpr double MemoryGoal = 1.5; // data set bytes per row over the raw values' bytes
     qint64 fetched = 0;
     qint64 storage = 0;
-    o.oursMs = bestMs(3, [&] {
-        QElapsedTimer t;
-        t.start();
-        auto ds = openTable(c, TableSelect);
-        ds->fetchAll();
-        const qint64 ns = t.nsecsElapsed();
-        fetched = ds->fetchedCount();
-        storage = ds->storageBytes();
-        return ns;
+    o.oursMs = timeTable(c, TableSelect, 3, &db::DataSet::fetchAll, [&](const db::DataSet &ds) {
+        fetched = ds.fetchedCount();
+        storage = ds.storageBytes();
     });
     RawStore store(plain.path);
     qint64 rawRows = 0;

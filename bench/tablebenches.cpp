@@ -245,7 +245,7 @@ Outcome benchTableCommit(db::Connection &c, const PlainCopy &plain)
 {
     Outcome o;
     o.name = QStringLiteral("table commit");
-    o.goal = 3;
+    o.goal = 5;
     constexpr int Runs = 3;
     const QString count = QStringLiteral("SELECT COUNT(*) FROM \"BENCH\".\"BIG\"");
     auto hostCount = [&] {

@@ -3,6 +3,7 @@
 #include "gridbenches.h"
 #include "harness.h"
 #include "historybench.h"
+#include "tablebenches.h"
 
 #include "db/databaseerror.h"
 #include "emulator/emuconnection.h"
@@ -86,6 +87,10 @@ int main(int argc, char *argv[])
         outcomes << bench::benchOpen(connection, file);
         outcomes << bench::benchScroll(connection, file);
         outcomes << bench::benchCount(connection, file);
+        out << "Copying the rows into a plain SQLite table ..." << Qt::endl;
+        const bench::PlainCopy plain = bench::createPlainCopy(file);
+        out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;
+        outcomes << bench::benchTable(connection, file, plain);
         outcomes << bench::benchHistoryFilter(int(historyCount));
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {

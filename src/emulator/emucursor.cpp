@@ -70,6 +70,8 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
             }
         }
     }
+    // RRN reads the row number: SQLite reports it from the table, but it is no field.
+    const bool rowNumber = origin && info.typeName.isEmpty() && qstricmp(origin, "rowid") == 0;
     if (derived)
         *derived = info.typeName.isEmpty();
     if (info.typeName.isEmpty()) {
@@ -102,7 +104,8 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
     // The host names a derived column without AS by its position ("00001").
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_#$@][A-Za-z0-9_#$@]*$"));
     static const QRegularExpression generated(QStringLiteral("^(column\\d+|rowid)$"));
-    if (!origin && (!identifier.match(info.name).hasMatch() || generated.match(info.name).hasMatch()))
+    if ((!origin || rowNumber)
+        && (!identifier.match(info.name).hasMatch() || generated.match(info.name).hasMatch()))
         info.name = QStringLiteral("%1").arg(col + 1, 5, 10, QLatin1Char('0'));
     return info;
 }
@@ -181,10 +184,12 @@ QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bo
     }
 }
 
-EmuCursor::EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, bool trimChar)
-    : m_job(std::move(job)), m_stmt(stmt), m_hasRow(hasRow), m_trimChar(trimChar)
+EmuCursor::EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, bool trimChar, SecondPass second)
+    : m_job(std::move(job)), m_stmt(stmt), m_hasRow(hasRow), m_trimChar(trimChar), m_second(std::move(second))
 {
-    const int n = sqlite3_column_count(stmt);
+    if (m_second.open)
+        m_pass = Pass::First;
+    const int n = sqlite3_column_count(stmt) - (m_pass == Pass::First ? 1 : 0);
     QHash<QString, QList<FieldDef>> fields;
     for (int c = 0; c < n; ++c) {
         bool derived = false;
@@ -198,6 +203,33 @@ EmuCursor::~EmuCursor()
     close();
 }
 
+void EmuCursor::advance()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return;
+    m_hasRow = false;
+    if (rc != SQLITE_DONE)
+        throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
+}
+
+void EmuCursor::beginFullPass()
+{
+    // The first pass still stands on its last row, so the job's read of the store is still
+    // open: the full statement, started now, reads the very data the first pass read.
+    sqlite3_stmt *full = m_second.open(*m_job);
+    const int rc = sqlite3_step(full);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const SqliteError e{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))};
+        sqlite3_finalize(full);
+        throw fromSqlite(e);
+    }
+    sqlite3_finalize(m_stmt);
+    m_stmt = full;
+    m_hasRow = rc == SQLITE_ROW;
+    m_pass = Pass::Full;
+}
+
 QList<db::Row> EmuCursor::fetch(int n)
 {
     QList<db::Row> rows;
@@ -207,17 +239,22 @@ QList<db::Row> EmuCursor::fetch(int n)
     rows.reserve(std::min(n, 1024));
     const int cols = int(m_columns.size());
     while (m_hasRow && rows.size() < n) {
+        if (m_pass == Pass::First && m_handedOut.size() == m_second.window) {
+            beginFullPass();
+            continue;
+        }
+        if (m_pass == Pass::Full && !m_handedOut.isEmpty() && m_handedOut.remove(rowIdentity())) {
+            advance();
+            continue;
+        }
         db::Row row;
         row.reserve(cols);
         for (int c = 0; c < cols; ++c)
             row.append(columnValue(m_stmt, c, m_columns[c], m_trimChar, m_derived[c]));
         rows.append(std::move(row));
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            continue;
-        m_hasRow = false;
-        if (rc != SQLITE_DONE)
-            throw fromSqlite(SqliteError{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))});
+        if (m_pass == Pass::First)
+            m_handedOut.insert(rowIdentity());
+        advance();
     }
     return rows;
 }

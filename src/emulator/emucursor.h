@@ -3,6 +3,8 @@
 #include "db/connection.h"
 
 #include <QHash>
+#include <QSet>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -21,12 +23,22 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
 // Converts the current row's value of a column to what the db interface hands out.
 QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bool trimChar, bool derived = false);
 
+// A sorted statement answered in two passes. The first pass is the statement limited to
+// `window` + 1 rows, so that SQLite keeps only the top rows while it sorts; the full sort runs
+// only when a reader goes past them. Both passes end their select list and their ORDER BY
+// with the row's identity, so ties fall alike and the rows handed out can be told apart.
+struct SecondPass {
+    int window = 0;
+    std::function<sqlite3_stmt *(Job &)> open; // prepares and binds the full statement
+};
+
 // A forward-only cursor over one SQLite statement. It keeps its job alive and takes the
 // job's lock for every fetch.
 class EmuCursor : public db::Cursor {
 public:
-    // `stmt` has been stepped once; `hasRow` tells whether that produced a row.
-    EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, bool trimChar);
+    // `stmt` has been stepped once; `hasRow` tells whether that produced a row. With a
+    // second pass, `stmt` is its first pass and its last column the row identity.
+    EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, bool trimChar, SecondPass second = {});
     ~EmuCursor() override;
 
     const QList<db::ColumnInfo> &columns() const override { return m_columns; }
@@ -34,13 +46,26 @@ public:
     bool atEnd() const override { return !m_hasRow; }
     void close() override;
 
+    enum class Pass { Single, First, Full };
+    // Which statement answers now.
+    Pass pass() const { return m_pass; }
+
 private:
+    void advance();
+    void beginFullPass();
+    qint64 rowIdentity() const { return sqlite3_column_int64(m_stmt, int(m_columns.size())); }
+
     std::shared_ptr<Job> m_job;
     sqlite3_stmt *m_stmt;
     bool m_hasRow;
     bool m_trimChar;
     QList<db::ColumnInfo> m_columns;
     QList<bool> m_derived;
+    Pass m_pass = Pass::Single;
+    SecondPass m_second;
+    // Rows the first pass handed out: the full pass skips them. Counting would do when the
+    // data stays still, but this job's own changes in between may delete or move rows.
+    QSet<qint64> m_handedOut;
 };
 
 } // namespace emu

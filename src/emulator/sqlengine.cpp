@@ -119,10 +119,16 @@ sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params
             ++i;
         }
     }
-    sqlite3_stmt *stmt = prepareUser(*m_job, tr.translate(0, int(t.size()) - 1));
+    if (!bind) // a statement only being checked has no values yet
+        return prepareUser(*m_job, tr.translate(0, int(t.size()) - 1));
+    return prepareBound(*m_job, tr.translate(0, int(t.size()) - 1), params);
+}
+
+sqlite3_stmt *SqlEngine::prepareBound(Job &job, const QString &sql, const db::Params &params)
+{
+    sqlite3_stmt *stmt = prepareUser(job, sql);
     try {
-        if (bind) // a statement only being checked has no values yet
-            bindParams(stmt, params);
+        bindParams(stmt, params);
     } catch (...) {
         sqlite3_finalize(stmt);
         throw;
@@ -140,14 +146,29 @@ std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Para
         sqlite3_prepare_v2(m_job->db(), "SELECT 1 WHERE 0", -1, &none, nullptr);
         return std::make_unique<EmuCursor>(m_job, none, false, trimChar);
     }
-    sqlite3_stmt *stmt = prepareQuery(t, params);
+    // A sorted read of one member table first answers from its top rows, which SQLite finds
+    // without sorting the whole member.
+    SecondPass second;
+    sqlite3_stmt *stmt = nullptr;
+    SqlTranslator probe(*m_job, t);
+    if (const QString table = probe.orderedTableName(); !table.isEmpty()) {
+        SqlTranslator tr(*m_job, t);
+        const QString identity = quoteIdent(table) + QStringLiteral(".rowid");
+        tr.setExtraColumn(identity);
+        const QString full = tr.translate(0, int(t.size()) - 1) + u',' + identity;
+        second.window = TopWindow;
+        second.open = [full, params](Job &job) { return prepareBound(job, full, params); };
+        stmt = prepareBound(*m_job, full + QStringLiteral(" LIMIT %1").arg(TopWindow + 1), params);
+    } else {
+        stmt = prepareQuery(t, params);
+    }
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         const SqliteError e{rc, QString::fromUtf8(sqlite3_errmsg(m_job->db()))};
         sqlite3_finalize(stmt);
         throw fromSqlite(e);
     }
-    return std::make_unique<EmuCursor>(m_job, stmt, rc == SQLITE_ROW, trimChar);
+    return std::make_unique<EmuCursor>(m_job, stmt, rc == SQLITE_ROW, trimChar, std::move(second));
 }
 
 qint64 SqlEngine::runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly)

@@ -25,6 +25,11 @@ public:
     // Prepares translated text of a user's statement: exactly one statement, under the job's
     // store guard; failures come back as the host's errors.
     static sqlite3_stmt *prepareUser(Job &job, const QString &sql);
+    // The same, with the statement's values bound.
+    static sqlite3_stmt *prepareBound(Job &job, const QString &sql, const db::Params &params);
+
+    // Rows a sorted read of one member table hands out before it sorts the whole member.
+    static constexpr int TopWindow = 1000;
 
 private:
     QList<SqlToken> tokens(const QString &text) const;

@@ -91,6 +91,55 @@ bool SqlTranslator::isCorrelation(const SqlToken &t) const
     return t.kind == SqlToken::Ident && !reserved.contains(t.text);
 }
 
+QString SqlTranslator::orderedTableName()
+{
+    if (!m_t[0].is("SELECT") || m_t[1].is("DISTINCT"))
+        return {};
+    // Clauses after which the rows are no longer those of one table in one order.
+    static const QSet<QString> unsuited = {
+        QStringLiteral("GROUP"),     QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("EXCEPT"),
+        QStringLiteral("INTERSECT"), QStringLiteral("FETCH"),  QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),
+        QStringLiteral("JOIN"),      QStringLiteral("WINDOW")};
+    int depth = 0;
+    int from = -1;
+    bool ordered = false;
+    for (int i = 0; i < m_t.size() && m_t[i].kind != SqlToken::End; ++i) {
+        if (m_t[i].isOp("("))
+            ++depth;
+        else if (m_t[i].isOp(")"))
+            --depth;
+        if (depth != 0 || m_t[i].kind != SqlToken::Ident)
+            continue;
+        if (unsuited.contains(m_t[i].text))
+            return {};
+        if (m_t[i].is("FROM") && from < 0)
+            from = i;
+        ordered = ordered || (m_t[i].is("ORDER") && m_t[i + 1].is("BY"));
+    }
+    if (!ordered || from < 0 || !m_t[from + 1].isName() || m_t[from + 1].is("TABLE") || m_t[from + 1].is("LATERAL"))
+        return {};
+    const QualifiedName q = readName(from + 1);
+    int k = q.next;
+    QString corr;
+    if (m_t[k].is("AS") && m_t[k + 1].isName()) {
+        corr = m_t[k + 1].text;
+        k += 2;
+    } else if (isCorrelation(m_t[k])) {
+        corr = m_t[k++].text;
+    }
+    if (!m_t[k].is("WHERE") && !m_t[k].is("ORDER"))
+        return {}; // more than one table
+    try {
+        const ResolvedTable r = resolve(q);
+        const std::optional<FileInfo> rows = m_job.catalog().file(r.library, r.name);
+        if (r.readOnly || !r.baseRef.isEmpty() || !rows || !rows->hasMembers())
+            return {};
+    } catch (const db::DatabaseError &) {
+        return {}; // the statement's own translation reports it
+    }
+    return corr.isEmpty() ? q.name : corr;
+}
+
 int SqlTranslator::matching(int open, int to) const
 {
     int depth = 0;
@@ -417,13 +466,17 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
             if (f.query && isClauseEnd(t))
                 f.fromList = false;
             if (t.is("FROM") && f.query) {
+                if (frames.size() == 1 && m_depth == 1 && !m_extraColumn.isEmpty())
+                    out += u',' + std::exchange(m_extraColumn, QString());
                 sep();
                 out += t.text;
                 ++i;
                 f.fromList = true;
                 expectTable = true;
-                tableAlias = !(from == 0 && m_t[0].is("DELETE") && i == 2);
-                changeTarget = !tableAlias;
+                // The target of a DELETE is named by its file too, so that RRN(LIB.FILE) and
+                // FILE.COLUMN find it without a correlation.
+                tableAlias = true;
+                changeTarget = from == 0 && m_t[0].is("DELETE") && i == 2;
                 continue;
             }
             if (t.is("JOIN") || (t.is("INTO") && f.query) || (t.is("UPDATE") && i == from)) {

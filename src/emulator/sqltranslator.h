@@ -57,6 +57,13 @@ public:
 
     [[noreturn]] void syntaxError(int i) const;
 
+    // The name (correlation or file) by which a statement reads its rows when it is one SELECT
+    // with an ORDER BY and no row limit that reads a single member table: such a statement can
+    // be answered from a bounded first pass. Empty otherwise.
+    QString orderedTableName();
+    // An expression appended to the select list of the outermost SELECT.
+    void setExtraColumn(const QString &expression) { m_extraColumn = expression; }
+
 private:
     void emitRange(int from, int to, QString &out);
     int emitTableRef(int i, int to, QString &out, bool alias, bool target = false);
@@ -70,6 +77,7 @@ private:
     QList<std::pair<QString, QString>> m_resolved;
     // A change through a logical file: its select/omit condition joins the statement's WHERE.
     QString m_pendingWhere;
+    QString m_extraColumn;
     bool m_whereOpen = false;
     int m_depth = 0; // nesting of translate()
     // RRN over a logical file: such a file is read from its based-on member with the row

@@ -151,6 +151,59 @@ private slots:
                  0);
     }
 
+    // RRN may name the target of a DELETE or UPDATE by its file, qualified or not, as well as
+    // by a correlation; through a logical file the number is the physical file's.
+    void changesByRecordNumber_data()
+    {
+        QTest::addColumn<bool>("systemNaming");
+        QTest::addColumn<QString>("statement"); // %1 the file, %2 the record number
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("checkSql"); // %1 the record number: 1 when that record was changed
+        const QString gone = QStringLiteral("SELECT COUNT(*) = 0 FROM ORVDEMO.CUSTMAST P WHERE RRN(P) = %1");
+        const QString moved =
+            QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST P WHERE RRN(P) = %1 AND CMCITY = 'Zenith'");
+        const QString del = QStringLiteral("DELETE FROM %1 WHERE RRN(%1) = %2");
+        const QString delCorr = QStringLiteral("DELETE FROM %1 D WHERE RRN(D) = %2");
+        const QString delAs = QStringLiteral("DELETE FROM %1 AS D WHERE RRN(D) = %2 AND D.CMCUST > 0");
+        const QString upd = QStringLiteral("UPDATE %1 SET CMCITY = 'Zenith' WHERE RRN(%1) = %2");
+        const QString updCorr = QStringLiteral("UPDATE %1 U SET CMCITY = 'Zenith' WHERE RRN(U) = %2");
+        struct Case {
+            const char *name;
+            QString statement;
+            QString check;
+        };
+        const QList<Case> cases = {{"delete", del, gone},       {"delete correlation", delCorr, gone},
+                                   {"delete as", delAs, gone},  {"update", upd, moved},
+                                   {"update correlation", updCorr, moved}};
+        for (const bool sys : {false, true}) {
+            for (const char *file : {"ORVDEMO.CUSTMAST", "ORVDEMO.CUSTNAME", "ORVDEMO.CUSTOPEN"}) {
+                for (const Case &c : cases)
+                    QTest::newRow(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.name), QLatin1String(file),
+                                                                 QLatin1String(sys ? "sys" : "sql"))
+                                      .toUtf8()
+                                      .constData())
+                        << sys << c.statement << QString::fromLatin1(file) << c.check;
+            }
+        }
+    }
+
+    void changesByRecordNumber()
+    {
+        QFETCH(bool, systemNaming);
+        QFETCH(QString, statement);
+        QFETCH(QString, file);
+        QFETCH(QString, checkSql);
+        testsupport::DataDir dir;
+        auto c = testsupport::connect(dir.path(), systemNaming);
+        // The file's last record: past the first, so a change of the wrong row shows.
+        const qint64 number =
+            value(*c, named(systemNaming, QStringLiteral("SELECT MAX(RRN(X)) FROM %1 X").arg(file))).toLongLong();
+        QVERIFY(number > 1);
+        const QString n = QString::number(number);
+        QCOMPARE(c->executeDirect(named(systemNaming, statement.arg(file, n))), 1);
+        QCOMPARE(value(*c, named(systemNaming, checkSql.arg(n))).toLongLong(), 1);
+    }
+
     void insertWithoutColumnListFollowsTheFileFields()
     {
         testsupport::DataDir dir;

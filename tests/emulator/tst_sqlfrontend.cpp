@@ -187,6 +187,39 @@ private slots:
         QCOMPARE(cursor->columns().at(2).name, QStringLiteral("LAST"));
     }
 
+    // RRN without AS is a derived column like any other expression: named by its position.
+    void recordNumberColumnsAreNamedByPosition_data()
+    {
+        QTest::addColumn<bool>("systemNaming");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("correlation") << false << QStringLiteral("SELECT RRN(D) FROM ORVDEMO.CUSTMAST D")
+                                     << QStringList{QStringLiteral("00001")};
+        QTest::newRow("after a field") << false << QStringLiteral("SELECT CMCUST, RRN(D) FROM ORVDEMO.CUSTMAST D")
+                                       << QStringList{QStringLiteral("CMCUST"), QStringLiteral("00002")};
+        QTest::newRow("next to an expression")
+            << false << QStringLiteral("SELECT RRN(D), D.CMCUST + 1, RRN(D) AS R FROM ORVDEMO.CUSTMAST D")
+            << QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("R")};
+        QTest::newRow("file name") << true << QStringLiteral("SELECT RRN(ORVDEMO/CUSTMAST) FROM ORVDEMO/CUSTMAST")
+                                   << QStringList{QStringLiteral("00001")};
+        QTest::newRow("logical file") << false << QStringLiteral("SELECT RRN(L), L.CMCUST FROM ORVDEMO.CUSTNAME L")
+                                      << QStringList{QStringLiteral("00001"), QStringLiteral("CMCUST")};
+    }
+
+    void recordNumberColumnsAreNamedByPosition()
+    {
+        QFETCH(bool, systemNaming);
+        QFETCH(QString, statement);
+        QFETCH(QStringList, names);
+        auto c = testsupport::connect(m_dir.path(), systemNaming);
+        auto cursor = c->openCursor(statement);
+        QStringList got;
+        for (const db::ColumnInfo &col : cursor->columns())
+            got << col.name;
+        QCOMPARE(got, names);
+        QVERIFY(cursor->fetch(1).value(0).value(0).toLongLong() > 0);
+    }
+
     // IBM i names with #, @ and $ work unquoted in every clause, as on the host.
     void nationalCharactersInNames()
     {

@@ -349,8 +349,12 @@ void TMainForm::restorePlacement()
     move(r.topLeft());
     // The tree panel's height: the rest of the left panel goes to the search panel.
     if (reg.contains(QStringLiteral("Alias.Height"))) {
-        const int tree = std::max(50, intValue("Alias.Height", m_libTree->height()));
-        static_cast<QSplitter *>(m_leftPanel)->setSizes({tree, std::max(22, r.height() - tree)});
+        // The tree keeps that height as the window is laid out and resized; the search panel
+        // below takes the rest.
+        auto *left = static_cast<QSplitter *>(m_leftPanel);
+        left->setStretchFactor(0, 0);
+        left->setStretchFactor(1, 1);
+        left->setSizes({std::max(50, intValue("Alias.Height", m_libTree->height())), 22});
     }
     if (reg.contains(QStringLiteral("Alias.Width")))
         m_splitter->setSizes({intValue("Alias.Width", 188), std::max(100, width() - intValue("Alias.Width", 188))});

@@ -363,6 +363,9 @@ private slots:
         QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(QStringLiteral("Demo"));
         QCOMPARE(f.tree().currentItem(), node);
         QVERIFY(!node->data(0, TAliasTree::LoadedRole).toBool());
+        // Clicked where the user sees it, in the laid-out window.
+        f.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
         const QRect rect = f.tree().visualItemRect(node);
         QTest::mouseClick(f.tree().viewport(), Qt::LeftButton, {}, rect.center());
         QVERIFY(node->data(0, TAliasTree::LoadedRole).toBool());

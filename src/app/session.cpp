@@ -100,10 +100,15 @@ void Session::closeConnections()
     m_data->close();
 }
 
-qint64 Session::RunHostCommand(const QString &command)
+host::CommandRunner &Session::runner()
 {
     m_runner->SetSqlNaming(sqlNaming());
-    return m_runner->RunHostCommand(command);
+    return *m_runner;
+}
+
+qint64 Session::RunHostCommand(const QString &command)
+{
+    return runner().RunHostCommand(command);
 }
 
 qint64 Session::RunStatement(const QString &statement)
@@ -113,7 +118,7 @@ qint64 Session::RunStatement(const QString &statement)
 
 void Session::ReadSourceMember(const QString &library, const QString &file, QStringList &lines, const QString &member)
 {
-    m_runner->ReadSourceMember(library, file, lines, member);
+    runner().ReadSourceMember(library, file, lines, member);
 }
 
 void Session::BeginBusy(BusyCursor cursor)
@@ -150,5 +155,7 @@ bool Session::printEditor(QWidget *parent, QsciScintilla *editor, const QString 
 void Session::showHelp(int context)
 {
     if (m_frame)
-        m_frame->showManual(context == 9002 ? QStringLiteral("query.html") : QString());
+        m_frame->showManual(context == 9002   ? QStringLiteral("query.html")
+                            : context == 9001 ? QStringLiteral("table.html")
+                                              : QString());
 }

@@ -64,7 +64,8 @@ public:
     db::Connection &SQLConnection() { return *m_sql; }
     db::Connection &DataDatabase() { return *m_data; }
     host::StatementHistory &SaveHistory() { return m_history; }
-    host::CommandRunner &runner() { return *m_runner; }
+    // The runner, its naming brought in line with the configuration first.
+    host::CommandRunner &runner();
     host::TLogger &Logger() { return *m_logger; }
 
     // The window that shows the busy indication and the manual; nullptr detaches it.

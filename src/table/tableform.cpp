@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -366,6 +367,19 @@ void TTableForm::closeEvent(QCloseEvent *event)
     }
     m_hint->hide();
     ui::TMyChildForm::closeEvent(event);
+}
+
+void TTableForm::showEvent(QShowEvent *event)
+{
+    // The hint goes when another window becomes the active one.
+    if (QMdiSubWindow *frame = subWindow(); frame && !m_frameWatched) {
+        m_frameWatched = true;
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (!(now & Qt::WindowActive))
+                m_hint->hide();
+        });
+    }
+    ui::TMyChildForm::showEvent(event);
 }
 
 void TTableForm::hideEvent(QHideEvent *event)

@@ -77,6 +77,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -112,6 +113,7 @@ private:
     QMenu *m_tableMenu = nullptr;
     CellHint *m_hint = nullptr;
     QPoint m_menuAt; // where the grid's context menu opened
+    bool m_frameWatched = false;
 
 public:
     // Controls, by their component names.

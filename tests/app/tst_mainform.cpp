@@ -8,6 +8,8 @@
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
 #include "sql/queryform.h"
+#include "table/tableform.h"
+#include "ui/datagridview.h"
 #include "ui/datagrid.h"
 #include "ui/sqleditor.h"
 #include "support/registry.h"
@@ -584,6 +586,8 @@ private slots:
         QTest::newRow("result, away from the user") << QStringLiteral("DataGrid") << 120 << -1;
         QTest::newRow("history, towards the user") << QStringLiteral("GR_History") << -120 << 1;
         QTest::newRow("history, away from the user") << QStringLiteral("GR_History") << 120 << -1;
+        QTest::newRow("table window, towards the user") << QStringLiteral("TableData") << -120 << 1;
+        QTest::newRow("table window, away from the user") << QStringLiteral("TableData") << 120 << -1;
     }
 
     void wheelMovesTheQueryWindowsGridsOneRow()
@@ -597,19 +601,29 @@ private slots:
         QVERIFY(f.main->RunStartup(f.splash, *f.config));
         f.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
-        f.main->action(QStringLiteral("ShowQuery"))->trigger();
-        auto *form = qobject_cast<sql::TQueryForm *>(f.main->children().first());
-        QVERIFY(form);
-        for (const char *text : {"values 1", "values 2", "select * from orvdemo.custmast"}) {
-            form->editor()->setText(QString::fromLatin1(text));
-            form->action(QStringLiteral("runqry"))->trigger();
-            QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
-        }
-        auto *grid = form->findChild<QTableView *>(gridName);
-        QVERIFY(grid);
-        for (int i = 0; i < form->PageControl->count(); ++i) {
-            if (form->PageControl->widget(i)->isAncestorOf(grid))
-                form->PageControl->setCurrentIndex(i);
+        QTableView *grid = nullptr;
+        if (gridName == u"TableData") {
+            f.main->OpenTable(QStringLiteral("CUSTMAST"), QStringLiteral("ORVDEMO"), u'F', u'T', QString());
+            auto *table = qobject_cast<table::TTableForm *>(f.main->children().first());
+            QVERIFY(table);
+            table->action(QStringLiteral("ViewData"))->trigger();
+            table->PageControl->setCurrentWidget(table->TSData);
+            grid = table->DataGrid;
+        } else {
+            f.main->action(QStringLiteral("ShowQuery"))->trigger();
+            auto *form = qobject_cast<sql::TQueryForm *>(f.main->children().first());
+            QVERIFY(form);
+            for (const char *text : {"values 1", "values 2", "select * from orvdemo.custmast"}) {
+                form->editor()->setText(QString::fromLatin1(text));
+                form->action(QStringLiteral("runqry"))->trigger();
+                QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
+            }
+            grid = form->findChild<QTableView *>(gridName);
+            QVERIFY(grid);
+            for (int i = 0; i < form->PageControl->count(); ++i) {
+                if (form->PageControl->widget(i)->isAncestorOf(grid))
+                    form->PageControl->setCurrentIndex(i);
+            }
         }
         QVERIFY(grid->isVisible());
         QVERIFY(grid->model()->rowCount() >= 3);

@@ -14,6 +14,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,6 +38,7 @@ private slots:
     void tabSets();
     void caption();
     void sameFileComesForward();
+    void tableMenuAndHelp();
     void twinRowsChangeOne();
     void insertLeavesDefaults();
     void reconcileChoices_data();
@@ -179,6 +183,26 @@ void TestTableForm::sameFileComesForward()
         tables += qobject_cast<table::TTableForm *>(c) ? 1 : 0;
     QCOMPARE(tables, 2);
     QCOMPARE(m_main->mdiArea()->activeSubWindow(), first->subWindow());
+}
+
+// While the window is active its Table menu is in the menu bar, and F1 opens its manual page.
+void TestTableForm::tableMenuAndHelp()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    QStringList bar;
+    for (QAction *a : m_main->menuBar()->actions())
+        bar << a->text();
+    QVERIFY2(bar.contains(QStringLiteral("Table")), qPrintable(bar.join(u',')));
+    QStringList items;
+    for (QAction *a : form->mergedMenus().first()->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{"Refresh", "-", "Create Copy", "Create DDL", "Create DDS", "-",
+                                 "Clone Table Structure"}));
+    QVERIFY(!form->action(QStringLiteral("CloneTable"))->isEnabled());
+    QSignalSpy help(m_main.get(), &TMainForm::helpRequested);
+    m_main->action(QStringLiteral("Help"))->trigger();
+    QCOMPARE(help.size(), 1);
+    QCOMPARE(help.first().first().toString(), QStringLiteral("table.html"));
 }
 
 // Three identical rows without a key: a change names its row by record number, so one changes.
@@ -403,8 +427,13 @@ void TestTableForm::cellViews()
     auto *hint = form->findChild<table::CellHint *>();
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->text(), text);
-    // Another cell hides it.
+    // Another cell hides it, as does another window becoming the active one.
     form->DataGrid->setCurrentIndex(form->DSQuery->index(0, column == 0 ? 1 : 0));
+    QVERIFY(!hint->isVisible());
+    form->showCellView(ebcdic, QPoint(10, 10));
+    QVERIFY(hint->isVisible());
+    open(QStringLiteral("KEYED"));
+    QVERIFY(m_main->mdiArea()->activeSubWindow() != form->subWindow());
     QVERIFY(!hint->isVisible());
 }
 

@@ -75,6 +75,13 @@ private:
         form.DSQuery->submitRow();
     }
     void viewData(table::TTableForm &form) { form.action(QStringLiteral("ViewData"))->trigger(); }
+    // View Data, then every row read.
+    void viewAll(table::TTableForm &form)
+    {
+        viewData(form);
+        form.data()->fetchAll();
+        form.DSQuery->refresh();
+    }
 
     testsupport::PrivateRegistry m_registry;
     testsupport::DataDir m_dir;
@@ -264,9 +271,7 @@ void TestTableForm::reconcileChoices()
     QFETCH(QString, hostNote);
     QFETCH(QString, shownNote);
     table::TTableForm *form = open(QStringLiteral("TWINS"));
-    viewData(*form);
-    form->data()->fetchAll();
-    form->DSQuery->refresh();
+    viewAll(*form);
     QCOMPARE(form->DSQuery->rowCount(), 4);
     edit(*form, 3, 2, QStringLiteral("mine"));
     m_other->executeDirect(otherJob);
@@ -328,9 +333,7 @@ void TestTableForm::closeQuestion()
     QFETCH(bool, closed);
     QFETCH(qint64, hostQty);
     table::TTableForm *form = open(QStringLiteral("TWINS"));
-    viewData(*form);
-    form->data()->fetchAll();
-    form->DSQuery->refresh();
+    viewAll(*form);
     edit(*form, 3, 1, QStringLiteral("8"));
     QPointer<QMdiSubWindow> sub = form->subWindow();
     m_prompter->answers = {QMessageBox::StandardButton(answer)};

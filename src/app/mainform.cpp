@@ -399,14 +399,22 @@ void TMainForm::OpenTable(const QString &name, const QString &library, QChar kin
                           const QString &description)
 {
     // One window per library and file, whatever system it was opened on.
-    for (ui::TMyChildForm *child : children()) {
-        auto *table = qobject_cast<table::TTableForm *>(child);
-        if (table && table->fileName() == name.trimmed() && table->libraryName() == library.trimmed()) {
-            showChild(table);
-            return;
+    auto bringForward = [this, &name, &library] {
+        for (ui::TMyChildForm *child : children()) {
+            auto *table = qobject_cast<table::TTableForm *>(child);
+            if (table && table->fileName() == name.trimmed() && table->libraryName() == library.trimmed()) {
+                showChild(table);
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    if (bringForward())
+        return;
     ui::BusyScope busy(m_session);
+    // The busy indication lets events run: the same file may have been opened meanwhile.
+    if (bringForward())
+        return;
     m_mdi->setUpdatesEnabled(false);
     auto resume = qScopeGuard([this] { m_mdi->setUpdatesEnabled(true); });
     auto *form = new table::TTableForm(*this, m_session, m_session);

@@ -108,7 +108,8 @@ public:
     // The values the user gave the row (a deleted row's included); empty when it has no change.
     Row changeValues(qint64 id) const;
     // The row as the host holds it now: by its record number, else by its original values when
-    // they match exactly one row. nullopt when it is gone (or an insert).
+    // they match exactly one row. nullopt when it is gone (or an insert), also when its record
+    // number now holds a row that shares no value with it (reused after a delete).
     std::optional<Row> hostRow(Connection &c, qint64 id, const QString &qualifiedTable) const;
     // Applies the row's change again: its conflict, or nullopt once applied.
     std::optional<Conflict> applyChange(Connection &c, qint64 id, const QString &qualifiedTable);
@@ -132,9 +133,12 @@ private:
     const Packet &packetOf(qint64 id) const;
     int logIndex(qint64 id) const;
     void showRow(qint64 id);
-    QString whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
-                        Params &params) const;
-    QString valuesMatch(const Row &original, int rrnColumn, Params &params) const;
+    QString whereClause(const Row &original, qint64 id, const QStringList &keyFields, int rrnColumn,
+                        const QString &table, Params &params) const;
+    QString valuesMatch(const Row &original, qint64 id, int rrnColumn, Params &params) const;
+    // The columns as a select list over correlation T, the record number as RRN(T).
+    QString selectList(int rrnColumn) const;
+    void adoptInserted(Connection &c, qint64 id, const QString &table, int rrnColumn);
     struct Outcome {
         bool applied;
         QString message;

@@ -38,23 +38,25 @@ void matchTerm(QStringList &terms, Params &params, const QString &name, const QV
 
 } // namespace
 
-QString DataSet::valuesMatch(const Row &original, int rrnColumn, Params &params) const
+QString DataSet::valuesMatch(const Row &original, qint64 id, int rrnColumn, Params &params) const
 {
+    // A field of an added row that the host filled is not known here: it names nothing.
+    const QBitArray known = id >= InsertedBase ? m_insertedSet.value(id - InsertedBase) : QBitArray();
     QStringList terms;
     for (int c = 0; c < columnCount(); ++c) {
-        if (c == rrnColumn || isFloating(m_columns.at(c)))
+        if (c == rrnColumn || isFloating(m_columns.at(c)) || (id >= InsertedBase && !known.testBit(c)))
             continue;
         matchTerm(terms, params, m_columns.at(c).name, original.value(c));
     }
     return terms.isEmpty() ? QStringLiteral("1 = 1") : terms.join(QLatin1String(" AND "));
 }
 
-QString DataSet::whereClause(const Row &original, const QStringList &keyFields, int rrnColumn, const QString &table,
-                             Params &params) const
+QString DataSet::whereClause(const Row &original, qint64 id, const QStringList &keyFields, int rrnColumn,
+                             const QString &table, Params &params) const
 {
     if (keyFields.isEmpty()) {
         Params matchParams;
-        const QString match = valuesMatch(original, rrnColumn, matchParams);
+        const QString match = valuesMatch(original, id, rrnColumn, matchParams);
         if (hasValue(original, rrnColumn)) {
             // The values guard against a record number reused since the row was read.
             params.add(original.value(rrnColumn));
@@ -86,7 +88,7 @@ QString DataSet::conflictMessage(Connection &c, const Change &ch, const QStringL
     if (!keyFields.isEmpty() || hasValue(ch.original, rrnColumn))
         return changed;
     Params params;
-    const QString match = valuesMatch(ch.original, rrnColumn, params);
+    const QString match = valuesMatch(ch.original, ch.id, rrnColumn, params);
     qint64 n = 0;
     try {
         const QList<Row> count =
@@ -133,10 +135,10 @@ DataSet::Outcome DataSet::applyEntry(Connection &c, const Change &ch, const QStr
         if (cols.isEmpty())
             return {true, {}, false}; // edited back to what it was
         sql = QStringLiteral("UPDATE %1 T SET %2 WHERE ").arg(table, cols.join(u", "));
-        sql += whereClause(ch.original, keyFields, rrnColumn, table, params);
+        sql += whereClause(ch.original, ch.id, keyFields, rrnColumn, table, params);
     } else {
         sql = QStringLiteral("DELETE FROM %1 T WHERE ").arg(table);
-        sql += whereClause(ch.original, keyFields, rrnColumn, table, params);
+        sql += whereClause(ch.original, ch.id, keyFields, rrnColumn, table, params);
     }
 
     qint64 affected = 0;
@@ -152,7 +154,36 @@ DataSet::Outcome DataSet::applyEntry(Connection &c, const Change &ch, const QStr
     // Applied: what is shown is now what the host holds.
     if (ch.kind == ChangeKind::Delete)
         m_edited.remove(ch.id);
+    if (ch.kind == ChangeKind::Insert)
+        adoptInserted(c, ch.id, table, rrnColumn);
     return {true, {}, false};
+}
+
+QString DataSet::selectList(int rrnColumn) const
+{
+    QStringList select;
+    for (int col = 0; col < columnCount(); ++col)
+        select << (col == rrnColumn ? QStringLiteral("RRN(T)") : QLatin1String("T.") + quoteIdent(m_columns.at(col).name));
+    return select.join(u", ");
+}
+
+void DataSet::adoptInserted(Connection &c, qint64 id, const QString &table, int rrnColumn)
+{
+    // The host filled the fields the user left and gave the row its record number: read the
+    // row back when the fields the user set name it alone, so later changes name it exactly.
+    Params params;
+    const QString match = valuesMatch(m_inserted.at(id - InsertedBase), id, rrnColumn, params);
+    try {
+        const QList<Row> rows =
+            c.openCursor(QStringLiteral("SELECT %1 FROM %2 T WHERE %3").arg(selectList(rrnColumn), table, match), params)
+                ->fetch(2);
+        if (rows.size() != 1)
+            return;
+        m_inserted[id - InsertedBase] = rows.first();
+        m_insertedSet[id - InsertedBase].fill(true);
+    } catch (const DatabaseError &) {
+        // Shown as typed; a later change names it by the fields the user set.
+    }
 }
 
 QList<DataSet::Conflict> DataSet::applyChanges(Connection &c, const QString &qualifiedTable,
@@ -206,24 +237,34 @@ std::optional<Row> DataSet::hostRow(Connection &c, qint64 id, const QString &qua
     if (!ch || ch->kind == ChangeKind::Insert)
         return std::nullopt;
     const QString table = quoteTable(qualifiedTable);
-    QStringList select;
-    for (int col = 0; col < columnCount(); ++col)
-        select << (col == m_rrnColumn ? QStringLiteral("RRN(T)") : QLatin1String("T.") + quoteIdent(m_columns.at(col).name));
     Params params;
     QString where;
-    if (hasValue(ch->original, m_rrnColumn)) {
+    const bool byRrn = hasValue(ch->original, m_rrnColumn);
+    if (byRrn) {
         // The record number finds the row whatever another job made of its values.
         where = QStringLiteral("RRN(T) = ?");
         params.add(ch->original.value(m_rrnColumn));
     } else {
-        where = valuesMatch(ch->original, m_rrnColumn, params);
+        where = valuesMatch(ch->original, id, m_rrnColumn, params);
     }
-    const QList<Row> rows = c.openCursor(QStringLiteral("SELECT %1 FROM %2 T WHERE %3")
-                                             .arg(select.join(u", "), table, where),
-                                         params)
-                                ->fetch(2);
+    const QList<Row> rows =
+        c.openCursor(QStringLiteral("SELECT %1 FROM %2 T WHERE %3").arg(selectList(m_rrnColumn), table, where), params)
+            ->fetch(2);
     if (rows.size() != 1)
         return std::nullopt; // gone, or no longer told apart from its twins
+    if (byRrn) {
+        // A record number the host gave to a new row after this one was deleted: nothing of
+        // the row is left in it, so it is not the row.
+        bool shared = false, compared = false;
+        for (int col = 0; col < columnCount() && !shared; ++col) {
+            if (col == m_rrnColumn || isFloating(m_columns.at(col)))
+                continue;
+            compared = true;
+            shared = sameValue(rows.first().value(col), ch->original.value(col));
+        }
+        if (compared && !shared)
+            return std::nullopt;
+    }
     return rows.first();
 }
 

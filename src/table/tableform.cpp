@@ -35,8 +35,9 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     m_hint = new CellHint(this);
 
     auto on = [this](const char *name, void (TTableForm::*handler)()) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { ui::guarded(this, [this, handler] { (this->*handler)(); }); });
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [this, handler] {
+            runAction([this, handler] { (this->*handler)(); });
+        });
     };
     on("ViewData", &TTableForm::ViewDataExecute);
     on("Rollback", &TTableForm::RollbackExecute);
@@ -49,18 +50,20 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
         PM_Grid->popup(m_menuAt);
     });
     connect(action(QStringLiteral("ViewHex")), &QAction::triggered, this,
-            [this] { ui::guarded(this, [this] { showCellView(false, m_menuAt); }); });
+            [this] { runAction([this] { showCellView(false, m_menuAt); }); });
     connect(action(QStringLiteral("ViewEBCDIC")), &QAction::triggered, this,
-            [this] { ui::guarded(this, [this] { showCellView(true, m_menuAt); }); });
+            [this] { runAction([this] { showCellView(true, m_menuAt); }); });
     // A title click sorts on that field while rows are shown.
     connect(DataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!m_data)
             return;
+        if (isRunning())
+            return;
         DataGrid->setCurrentIndex(DSQuery->index(std::max(0, DataGrid->currentIndex().row()), section));
-        ui::guarded(this, [this] { SortByColumnExecute(); });
+        runAction([this] { SortByColumnExecute(); });
     });
     connect(DBNavigator1, &ui::NavigatorBar::clicked, this,
-            [this](ui::NavigatorBar::Button b) { ui::guarded(this, [this, b] { navigate(b); }); });
+            [this](ui::NavigatorBar::Button b) { runAction([this, b] { navigate(b); }); });
     // A value the field cannot hold is refused in the cell, with the reason beside it.
     connect(DSQuery, &ui::DataSetModel::editRefused, this, [this](int row, int column, const QString &reason) {
         const QRect cell = DataGrid->visualRect(DSQuery->index(row, column));
@@ -186,7 +189,6 @@ void TTableForm::openData(const QString &orderBy)
 
 void TTableForm::ViewDataExecute()
 {
-    Running running(*this);
     if (!settleChanges())
         return;
     ui::BusyScope busy(m_main);
@@ -200,7 +202,6 @@ void TTableForm::ViewDataExecute()
 
 void TTableForm::SortByColumnExecute()
 {
-    Running running(*this);
     const QModelIndex current = DataGrid->currentIndex();
     if (!m_data || !current.isValid())
         return;
@@ -232,8 +233,7 @@ void TTableForm::RollbackExecute()
 
 void TTableForm::CommitExecute()
 {
-    Running running(*this);
-    if (!m_data)
+    if (!m_data || !takeOpenEditor())
         return;
     DSQuery->submitRow();
     if (!m_data->hasChanges())
@@ -289,11 +289,13 @@ void TTableForm::reconcile(const QList<db::DataSet::Conflict> &conflicts)
             request.change = QString::fromLatin1(changeName(change->kind));
             request.message = conflict.message;
             std::optional<db::Row> host;
-            if (change->kind != db::DataSet::ChangeKind::Insert) {
+            bool hostKnown = change->kind != db::DataSet::ChangeKind::Insert;
+            if (hostKnown) {
                 try {
                     host = m_data->hostRow(c, conflict.id, qualifiedTable());
                     request.rowDeleted = !host;
                 } catch (const db::DatabaseError &e) {
+                    hostKnown = false;
                     request.message += QStringLiteral("\nThe row as the host holds it could not be read: ") + e.text();
                 }
             }
@@ -313,10 +315,15 @@ void TTableForm::reconcile(const QList<db::DataSet::Conflict> &conflicts)
             if (answer == ui::ReconcileAction::Skip)
                 break;
             if (answer == ui::ReconcileAction::Discard) {
-                m_data->discardChange(conflict.id, host);
+                // Where the host's row could not be read, the row goes back to how it was read.
+                const bool unread = !hostKnown && change->kind != db::DataSet::ChangeKind::Insert;
+                m_data->discardChange(conflict.id, unread ? std::optional<db::Row>(change->original) : host);
                 break;
             }
             // Overwrite: the user's values over the row as it is now, then once more to the host.
+            // Without a row to write over (gone, or not read) there is nothing to overwrite.
+            if (!host && change->kind != db::DataSet::ChangeKind::Insert)
+                break;
             if (host)
                 m_data->rebaseChange(conflict.id, *host);
             ui::BusyScope busy(m_main);
@@ -328,10 +335,19 @@ void TTableForm::reconcile(const QList<db::DataSet::Conflict> &conflicts)
     }
 }
 
+bool TTableForm::takeOpenEditor()
+{
+    // A value still in a cell editor counts as typed; one the field cannot hold stops here,
+    // its reason shown at the editor.
+    return DataGrid->commitOpenEditor().isEmpty();
+}
+
 bool TTableForm::settleChanges()
 {
     if (!m_data)
         return true;
+    if (!takeOpenEditor())
+        return false;
     DSQuery->submitRow();
     if (!m_data->hasChanges())
         return true;
@@ -352,15 +368,34 @@ bool TTableForm::settleChanges()
     return false;
 }
 
+void TTableForm::runAction(const std::function<void()> &handler)
+{
+    // Busy indications let events run: a second action waits for the user to try again, and
+    // the window outlives the one running.
+    if (isRunning())
+        return;
+    Running running(*this);
+    ui::guarded(this, handler);
+}
+
 bool TTableForm::queryClose()
 {
+    // While an action runs, only a window without changes may go (once the action ends).
+    if (isRunning())
+        return !m_data || (!m_data->hasChanges() && !DSQuery->hasPendingRow() && !DataGrid->isEditing());
     bool ok = false;
-    ui::guarded(this, [this, &ok] { ok = settleChanges(); });
+    runAction([this, &ok] { ok = settleChanges(); });
     return ok;
 }
 
 void TTableForm::closeEvent(QCloseEvent *event)
 {
+    if (isRunning()) {
+        // Asked and closed once the running action is done.
+        event->ignore();
+        closeWhenIdle();
+        return;
+    }
     if (!queryClose()) {
         event->ignore();
         return;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPoint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -88,6 +89,9 @@ private:
     void applyTabRules();
     // Pending changes settled with the user; false to stop what was about to drop them.
     bool settleChanges();
+    bool takeOpenEditor();
+    // Runs an action handler unless one runs already; errors are shown.
+    void runAction(const std::function<void()> &handler);
     // Closes and reopens the Data tab's rows with the statement given.
     void openData(const QString &orderBy);
     QString selectText(bool withRrn, const QString &orderBy) const;

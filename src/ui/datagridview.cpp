@@ -75,6 +75,21 @@ void DataGridView::commitData(QWidget *editor)
     QTableView::commitData(editor);
 }
 
+QString DataGridView::commitOpenEditor()
+{
+    QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor)
+        return {};
+    const QString reason = m_delegate->refusal(editor);
+    if (!reason.isEmpty()) {
+        m_delegate->showRefusal(editor, reason, true);
+        return reason;
+    }
+    QTableView::commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return {};
+}
+
 void DataGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (hint != QAbstractItemDelegate::RevertModelCache && !m_delegate->refusal(editor).isEmpty()) {

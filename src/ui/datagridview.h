@@ -21,6 +21,9 @@ public:
     DataSetModel *dataModel() const;
     CellDelegate *cellDelegate() const { return m_delegate; }
     bool isEditing() const { return state() == EditingState; }
+    // Puts the text of an open cell editor into the model and closes the editor; returns why
+    // the field cannot hold it (the editor then stays open with the reason), empty otherwise.
+    QString commitOpenEditor();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -23,12 +23,24 @@ void TMyChildForm::RegisterWindow(const QString &caption)
 
 TMyChildForm::Running::~Running()
 {
-    if (--m_form.m_running == 0 && m_form.m_destroyPending) {
-        if (QMdiSubWindow *sub = m_form.subWindow())
-            sub->deleteLater();
-        else
-            m_form.deleteLater();
+    if (--m_form.m_running != 0)
+        return;
+    QWidget *frame = m_form.subWindow() ? static_cast<QWidget *>(m_form.subWindow()) : &m_form;
+    if (m_form.m_destroyPending) {
+        frame->deleteLater();
+    } else if (m_form.m_closePending) {
+        m_form.m_closePending = false;
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
     }
+}
+
+void TMyChildForm::closeWhenIdle()
+{
+    if (m_running == 0) {
+        (subWindow() ? static_cast<QWidget *>(subWindow()) : this)->close();
+        return;
+    }
+    m_closePending = true;
 }
 
 void TMyChildForm::destroyWhenIdle()

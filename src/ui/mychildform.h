@@ -58,6 +58,9 @@ public:
     bool isRunning() const { return m_running > 0; }
     // Deletes the window (its MDI frame when it has one) now, or when its running action ends.
     void destroyWhenIdle();
+    // Closes the window (its MDI frame when it has one) once its running action ends, with
+    // whatever question closing asks.
+    void closeWhenIdle();
 
     QAction *WindowMenuItem = nullptr;
     QAction *WindowButton = nullptr;
@@ -73,6 +76,7 @@ private:
     WindowHost &m_host;
     int m_running = 0;
     bool m_destroyPending = false;
+    bool m_closePending = false;
 };
 
 } // namespace ui

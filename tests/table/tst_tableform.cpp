@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,6 +54,12 @@ private slots:
     void cellViews_data();
     void cellViews();
     void nullCellView();
+    void changeToNewRowHitsOnlyIt_data();
+    void changeToNewRowHitsOnlyIt();
+    void closedWhileBusyOutlivesAction();
+    void openCellEditorIsAskedAbout();
+    void secondOpenWhileBusyMakesOneWindow();
+    void reusedRecordNumberIsNotTheRow();
 
 private:
     table::TTableForm *open(const QString &file, QChar kind = u'F', QChar attribute = u'P',
@@ -100,7 +107,7 @@ void TestTableForm::initTestCase()
 // Fresh files and a fresh main window for each test.
 void TestTableForm::init()
 {
-    for (const char *t : {"TWINS", "AWK", "TYPES", "DFT", "KEYED"})
+    for (const char *t : {"TWINS", "AWK", "TYPES", "DFT", "KEYED", "NEWROW"})
         if (value(*m_other, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSTABLES WHERE TABLE_SCHEMA = 'TLIB' AND "
                                            "TABLE_NAME = '%1'")
                                 .arg(QLatin1String(t)))
@@ -448,6 +455,120 @@ void TestTableForm::nullCellView()
     form->action(QStringLiteral("ViewHex"))->trigger();
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("D is NULL")});
     QVERIFY(!form->findChild<table::CellHint *>()->isVisible());
+}
+
+// A row added and committed, then changed and deleted: the host filled its unset fields, so
+// only it may change, never an older row that matches what the grid shows of it. Where the
+// fields the user set name it alone it is read back (record number and defaults); where they
+// do not, a change to it is refused as ambiguous and the older row stays as it was.
+void TestTableForm::changeToNewRowHitsOnlyIt_data()
+{
+    QTest::addColumn<qint64>("olderId");
+    QTest::newRow("told apart") << qint64(7);
+    QTest::newRow("same typed values as an older row") << qint64(1);
+}
+
+void TestTableForm::changeToNewRowHitsOnlyIt()
+{
+    QFETCH(qint64, olderId);
+    const bool ambiguous = olderId == 1;
+    m_other->executeDirect(QStringLiteral("CREATE TABLE TLIB.NEWROW (ID INTEGER, QTY INTEGER DEFAULT 5)"));
+    m_other->executeDirect(QStringLiteral("INSERT INTO TLIB.NEWROW VALUES (?, NULL)"), db::Params{olderId});
+    table::TTableForm *form = open(QStringLiteral("NEWROW"));
+    viewData(*form);
+    form->DBNavigator1->button(ui::NavigatorBar::Insert)->click();
+    edit(*form, 1, 0, QStringLiteral("1"));
+    form->action(QStringLiteral("Commit"))->trigger();
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM TLIB.NEWROW WHERE QTY = 5")).toLongLong(), 1);
+    QCOMPARE(form->DSQuery->index(1, 1).data().toString(), ambiguous ? QString() : QStringLiteral("5"));
+
+    edit(*form, 1, 0, QStringLiteral("2"));
+    form->action(QStringLiteral("Commit"))->trigger();
+    QCOMPARE(m_prompter->reconciled.size(), ambiguous ? 1 : 0);
+    const QList<db::Row> older = {{QVariant(olderId), QVariant()}};
+    QCOMPARE(rows(*m_other, QStringLiteral("SELECT ID, QTY FROM TLIB.NEWROW WHERE QTY IS NULL")), older);
+    if (ambiguous)
+        return;
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT COUNT(*) FROM TLIB.NEWROW WHERE ID = 2 AND QTY = 5")).toLongLong(),
+             1);
+    form->DSQuery->removeRow(1);
+    form->action(QStringLiteral("Commit"))->trigger();
+    QCOMPARE(rows(*m_other, QStringLiteral("SELECT ID, QTY FROM TLIB.NEWROW")), older);
+}
+
+// The window is closed while an action's busy indication lets events run: it must stay until
+// the action is done (the action goes on using it).
+void TestTableForm::closedWhileBusyOutlivesAction()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    QPointer<QMdiSubWindow> sub = form->subWindow();
+    bool inAction = false;
+    bool destroyedInAction = false;
+    connect(form, &QObject::destroyed, this, [&] { destroyedInAction = inAction; });
+    QMetaObject::invokeMethod(sub, &QMdiSubWindow::close, Qt::QueuedConnection);
+    inAction = true;
+    form->action(QStringLiteral("ViewData"))->trigger();
+    inAction = false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!destroyedInAction);
+    // Closed once the action is done.
+    QTRY_VERIFY(sub.isNull());
+}
+
+// A value typed in a cell whose editor is still open is a pending change too: closing asks.
+void TestTableForm::openCellEditorIsAskedAbout()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    form->PageControl->setCurrentWidget(form->TSData);
+    viewAll(*form);
+    const QModelIndex cell = form->DSQuery->index(3, 1);
+    form->DataGrid->setCurrentIndex(cell);
+    form->DataGrid->edit(cell);
+    auto *editor = form->DataGrid->findChild<QLineEdit *>(QStringLiteral("CellEditor"));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("8"));
+    QPointer<QMdiSubWindow> sub = form->subWindow();
+    m_prompter->answers = {QMessageBox::Yes};
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Commit changes to TLIB/TWINS?")});
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT QTY FROM TLIB.TWINS WHERE NAME = 'b'")).toLongLong(), 8);
+}
+
+// A second open of the same file arriving while the first one's busy indication lets events
+// run still gives one window.
+void TestTableForm::secondOpenWhileBusyMakesOneWindow()
+{
+    TMainForm *main = m_main.get();
+    QMetaObject::invokeMethod(
+        main, [main] { main->OpenTable(QStringLiteral("TWINS"), QStringLiteral("TLIB"), u'F', u'P', QString()); },
+        Qt::QueuedConnection);
+    open(QStringLiteral("TWINS"));
+    QCoreApplication::processEvents();
+    int tables = 0;
+    for (ui::TMyChildForm *c : m_main->children())
+        tables += qobject_cast<table::TTableForm *>(c) ? 1 : 0;
+    QCOMPARE(tables, 1);
+}
+
+// Another job deleted the row and a new row took its record number: the reconcile dialog must
+// not offer that stranger as the current row, and Overwrite must not change it.
+void TestTableForm::reusedRecordNumberIsNotTheRow()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    viewAll(*form);
+    edit(*form, 3, 2, QStringLiteral("mine"));
+    m_other->executeDirect(QStringLiteral("DELETE FROM TLIB.TWINS WHERE NAME = 'b'"));
+    m_other->executeDirect(QStringLiteral("INSERT INTO TLIB.TWINS VALUES ('z', 9, 'q')"));
+    // The new row took the deleted one's record number.
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT RRN(T) FROM TLIB.TWINS T WHERE NAME = 'z'")),
+             form->data()->value(3, form->data()->rrnColumn()));
+    m_prompter->reconcileAnswers = {ui::ReconcileAction::Overwrite};
+    form->action(QStringLiteral("Commit"))->trigger();
+    QCOMPARE(m_prompter->reconciled.size(), 1);
+    QVERIFY(m_prompter->reconciled.first().rowDeleted);
+    QCOMPARE(value(*m_other, QStringLiteral("SELECT NOTE FROM TLIB.TWINS WHERE NAME = 'z'")).toString(),
+             QStringLiteral("q"));
 }
 
 QTEST_MAIN(TestTableForm)

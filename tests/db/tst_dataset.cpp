@@ -514,7 +514,8 @@ void TestDataSet::withoutRrn()
     if (inserted) {
         row = ds->insertRow({name, qint64(1), 0.1, QVariant()});
         QVERIFY(ds->applyChanges(*m_c, QStringLiteral("DSLIB.TW")).isEmpty());
-        QVERIFY(ds->value(row, 3).isNull());
+        // Read back with its record number only where its values name it alone.
+        QCOMPARE(ds->value(row, 3).isNull(), !applies);
     } else {
         while (ds->value(row, 0).toString() != name)
             ++row;

@@ -105,7 +105,10 @@ QList<client::CatalogRow> EmuClient::listFiles(const QString &system, const QStr
         for (const FileInfo &f : job->catalog().files(lib)) {
             client::CatalogRow r;
             r.name = f.name;
-            r.attribute = f.kind == FileKind::Source ? FileKind::Physical : f.kind;
+            // The client's letters: a source file is a physical file, a DDM file goes with the aliases.
+            r.attribute = f.kind == FileKind::Source ? FileKind::Physical
+                          : f.kind == FileKind::Ddm  ? FileKind::Alias
+                                                     : f.kind;
             r.text = f.text;
             r.fileType = f.kind == FileKind::Source ? u'S' : u'D';
             rows << r;

@@ -30,6 +30,7 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0313"), {"07001", -313}},  {QStringLiteral("SQL0612"), {"42711", -612}},
         {QStringLiteral("SQL0205"), {"42703", -205}},  {QStringLiteral("SQL0159"), {"42809", -159}},
         {QStringLiteral("SQL0551"), {"42501", -551}},  {QStringLiteral("SQL0150"), {"42807", -150}},
+        {QStringLiteral("SQL0478"), {"42893", -478}},
     };
     return codes;
 }
@@ -54,6 +55,8 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0205"), QStringLiteral("Column %1 not in table %2 in %3.")},
         {QStringLiteral("SQL0612"), QStringLiteral("%1 is a duplicate column name.")},
         {QStringLiteral("SQL0159"), QStringLiteral("%1 in %2 not correct type.")},
+        {QStringLiteral("SQL0478"),
+         QStringLiteral("Object %1 in %2 of type %3 cannot be dropped, altered, or renamed.")},
         {QStringLiteral("SQL0551"), QStringLiteral("Not authorized to object %1 in %2 type *%3.")},
         {QStringLiteral("SQL0404"), QStringLiteral("Value for column or variable %1 too long.")},
         {QStringLiteral("SQL0406"), QStringLiteral("Conversion error on assignment to column %1.")},

@@ -68,7 +68,9 @@ QString keysSelect(const char *s)
 {
     return QStringLiteral(
                "SELECT k.file AS DBKFIL, k.lib AS DBKLIB, f.fmt AS DBKFMT, k.name AS DBKFLD, k.pos AS DBKPOS,"
-               " CASE k.descend WHEN 0 THEN 'A' ELSE 'D' END AS DBKORD"
+               " CASE k.descend WHEN 0 THEN 'A' ELSE 'D' END AS DBKORD,"
+               // No absolute-value or signed key attributes, no based-on format here.
+               " ' ' AS DBKATR, 0 AS DBKFMP, '' AS DBKLB2"
                " FROM %1.cat_key k JOIN %1.cat_file f ON f.lib = k.lib AND f.name = k.file")
         .arg(QLatin1String(s));
 }

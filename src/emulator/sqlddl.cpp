@@ -6,6 +6,9 @@
 #include "emulator/sqlengine.h"
 #include "emulator/sqltranslator.h"
 
+#include <QSet>
+#include <functional>
+
 namespace emu {
 
 namespace {
@@ -155,6 +158,25 @@ QStringList columnList(const QList<SqlToken> &t, int &i, SqlTranslator &tr)
     }
     ++i;
     return cols;
+}
+
+// Every view and logical file built over the file, directly or through another one; the
+// deepest first, so each goes before what it is built over.
+QList<Dependent> dependentsDeep(const Catalog &cat, const QString &library, const QString &file)
+{
+    QList<Dependent> out;
+    QSet<QString> seen{library + u'/' + file};
+    std::function<void(const QString &, const QString &)> visit = [&](const QString &lib, const QString &name) {
+        for (const Dependent &d : cat.dependents(lib, name)) {
+            if (seen.contains(d.library + u'/' + d.name) || !cat.file(d.library, d.name))
+                continue;
+            seen.insert(d.library + u'/' + d.name);
+            visit(d.library, d.name);
+            out << d;
+        }
+    };
+    visit(library, file);
+    return out;
 }
 
 } // namespace
@@ -426,22 +448,34 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
         tr.syntaxError(1);
     const QualifiedName q = tr.readName(2);
     int i = q.next;
-    if (t[i].is("CASCADE") || t[i].is("RESTRICT"))
+    const bool restrict = t[i].is("RESTRICT");
+    if (t[i].is("CASCADE") || restrict)
         ++i;
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    const auto info = m_job->catalog().file(lib, q.name);
+    Catalog &cat = m_job->catalog();
+    const auto info = cat.file(lib, q.name);
     const QChar kind = info ? info->kind : QChar();
+    // DROP VIEW also takes a logical file, as the host's does.
     const bool matches =
         info
-        && ((what == u"ALIAS" && kind == FileKind::Alias) || (what == u"VIEW" && kind == FileKind::View)
+        && ((what == u"ALIAS" && kind == FileKind::Alias)
+            || (what == u"VIEW" && (kind == FileKind::View || kind == FileKind::Logical))
             || (what == u"TABLE" && kind != FileKind::Alias && kind != FileKind::View));
     if (!matches)
         throw sqlError(QStringLiteral("SQL0204"),
                        {q.name, lib, what == u"ALIAS" ? QStringLiteral("ALIAS") : QStringLiteral("FILE")});
-    if (!prepareOnly)
-        m_job->catalog().deleteFile(lib, q.name);
+    // CASCADE is the default: the views and logical files built over the object go with it
+    // (aliases stay; an alias may name a missing table). RESTRICT refuses while any exist.
+    const QList<Dependent> dependents = what == u"ALIAS" ? QList<Dependent>() : dependentsDeep(cat, lib, q.name);
+    if (restrict && !dependents.isEmpty())
+        throw sqlError(QStringLiteral("SQL0478"), {q.name, lib, what});
+    if (!prepareOnly) {
+        for (const Dependent &d : dependents)
+            cat.deleteFile(d.library, d.name);
+        cat.deleteFile(lib, q.name);
+    }
     return 0;
 }
 

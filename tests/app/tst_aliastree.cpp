@@ -116,6 +116,8 @@ private slots:
         QVERIFY(names(folder(node, "Logical File")).contains(QStringLiteral("CUSTOPEN")));
         QVERIFY(names(folder(node, "SQL Tables")).contains(QStringLiteral("INVOICES")));
         QVERIFY(names(folder(node, "Alias/DDM")).contains(QStringLiteral("CUSTALIAS")));
+        QVERIFY(names(folder(node, "Alias/DDM")).contains(QStringLiteral("REMCUST")));
+        QVERIFY(!names(folder(node, "Others")).contains(QStringLiteral("REMCUST")));
         QTreeWidgetItem *cust = folder(node, "Phisical File")->child(0);
         QCOMPARE(cust->data(0, TAliasTree::KindRole).toChar(), QChar(u'F'));
         QCOMPARE(cust->data(0, TAliasTree::AttributeRole).toChar(), QChar(u'P'));

@@ -129,6 +129,8 @@ void TestClient::listFilesOfDemoLibrary_data()
     QTest::newRow("SQL table 2") << "WAREHOUSE" << QChar(u'T') << QChar(u'D') << "Warehouses";
     QTest::newRow("view") << "OPENORDERS" << QChar(u'V') << QChar(u'D') << "Open orders with customer name";
     QTest::newRow("alias") << "CUSTALIAS" << QChar(u'A') << QChar(u'D') << QString();
+    // The client gives a DDM file the alias letter.
+    QTest::newRow("DDM file") << "REMCUST" << QChar(u'A') << QChar(u'D') << "Customer master on DEMO400";
     QTest::newRow("DDS source") << "QDDSSRC" << QChar(u'P') << QChar(u'S') << QString();
     QTest::newRow("SQL source") << "QSQLSRC" << QChar(u'P') << QChar(u'S') << QString();
     QTest::newRow("CL source") << "QCLSRC" << QChar(u'P') << QChar(u'S') << QString();

@@ -84,6 +84,29 @@ private slots:
                  QStringLiteral("SQL0803"));
     }
 
+    // The key query of the definition tabs: every column of the catalogue file, by parameters.
+    void keyCatalogueColumns()
+    {
+        auto cursor = m_c->openCursor(QStringLiteral("select * from qsys.qadbkfld where DBKFIL = ? and DBKLIB = ?"),
+                                      db::Params{QStringLiteral("CUSTNAME"), QStringLiteral("ORVDEMO")});
+        QStringList names;
+        for (const db::ColumnInfo &c : cursor->columns())
+            names << c.name;
+        for (const char *name :
+             {"DBKLIB", "DBKFIL", "DBKFMT", "DBKFLD", "DBKPOS", "DBKORD", "DBKATR", "DBKFMP", "DBKLB2"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        QList<db::Row> all;
+        while (!cursor->atEnd())
+            all += cursor->fetch(10);
+        QCOMPARE(all.size(), 1);
+        const db::Row &key = all.first();
+        QCOMPARE(key.value(names.indexOf(QStringLiteral("DBKFLD"))).toString(), QStringLiteral("CMNAME"));
+        QCOMPARE(key.value(names.indexOf(QStringLiteral("DBKPOS"))).toInt(), 1);
+        QCOMPARE(key.value(names.indexOf(QStringLiteral("DBKATR"))).toString().trimmed(), QString());
+        QCOMPARE(key.value(names.indexOf(QStringLiteral("DBKFMP"))).toInt(), 0);
+        QCOMPARE(key.value(names.indexOf(QStringLiteral("DBKLB2"))).toString().trimmed(), QString());
+    }
+
     void dataIsConsistent()
     {
         // Every order line belongs to an order, every order to a customer.

@@ -1097,6 +1097,24 @@ private slots:
         QCOMPARE(errorId(*m_sql, QStringLiteral("SELECT * FROM QTEMP.NEVER")), QStringLiteral("SQL0204"));
     }
 
+    // DSPFD writes two layouts into QTEMP/DSPFD: the second command finds the first's record
+    // format and fails, the outfile keeping its rows; once the outfile is gone it succeeds.
+    void secondLayoutIntoOneOutfile()
+    {
+        for (const bool sys : {false, true}) {
+            QCOMPARE(run(dspfdCommand(Demo, "CUSTMAST", "*MBRLIST", "FILEATR(*ALL)", "DSPFD"), sys), QString());
+            QCOMPARE(run(dspfdCommand(Demo, "REMCUST", "*ATR", "FILEATR(*DDMF)", "DSPFD"), sys),
+                     QStringLiteral("CPF3061"));
+            QCOMPARE(read(MembersSelect, sys).column("MLNAME"), QStringList{"CUSTMAST"});
+            QCOMPARE(run(QStringLiteral("DLTF FILE(QTEMP/DSPFD)"), sys), QString());
+            QCOMPARE(run(dspfdCommand(Demo, "REMCUST", "*ATR", "FILEATR(*DDMF)", "DSPFD"), sys), QString());
+            QCOMPARE(read(DdmSelect, sys).column("DDRMTF"), QStringList{"ORVDEMO/CUSTMAST"});
+            QCOMPARE(run(dspfdCommand(Demo, "CUSTMAST", "*MBRLIST", "FILEATR(*ALL)", "DSPFD"), sys),
+                     QStringLiteral("CPF3061"));
+            QCOMPARE(run(QStringLiteral("DLTF FILE(QTEMP/DSPFD)"), sys), QString());
+        }
+    }
+
     void displayAndPrintWriteNothing_data()
     {
         QTest::addColumn<QString>("command");

@@ -217,6 +217,66 @@ private slots:
         QCOMPARE(c->executeDirect(QStringLiteral("INSERT INTO ORVDEMO.CUSTNAME SELECT * FROM QTEMP.SAVED")), 1);
         QCOMPARE(testsupport::rows(*c, all), before);
     }
+
+    // DROP VIEW takes a logical file; DROP TABLE and DROP VIEW take the views and logical
+    // files built over the object with them (CASCADE is the default), RESTRICT refuses
+    // while there are any. Aliases stay.
+    void drops_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList custDependents{"CUSTNAME", "CUSTOPEN", "OPENORDERS"};
+        QTest::newRow("view drops a logical file")
+            << "DROP VIEW ORVDEMO.CUSTNAME" << QString() << QStringList{"CUSTNAME"}
+            << QStringList{"CUSTMAST", "CUSTOPEN", "OPENORDERS", "CUSTALIAS"};
+        QTest::newRow("view drops a logical file with select/omit")
+            << "DROP VIEW ORVDEMO.CUSTOPEN RESTRICT" << QString() << QStringList{"CUSTOPEN"}
+            << QStringList{"CUSTMAST", "CUSTNAME"};
+        QTest::newRow("table cascades by default")
+            << "DROP TABLE ORVDEMO.CUSTMAST" << QString() << (QStringList{"CUSTMAST"} + custDependents)
+            << QStringList{"CUSTALIAS", "ORDHDR", "ORDOPEN"};
+        QTest::newRow("table cascade") << "DROP TABLE ORVDEMO.CUSTMAST CASCADE" << QString()
+                                       << (QStringList{"CUSTMAST"} + custDependents) << QStringList{"ORDHDR"};
+        QTest::newRow("table restrict") << "DROP TABLE ORVDEMO.CUSTMAST RESTRICT" << "SQL0478" << QStringList()
+                                        << (QStringList{"CUSTMAST"} + custDependents);
+        QTest::newRow("table without dependents restrict")
+            << "DROP TABLE ORVDEMO.WAREHOUSE RESTRICT" << QString() << QStringList{"WAREHOUSE"}
+            << QStringList{"CUSTMAST"};
+        QTest::newRow("view is not a table") << "DROP TABLE ORVDEMO.OPENORDERS" << "SQL0204" << QStringList()
+                                             << QStringList{"OPENORDERS"};
+        QTest::newRow("table is not a view") << "DROP VIEW ORVDEMO.CUSTMAST" << "SQL0204" << QStringList()
+                                             << (QStringList{"CUSTMAST"} + custDependents);
+    }
+
+    void drops()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, error);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        for (const bool sys : {false, true}) {
+            testsupport::DataDir dir;
+            auto c = testsupport::connect(dir.path(), sys);
+            QCOMPARE(errorId(*c, named(sys, statement)), error);
+            const QString listed = QStringLiteral("SELECT COUNT(*) FROM QSYS2%1SYSTABLES WHERE TABLE_SCHEMA = 'ORVDEMO'"
+                                                  " AND TABLE_NAME = ?")
+                                       .arg(sys ? QStringLiteral("/") : QStringLiteral("."));
+            for (const QString &name : gone) {
+                QCOMPARE(value(*c, listed, {name}).toLongLong(), 0);
+                QCOMPARE(errorId(*c, named(sys, QStringLiteral("SELECT * FROM ORVDEMO.") + name)),
+                         QStringLiteral("SQL0204"));
+            }
+            // What is still listed can still be read.
+            for (const QString &name : kept) {
+                QCOMPARE(value(*c, listed, {name}).toLongLong(), 1);
+                if (name != u"CUSTALIAS" || !gone.contains(QStringLiteral("CUSTMAST")))
+                    QCOMPARE(errorId(*c, named(sys, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.") + name)),
+                             QString());
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLogicalFiles)

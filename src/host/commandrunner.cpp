@@ -196,9 +196,21 @@ qint64 CommandRunner::RunStatement(const QString &statement, const db::Params &p
     return m_connection.executeDirect(statement, params);
 }
 
-std::unique_ptr<db::Cursor> CommandRunner::OpenQuery(const QString &statement)
+qint64 CommandRunner::RunOutfileCommand(const QString &command, const QString &outfile)
 {
-    return m_connection.openCursor(statement);
+    try {
+        return RunHostCommand(command);
+    } catch (const db::HostFailure &e) {
+        if (MessageIdOf(e.text()) != u"CPF3061")
+            throw;
+    }
+    RunHostCommand(Format(QStringLiteral("DLTF FILE(%s/%s)"), {TempLibrary, outfile}));
+    return RunHostCommand(command);
+}
+
+std::unique_ptr<db::Cursor> CommandRunner::OpenQuery(const QString &statement, const db::Params &params)
+{
+    return m_connection.openCursor(statement, params);
 }
 
 void CommandRunner::ReadSourceMember(const QString &library, const QString &file, QStringList &lines,

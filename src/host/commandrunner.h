@@ -106,8 +106,12 @@ public:
     qint64 RunHostCommand(const QString &command);
     // The text as given: no logging, no naming conversion.
     qint64 RunStatement(const QString &statement, const db::Params &params = {});
+    // A display command that writes the outfile QTEMP/outfile. The job's outfile of that name
+    // may hold another command's record format (CPF3061): it is then deleted with DLTF and
+    // the command runs once more. Any other error goes to the caller.
+    qint64 RunOutfileCommand(const QString &command, const QString &outfile);
     // A query, as given, on the same connection.
-    std::unique_ptr<db::Cursor> OpenQuery(const QString &statement);
+    std::unique_ptr<db::Cursor> OpenQuery(const QString &statement, const db::Params &params = {});
     // Replaces lines with the source lines of the member, trailing blanks removed. The
     // work copy in QTEMP is dropped whatever happened; the first error is raised.
     // Holds the work member while it reads, see MemberAliasScope.

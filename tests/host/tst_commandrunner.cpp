@@ -46,6 +46,10 @@ private slots:
     void readSourceMember_data();
     void readSourceMember();
     void readMissingMemberStillDrops();
+    void outfileOfAnotherFormatIsReplaced_data();
+    void outfileOfAnotherFormatIsReplaced();
+    void outfileCommandOtherErrors_data();
+    void outfileCommandOtherErrors();
 
 private:
     testsupport::DataDir m_dir;
@@ -332,6 +336,86 @@ void TestCommandRunner::readMissingMemberStillDrops()
     QVERIFY(connection.executed.first().contains(QLatin1String("CPYF FROMFILE(ORVDEMO/QDDSSRC) FROMMBR(NOSUCHMBR)")));
     QCOMPARE(connection.executed.last(), QStringLiteral("DROP TABLE QTEMP.MEMBER"));
     QCOMPARE(lines, QStringList{QStringLiteral("kept")});
+}
+
+void TestCommandRunner::outfileOfAnotherFormatIsReplaced_data()
+{
+    QTest::addColumn<bool>("sqlNaming");
+    QTest::newRow("sql naming") << true;
+    QTest::newRow("system naming") << false;
+}
+
+// Members, then DDM attributes, then members again into QTEMP/DSPFD of one job: each change
+// of layout deletes the outfile through the runner (logged) and runs the command again.
+void TestCommandRunner::outfileOfAnotherFormatIsReplaced()
+{
+    QFETCH(bool, sqlNaming);
+    testsupport::DataDir dir;
+    auto emu = testsupport::connect(dir.path(), !sqlNaming);
+    RecordingConnection connection(*emu);
+    CommandRunner runner(connection, sqlNaming);
+    QStringList logged;
+    runner.SetLogHook([&](const QString &command) { logged << command; });
+    const auto dspfd = [](const char *file, const char *type, const char *extra) {
+        return host::Format(CommandTemplate::FileDescription,
+                            {QStringLiteral("ORVDEMO"), QString::fromLatin1(file), QString::fromLatin1(type),
+                             QString::fromLatin1(extra), host::TempLibrary, QStringLiteral("DSPFD")});
+    };
+    const QString members = dspfd("CUSTMAST", "*MBRLIST", "FILEATR(*ALL)");
+    const QString ddm = dspfd("REMCUST", "*ATR", "FILEATR(*DDMF)");
+    const QString drop = QStringLiteral("DLTF FILE(QTEMP/DSPFD)");
+    const QString read = runner.ApplyNaming(QStringLiteral("select MLNAME from QTEMP.DSPFD"));
+    const QString readDdm = runner.ApplyNaming(QStringLiteral("select DDRMTF from QTEMP.DSPFD"));
+
+    QCOMPARE(runner.RunOutfileCommand(members, QStringLiteral("DSPFD")), qint64(0));
+    QCOMPARE(logged, QStringList{members});
+    QCOMPARE(testsupport::value(*emu, read).toString(), QStringLiteral("CUSTMAST"));
+
+    QCOMPARE(runner.RunOutfileCommand(ddm, QStringLiteral("DSPFD")), qint64(0));
+    QCOMPARE(logged, (QStringList{members, ddm, drop, ddm}));
+    QCOMPARE(testsupport::value(*emu, readDdm).toString(), QStringLiteral("ORVDEMO/CUSTMAST"));
+
+    QCOMPARE(runner.RunOutfileCommand(members, QStringLiteral("DSPFD")), qint64(0));
+    QCOMPARE(logged, (QStringList{members, ddm, drop, ddm, members, drop, members}));
+    QCOMPARE(testsupport::value(*emu, read).toString(), QStringLiteral("CUSTMAST"));
+    // Every command went through the CALL of the runner.
+    QCOMPARE(connection.executed.size(), logged.size());
+    QCOMPARE(connection.executed.at(2), host::HostCommandCall(drop, sqlNaming));
+}
+
+void TestCommandRunner::outfileCommandOtherErrors_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("file not found") << "DSPFD FILE(ORVDEMO/NOSUCH) TYPE(*MBRLIST) OUTPUT(*OUTFILE) OUTFILE(QTEMP/DSPFD)"
+                                    << "CPF3012";
+    QTest::newRow("not a DDM file")
+        << "DSPFD FILE(ORVDEMO/CUSTMAST) TYPE(*ATR) OUTPUT(*OUTFILE) FILEATR(*DDMF) OUTFILE(QTEMP/DSPFD)"
+        << "CPF3020";
+    // The outfile is no physical file: not a matter of its record format, so it stays.
+    QTest::newRow("outfile is a view")
+        << "DSPFD FILE(ORVDEMO/CUSTMAST) TYPE(*MBRLIST) OUTPUT(*OUTFILE) OUTFILE(ORVDEMO/OPENORDERS)"
+        << "CPF3063";
+}
+
+// Any other error reaches the caller, once, with nothing deleted.
+void TestCommandRunner::outfileCommandOtherErrors()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, id);
+    testsupport::DataDir dir;
+    auto emu = testsupport::connect(dir.path());
+    CommandRunner runner(*emu);
+    QStringList logged;
+    runner.SetLogHook([&](const QString &c) { logged << c; });
+    try {
+        runner.RunOutfileCommand(command, QStringLiteral("DSPFD"));
+        QFAIL("no error");
+    } catch (const db::HostFailure &e) {
+        QCOMPARE(host::MessageIdOf(e.text()), id);
+    }
+    QCOMPARE(logged, QStringList{command});
+    QCOMPARE(testsupport::errorId(*emu, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.OPENORDERS")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCommandRunner)

@@ -20,6 +20,7 @@ const ModeHandler handlers[] = {
     {cli::Mode::Run, cli::runStatements},          {cli::Mode::Fill, cli::fillFile},
     {cli::Mode::GenerateDdl, cli::generateSource}, {cli::Mode::GenerateDds, cli::generateSource},
     {cli::Mode::GenerateCobol, cli::generateSource}, {cli::Mode::Upload, cli::uploadMember},
+    {cli::Mode::Describe, cli::describeFiles},
 };
 
 int usageError(const QString &message)

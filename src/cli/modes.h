@@ -17,5 +17,7 @@ void fillFile(const Options &options, QTextStream &out);
 void generateSource(const Options &options, QTextStream &out);
 // Replaces the lines of a source member with those of a text file or standard input.
 void uploadMember(const Options &options, QTextStream &out);
+// Prints the rows each --describe tab receives for its file, in order, in one job.
+void describeFiles(const Options &options, QTextStream &out);
 
 } // namespace cli

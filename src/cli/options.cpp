@@ -21,7 +21,8 @@ constexpr ModeSet RunMode = bit(Mode::Run);
 constexpr ModeSet FillMode = bit(Mode::Fill);
 constexpr ModeSet GenerateModes = bit(Mode::GenerateDdl) | bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
 constexpr ModeSet UploadMode = bit(Mode::Upload);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode;
+constexpr ModeSet DescribeMode = bit(Mode::Describe);
+constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode;
 constexpr ModeSet AllModes = SqlModes | FillMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -95,6 +96,19 @@ QString applyUploadTarget(Options &o, const QString &value)
     return {};
 }
 
+const QStringList DescribeTabs{QStringLiteral("fields"),     QStringLiteral("keys"),
+                                QStringLiteral("members"),    QStringLiteral("dependents"),
+                                QStringLiteral("selectomit"), QStringLiteral("basedon"),
+                                QStringLiteral("ddm")};
+
+QString applyDescribe(Options &o, const QString &value)
+{
+    if (!DescribeTabs.contains(value))
+        return QStringLiteral("--describe takes %1, not %2").arg(DescribeTabs.join(QLatin1String(", ")), value);
+    o.describe << value;
+    return {};
+}
+
 constexpr ModeSet CommentModes = bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
 
 const QList<OptionRow> &optionTable()
@@ -118,7 +132,7 @@ const QList<OptionRow> &optionTable()
         {.name = "format",
          .valueName = "FORMAT",
          .values = "table|csv",
-         .modes = RunMode,
+         .modes = RunMode | DescribeMode,
          .help = "Rows as an aligned table (default) or as CSV.",
          .apply = applyFormat},
         {.name = "encoding",
@@ -144,6 +158,13 @@ const QList<OptionRow> &optionTable()
          .modes = GenerateModes,
          .selectsMode = true,
          .help = "Print the SQL DDL, DDS source or COBOL copybook of LIB/FILE."},
+        {.name = "describe",
+         .valueName = "TAB",
+         .modes = DescribeMode,
+         .selectsMode = true,
+         .repeatable = true,
+         .help = "Print the rows tab TAB of LIB/FILE shows (see above); repeatable.",
+         .apply = applyDescribe},
         {.name = "upload",
          .valueName = "LIB/FILE",
          .modes = UploadMode,
@@ -238,6 +259,20 @@ QString takeMember(Options &o, const QStringList &operands)
     return {};
 }
 
+// One LIB/FILE for every --describe, or one for each in order.
+QString takeDescribeTargets(Options &o, const QStringList &operands)
+{
+    if (operands.isEmpty() || (operands.size() != 1 && operands.size() != o.describe.size()))
+        return QStringLiteral("--describe needs one LIB/FILE, or one for each --describe");
+    for (const QString &operand : operands) {
+        const std::optional<QualifiedName> name = parseQualifiedName(operand);
+        if (!name)
+            return QStringLiteral("--describe: ") + invalidName(operand);
+        o.targets << *name;
+    }
+    return {};
+}
+
 const QList<ModeRow> &modeTable()
 {
     static const QList<ModeRow> table{
@@ -247,6 +282,7 @@ const QList<ModeRow> &modeTable()
         {Mode::GenerateDds, "--generate dds", "generate", "dds", "LIB/FILE", takeFile},
         {Mode::GenerateCobol, "--generate cobol", "generate", "cobol", "LIB/FILE", takeFile},
         {Mode::Upload, "--upload", "upload", nullptr, "MEMBER [TEXTFILE]", takeMember},
+        {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
     };
     return table;
 }
@@ -438,7 +474,9 @@ QString usageText()
         "LIB/FILE (created when missing) for performance work. --generate prints the SQL script,\n"
         "DDS source or COBOL copybook of LIB/FILE from its field list. --upload replaces the lines\n"
         "of source member MEMBER of LIB/FILE (added when missing) with the lines of TEXTFILE or\n"
-        "standard input.\n"
+        "standard input. --describe prints the rows a definition tab of the table window shows for\n"
+        "LIB/FILE (given once, or once for each --describe); TAB is fields, keys, members,\n"
+        "dependents, selectomit, basedon or ddm.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

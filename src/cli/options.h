@@ -7,7 +7,7 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload };
+enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe };
 
 struct QualifiedName {
     QString library;
@@ -32,6 +32,8 @@ struct Options {
     QString member;         // --upload
     QString sourceType;     // --upload, as typed
     qint64 rows = 0;        // --fill
+    QStringList describe;   // --describe: the tabs, in order
+    QList<QualifiedName> targets; // --describe: one file for all, or one for each
     bool comments = false;
     bool commentsEmpty = false;
     bool ile = false;

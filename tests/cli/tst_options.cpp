@@ -208,9 +208,13 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 6);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 7);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 6);
+    QCOMPARE(modes.size(), 7);
+    const QString describe = modes[6].simplified();
+    QVERIFY2(describe.contains(QLatin1String("[--format table|csv]")) && !describe.contains(QLatin1String("--ile")),
+             qPrintable(describe));
+    QVERIFY2(describe.endsWith(QLatin1String("LIB/FILE...")), qPrintable(describe));
     const QString run = modes[0].simplified(), fill = modes[1].simplified(), ddl = modes[2].simplified(),
                   cobol = modes[4].simplified(), upload = modes[5].simplified();
     QVERIFY2(run.contains(QLatin1String("[-c STATEMENT]... [FILE]")), qPrintable(run));

@@ -395,26 +395,31 @@ void TMainForm::LibFilesList(const QString &library)
     m_libFiles->SetLibName(library.left(10));
 }
 
-void TMainForm::OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
-                          const QString &description)
+table::TTableForm *TMainForm::tableWindow(const QString &name, const QString &library, const QString &member) const
 {
-    // One window per library and file, whatever system it was opened on.
-    auto bringForward = [this, &name, &library] {
-        for (ui::TMyChildForm *child : children()) {
-            auto *table = qobject_cast<table::TTableForm *>(child);
-            if (table && table->fileName() == name.trimmed() && table->libraryName() == library.trimmed()) {
-                showChild(table);
-                return true;
-            }
-        }
-        return false;
-    };
-    if (bringForward())
-        return;
+    for (ui::TMyChildForm *child : children()) {
+        auto *table = qobject_cast<table::TTableForm *>(child);
+        if (table && table->fileName() == name.trimmed() && table->libraryName() == library.trimmed() &&
+            table->memberName() == member.trimmed())
+            return table;
+    }
+    return nullptr;
+}
+
+table::TTableForm *TMainForm::newTableWindow(const QString &name, const QString &library, const QString &member,
+                                             QChar kind, QChar attribute, const QString &description)
+{
+    // One window per library and file (and member), whatever system it was opened on.
+    if (table::TTableForm *open = tableWindow(name, library, member)) {
+        showChild(open);
+        return nullptr;
+    }
     ui::BusyScope busy(m_session);
     // The busy indication lets events run: the same file may have been opened meanwhile.
-    if (bringForward())
-        return;
+    if (table::TTableForm *open = tableWindow(name, library, member)) {
+        showChild(open);
+        return nullptr;
+    }
     m_mdi->setUpdatesEnabled(false);
     auto resume = qScopeGuard([this] { m_mdi->setUpdatesEnabled(true); });
     auto *form = new table::TTableForm(*this, m_session, m_session);
@@ -422,12 +427,28 @@ void TMainForm::OpenTable(const QString &name, const QString &library, QChar kin
     form->setKind(kind);
     form->setAttribute(attribute);
     form->setDescription(description);
+    if (!member.isEmpty())
+        form->setMember(member);
     form->RegisterWindow(QString());
     addChild(form);
     if (QMdiSubWindow *sub = form->subWindow())
         sub->showMaximized();
-    if (attribute != u'A')
+    return form;
+}
+
+void TMainForm::OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
+                          const QString &description)
+{
+    table::TTableForm *form = newTableWindow(name, library, QString(), kind, attribute, description);
+    if (form && attribute != u'A')
         form->LoadFieldList();
+}
+
+void TMainForm::OpenMember(const QString &name, const QString &library, const QString &member)
+{
+    table::TTableForm *form = newTableWindow(name, library, member, u'F', u'P', QString());
+    if (form)
+        form->action(QStringLiteral("ViewData"))->trigger();
 }
 
 void TMainForm::ViewLog()

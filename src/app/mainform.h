@@ -22,6 +22,10 @@ namespace ui {
 class StatusLight;
 }
 
+namespace table {
+class TTableForm;
+}
+
 class TSplash;
 class TAliasTree;
 class TFConnect;
@@ -63,6 +67,8 @@ public:
     // Opens a file's table window, or brings forward the one open on that library and file.
     void OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
                    const QString &description);
+    // Opens one member's data in a table window of its own (or brings that window forward).
+    void OpenMember(const QString &name, const QString &library, const QString &member);
     void ViewLog();
 
     // ConfigHost
@@ -120,8 +126,21 @@ private:
     // SessionFrame
     void showBusy(bool busy, ui::MainServices::BusyCursor cursor) override;
     void showManual(const QString &page) override;
+    void openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
+                   const QString &description) override
+    {
+        OpenTable(file, library, kind, attribute, description);
+    }
+    void openMember(const QString &file, const QString &library, const QString &member) override
+    {
+        OpenMember(file, library, member);
+    }
 
     bool runStartupSteps(TSplash &splash, TConfigForm &config);
+    table::TTableForm *tableWindow(const QString &name, const QString &library, const QString &member) const;
+    // A new table window, or nullptr when one was open on it already (it is brought forward).
+    table::TTableForm *newTableWindow(const QString &name, const QString &library, const QString &member, QChar kind,
+                                      QChar attribute, const QString &description);
     void createActions();
     void createMenus();
     void createToolBars();

@@ -100,6 +100,13 @@ void Session::closeConnections()
     m_data->close();
 }
 
+void Session::openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
+                        const QString &description)
+{
+    if (m_frame)
+        m_frame->openTable(file, library, kind, attribute, description);
+}
+
 host::CommandRunner &Session::runner()
 {
     m_runner->SetSqlNaming(sqlNaming());

@@ -34,6 +34,10 @@ public:
     virtual void showBusy(bool busy, ui::MainServices::BusyCursor cursor) = 0;
     // The user manual, at a page of it when one is named.
     virtual void showManual(const QString &page) = 0;
+    // A file's table window.
+    virtual void openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
+                           const QString &description) = 0;
+    virtual void openMember(const QString &file, const QString &library, const QString &member) = 0;
 };
 
 // What the program owns for the whole run, in one non-visual object: the data directory,
@@ -94,6 +98,14 @@ public:
     // TableServices (with the grid settings and help of QueryServices)
     db::Connection &dataConnection() override { return *m_data; }
     QFont editorFont() const override { return m_settings.editorFont(); }
+    host::CommandRunner &commandRunner() override { return runner(); }
+    void openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
+                   const QString &description) override;
+    void openMember(const QString &file, const QString &library, const QString &member) override
+    {
+        if (m_frame)
+            m_frame->openMember(file, library, member);
+    }
 
     // QueryServices
     db::Connection &sqlConnection() override { return *m_sql; }

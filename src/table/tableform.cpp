@@ -2,9 +2,11 @@
 
 #include "db/connection.h"
 #include "db/gridformats.h"
+#include "sqltext/ibmnames.h"
 #include "sqltext/quoting.h"
 #include "table/cellhint.h"
 #include "table/cellview.h"
+#include "table/tabledefinition.h"
 #include "table/tableservices.h"
 #include "ui/datagridview.h"
 #include "ui/datasetmodel.h"
@@ -44,6 +46,7 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     on("Commit", &TTableForm::CommitExecute);
     on("ChangeFormat", &TTableForm::ChangeFormatExecute);
     on("SortByColumn", &TTableForm::SortByColumnExecute);
+    on("Refresh", &TTableForm::RefreshExecute);
 
     connect(DataGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_menuAt = DataGrid->viewport()->mapToGlobal(pos);
@@ -82,6 +85,15 @@ TTableForm::~TTableForm()
 {
     // The model must not outlive the rows it shows.
     DSQuery->setDataSet(nullptr);
+    m_data.reset();
+    if (!m_memberAlias.isEmpty()) {
+        try {
+            m_services.dataConnection().executeDirect(QStringLiteral("DROP ALIAS QTEMP.") +
+                                                      sqltext::quoteIdentifier(m_memberAlias));
+        } catch (const db::DatabaseError &) {
+            // The job's QTEMP goes with the job anyway.
+        }
+    }
 }
 
 void TTableForm::setFile(const QString &file, const QString &library, const QString &system)
@@ -89,6 +101,7 @@ void TTableForm::setFile(const QString &file, const QString &library, const QStr
     m_file = file.trimmed();
     m_library = library.trimmed();
     m_system = system.trimmed();
+    m_definition = std::make_unique<TableDefinition>(m_services.commandRunner(), m_system, m_library, m_file);
 }
 
 void TTableForm::setKind(QChar kind)
@@ -111,7 +124,8 @@ void TTableForm::setDescription(const QString &description)
 
 void TTableForm::applyTabRules()
 {
-    const QList<Tab> shown = visibleTabs(m_kind, m_attribute);
+    // A member's window shows its data alone.
+    const QList<Tab> shown = m_member.isEmpty() ? visibleTabs(m_kind, m_attribute) : QList<Tab>{Tab::Data};
     for (int i = 0; i < PageControl->count(); ++i)
         PageControl->setTabVisible(i, shown.contains(Tab(i)));
     PageControl->tabBar()->setVisible(showsTabBar(m_kind));
@@ -120,18 +134,24 @@ void TTableForm::applyTabRules()
         PageControl->setCurrentWidget(page(shown.first()));
 }
 
-void TTableForm::LoadFieldList()
+void TTableForm::setMember(const QString &member)
 {
-    // The field list feeds the definition tabs; it is read when they arrive with it.
-    m_loaded[0] = false;
+    m_member = member.trimmed();
+    applyTabRules();
+}
+
+QString TTableForm::fileLabel() const
+{
+    return m_library + u'/' + m_file + (m_member.isEmpty() ? QString() : u'(' + m_member + u')');
 }
 
 void TTableForm::RegisterWindow(const QString &)
 {
-    const QString caption = QStringLiteral("Table: :\\\\%1\\%2\\%3  %4").arg(m_system, m_library, m_file, m_description);
+    const QString file = m_member.isEmpty() ? m_file : m_file + u'(' + m_member + u')';
+    const QString caption = QStringLiteral("Table: :\\\\%1\\%2\\%3  %4").arg(m_system, m_library, file, m_description);
     setWindowTitle(caption.trimmed());
     applyTabRules();
-    ui::TMyChildForm::RegisterWindow(m_library + u'\\' + m_file);
+    ui::TMyChildForm::RegisterWindow(m_library + u'\\' + file);
     setWindowTitle(caption.trimmed());
 }
 
@@ -148,7 +168,25 @@ void TTableForm::ApplyConfiguration()
 
 QString TTableForm::qualifiedTable() const
 {
+    if (!m_member.isEmpty())
+        return QStringLiteral("QTEMP.") + sqltext::quoteIdentifier(m_memberAlias);
     return sqltext::quoteIdentifier(m_library) + u'.' + sqltext::quoteIdentifier(m_file);
+}
+
+void TTableForm::createMemberAlias(db::Connection &c)
+{
+    if (m_member.isEmpty() || !m_memberAlias.isEmpty())
+        return;
+    for (const QString &name : {m_library, m_file, m_member})
+        if (!sqltext::isSystemName(name))
+            throw db::DatabaseError(QStringLiteral("%1 is not a valid IBM i name.").arg(name));
+    // The member is read through an alias of this window's own in the data job's QTEMP.
+    static int next = 0;
+    const QString alias = QStringLiteral("ORVM%1").arg(++next, 6, 10, QLatin1Char('0'));
+    c.executeDirect(QStringLiteral("CREATE ALIAS QTEMP.%1 FOR %2.%3(%4)")
+                        .arg(sqltext::quoteIdentifier(alias), sqltext::quoteIdentifier(m_library),
+                             sqltext::quoteIdentifier(m_file), sqltext::quoteIdentifier(m_member)));
+    m_memberAlias = alias;
 }
 
 QString TTableForm::selectText(bool withRrn, const QString &orderBy) const
@@ -169,6 +207,7 @@ void TTableForm::openData(const QString &orderBy)
     DSQuery->setDataSet(nullptr);
     m_data.reset();
     m_hint->hide();
+    createMemberAlias(c);
     std::unique_ptr<db::Cursor> cursor;
     bool withRrn = true;
     try {
@@ -285,7 +324,7 @@ void TTableForm::reconcile(const QList<db::DataSet::Conflict> &conflicts)
             if (!change)
                 break;
             ui::ReconcileRequest request;
-            request.table = m_library + u'/' + m_file;
+            request.table = fileLabel();
             request.change = QString::fromLatin1(changeName(change->kind));
             request.message = conflict.message;
             std::optional<db::Row> host;
@@ -353,7 +392,7 @@ bool TTableForm::settleChanges()
         return true;
     const auto answer = ui::prompter().message(
         this, QMessageBox::Question, QStringLiteral("Confirmation"),
-        QStringLiteral("Commit changes to %1/%2?").arg(m_library, m_file),
+        QStringLiteral("Commit changes to %1?").arg(fileLabel()),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         CommitExecute();

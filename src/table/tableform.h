@@ -10,20 +10,27 @@
 #include <memory>
 
 class QAction;
+class QGroupBox;
 class QMenu;
 class QTabWidget;
+class QTableView;
 class QToolBar;
 
+namespace db {
+class MemTable;
+}
 namespace ui {
 class DataGridView;
 class DataSetModel;
 class MainServices;
+class MemTableModel;
 class NavigatorBar;
 } // namespace ui
 
 namespace table {
 
 class CellHint;
+class TableDefinition;
 class TableServices;
 
 // One database file of the host: its data (viewed, edited, committed or rolled back, sorted
@@ -42,8 +49,23 @@ public:
     void setAttribute(QChar attribute);
     // Kept up to its first NUL.
     void setDescription(const QString &description);
+    // Shows one member of the file (its data alone), through an alias in the data job's QTEMP.
+    void setMember(const QString &member);
+    QString memberName() const { return m_member; }
+    // LIB/FILE, or LIB/FILE(MEMBER).
+    QString fileLabel() const;
     // Fills the field list (the definition tabs build on it); an alias or DDM file has none.
     void LoadFieldList();
+
+    // What the tabs loaded; Refresh clears all but the DDM attributes'.
+    enum class Mark { Fields, Members, Logic, Extended, Ddmf, Cobol, Dds, Ddl };
+    bool isLoaded(Mark mark) const { return m_loaded[int(mark)]; }
+    void RefreshExecute();
+    // The double clicks of the definition grids.
+    void viewMember(int row);
+    void openMember(int row);
+    void openDependent(int row);
+    void openBasedOn(int row);
 
     // Ignores the caption given: "Table: :\\SYSTEM\LIB\FILE  description".
     void RegisterWindow(const QString &caption) override;
@@ -95,7 +117,17 @@ private:
     // Closes and reopens the Data tab's rows with the statement given.
     void openData(const QString &orderBy);
     QString selectText(bool withRrn, const QString &orderBy) const;
+    void createDefinitionTabs();
+    QTableView *addGrid(QWidget *page, const char *name, ui::MemTableModel *model, bool sorts);
+    void pageShown(int index);
+    void loadMembers();
+    void loadDependents();
+    void dependentChanged();
+    void loadExtendedInfo();
+    void loadDdm();
+    void showLoadError(const QString &text);
     QString qualifiedTable() const;
+    void createMemberAlias(db::Connection &c);
     void reconcile(const QList<db::DataSet::Conflict> &conflicts);
     void navigate(int button);
     void updateDataActions();
@@ -106,10 +138,13 @@ private:
     QString m_library;
     QString m_system;
     QString m_description;
+    QString m_member;
+    QString m_memberAlias; // in the data job's QTEMP, once created
     QChar m_kind;
     QChar m_attribute;
     bool m_formatsShown = true;
     bool m_loaded[8] = {};
+    std::unique_ptr<TableDefinition> m_definition;
     QString m_queryText;
     QString m_orderBy; // the sort field, empty for the file's own order
     std::unique_ptr<db::DataSet> m_data;
@@ -137,6 +172,23 @@ public:
     ui::DataGridView *DataGrid = nullptr;
     ui::DataSetModel *DSQuery = nullptr;
     QMenu *PM_Grid = nullptr;
+    QMenu *PM_Definition = nullptr; // the definition grids' menu
+    QMenu *PM_Members = nullptr;
+
+    // The definition tabs: memory tables and the grids over them.
+    std::unique_ptr<db::MemTable> DFields, DMasterKey, DMembers, DIndex, DKeys, DSelectOmit, DPhisicalFile, dDDMF;
+    QTableView *FieldGrid = nullptr;
+    QWidget *P_MasterKey = nullptr;
+    QTableView *MasterKeyGrid = nullptr;
+    QTableView *MemberGrid = nullptr;
+    QTableView *LogicalGrid = nullptr;
+    QTableView *KeysGrid = nullptr;
+    QTableView *SelectOmitGrid = nullptr;
+    QGroupBox *GB_Phisical = nullptr;
+    QTableView *GridPhisical = nullptr;
+    QGroupBox *GB_SelectOmit = nullptr;
+    QTableView *GridSelectomit = nullptr;
+    QTableView *DDMFGrid = nullptr;
 };
 
 } // namespace table

@@ -37,7 +37,7 @@ constexpr ActionInfo Actions[] = {
     {"CloneTable", "Clone Table Structure", "Clone Table Structure", false},
     {"PrintTableDef", "PrintTableDef", "Print Table Definition", false},
     {"PrintGrid", "Print current grid", "", false},
-    {"Refresh", "Refresh", "Refresh", false},
+    {"Refresh", "Refresh", "Refresh", true},
     {"CrCopy", "Create Copy", "Create Cobol Copy", false},
     {"crDDS", "Create DDS", "Create DDS", false},
     {"crDDL", "Create DDL", "Create DDL", false},
@@ -47,6 +47,7 @@ constexpr ActionInfo Actions[] = {
     {"Print", "Print", "Print Source|print the current displayed source", false},
     {"Upload", "Upload", "Upload Source|Upload the current displayed source", false},
     {"StripComments", "Strip Comments", "Strip Comments from current Source", false},
+    {"OpenMember", "Open member", "Open member|Show this member's data in a window of its own", true},
 };
 
 struct PageInfo {
@@ -125,6 +126,8 @@ void TTableForm::createLayout()
     DataGrid->setModel(DSQuery);
     DataGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     data->addWidget(DataGrid, 1);
+
+    createDefinitionTabs();
 }
 
 void TTableForm::createMenus()

@@ -4,8 +4,14 @@
 
 #include <QFont>
 
+#include <QChar>
+#include <QString>
+
 namespace db {
 class Connection;
+}
+namespace host {
+class CommandRunner;
 }
 
 namespace table {
@@ -21,6 +27,13 @@ public:
     virtual QFont editorFont() const = 0;
     // Help on a context number (the window's help is 9001).
     virtual void showHelp(int context) = 0;
+    // The command runner of the command connection, in the configured naming.
+    virtual host::CommandRunner &commandRunner() = 0;
+    // Opens a file's table window (or brings forward the one open on it).
+    virtual void openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
+                           const QString &description) = 0;
+    // Opens one member of a file in a table window of its own, showing its data.
+    virtual void openMember(const QString &file, const QString &library, const QString &member) = 0;
 };
 
 } // namespace table

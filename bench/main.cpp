@@ -1,5 +1,6 @@
 // orvesta-bench: times the query window's data path against raw SQLite and plain loops
 // measured in the same run, and fails when a ratio exceeds its goal.
+#include "definitionbench.h"
 #include "gridbenches.h"
 #include "harness.h"
 #include "historybench.h"
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
         out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;
         outcomes << bench::benchTable(connection, file, plain);
         outcomes << bench::benchHistoryFilter(int(historyCount));
+        outcomes << bench::benchDefinitions(connection, file.storePath);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

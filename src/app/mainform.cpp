@@ -3,6 +3,7 @@
 #include "app/aliastree.h"
 #include "app/fconnect.h"
 #include "app/libfiles.h"
+#include "app/objectops.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "sql/queryform.h"
@@ -122,6 +123,7 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
             ui::guarded(this, [tree, method] { (tree->*method)(); });
         });
     }
+    m_objectOps = new TObjectOps(*this, m_session, *m_aliasTree);
     m_actions.value(QStringLiteral("ViewLog"))->setEnabled(true);
     setAcceptDrops(true);
     m_mdi->setAcceptDrops(true);

@@ -488,7 +488,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TMainForm::ShowQuery()
+sql::TQueryForm *TMainForm::ShowQuery()
 {
     ui::BusyScope busy(m_session);
     m_session.queryWindowCreated();
@@ -507,6 +507,7 @@ void TMainForm::ShowQuery()
     if (QMdiSubWindow *sub = form->subWindow())
         sub->showMaximized();
     form->editor()->setFocus();
+    return form;
 }
 
 void TMainForm::mergeMenus(ui::TMyChildForm *child)

@@ -18,6 +18,9 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 
+namespace sql {
+class TQueryForm;
+}
 namespace ui {
 class StatusLight;
 }
@@ -77,7 +80,7 @@ public:
     void abortProgram() override;
 
     // The ShowQuery action: a new query window.
-    void ShowQuery();
+    sql::TQueryForm *ShowQuery();
 
     // WindowHost
     void registerChild(ui::TMyChildForm *child, const QString &caption) override;

@@ -17,8 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTime>
 #include <QTreeWidget>
 
@@ -207,12 +205,8 @@ void TObjectOps::CreateQuery()
     const QString library = TAliasTree::LibraryOfNode(node);
     const QString object = objectOf(node);
     ui::BusyScope busy(m_session);
-    m_main.ShowQuery();
-    QMdiSubWindow *sub = m_main.mdiArea()->activeSubWindow();
-    auto *form = sub ? qobject_cast<sql::TQueryForm *>(sub->widget()) : nullptr;
-    if (form)
-        form->editor()->setText(QStringLiteral("Select * from ") + library + m_session.runner().NamingSeparator()
-                                + object);
+    const QString text = QStringLiteral("Select * from ") + library + m_session.runner().NamingSeparator() + object;
+    m_main.ShowQuery()->editor()->setText(text);
 }
 
 void TObjectOps::Details()

@@ -3,6 +3,7 @@
 #include "gridbenches.h"
 #include "harness.h"
 #include "historybench.h"
+#include "searchbench.h"
 #include "tablebenches.h"
 
 #include "db/databaseerror.h"
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
         out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;
         outcomes << bench::benchTable(connection, file, plain);
         outcomes << bench::benchHistoryFilter(int(historyCount));
+        outcomes << bench::benchObjectSearch(20000);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

@@ -34,11 +34,7 @@ TFConnect::TFConnect(ui::MainServices &services, host::CommandRunner &runner, db
     m_library = new QLineEdit(this);
     m_library->setObjectName(QStringLiteral("E_LibName"));
     m_library->setMaxLength(50);
-    connect(m_library, &QLineEdit::textEdited, m_library, [this](const QString &t) {
-        const int pos = m_library->cursorPosition();
-        m_library->setText(t.toUpper());
-        m_library->setCursorPosition(pos);
-    });
+    keepUpperCase(m_library);
     m_listButton = new QToolButton(this);
     m_listButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_listButton->setText(QStringLiteral("..."));

@@ -17,11 +17,7 @@ QLineEdit *upperCaseEdit(QWidget *parent, const char *name, int limit)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(limit);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const int pos = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(pos);
-    });
+    keepUpperCase(edit);
     return edit;
 }
 

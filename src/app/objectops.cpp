@@ -129,72 +129,70 @@ void TObjectOps::Drop()
         delete node;
 }
 
-void TObjectOps::Renameobj()
+TObjectOps::Target TObjectOps::selectedTarget() const
 {
     QTreeWidgetItem *node = selectedObject();
-    if (!node)
-        return;
-    const QString library = TAliasTree::LibraryOfNode(node);
-    const QString object = objectOf(node);
+    return node ? Target{node, TAliasTree::LibraryOfNode(node), objectOf(node)} : Target{};
+}
+
+bool TObjectOps::askNewNames(const Target &target, const QString &title, bool converted, int panels,
+                             TNewNames::Values &values)
+{
+    const QString pattern = title + QStringLiteral(" %1.%2");
+    const QString caption =
+        (converted ? m_session.runner().ApplyNaming(pattern) : pattern).arg(target.library, target.object);
+    return TNewNames::ask(&m_main, caption, TNewNames::Panels(panels), values);
+}
+
+void TObjectOps::Renameobj()
+{
+    const Target t = selectedTarget();
     TNewNames::Values values;
-    const QString caption = m_session.runner().ApplyNaming(QStringLiteral("Rename Object %1.%2")).arg(library, object);
-    if (!TNewNames::ask(&m_main, caption, TNewNames::NamePanel, values))
+    if (!t.node || !askNewNames(t, QStringLiteral("Rename Object"), true, TNewNames::NamePanel, values))
         return;
-    m_session.RunHostCommand(host::Format(host::CommandTemplate::RenameFile, {library, object, values.name}));
-    node->setText(0, values.name.trimmed());
+    m_session.RunHostCommand(host::Format(host::CommandTemplate::RenameFile, {t.library, t.object, values.name}));
+    t.node->setText(0, values.name.trimmed());
 }
 
 void TObjectOps::MoveObj()
 {
-    QTreeWidgetItem *node = selectedObject();
-    if (!node)
-        return;
-    const QString library = TAliasTree::LibraryOfNode(node);
-    const QString object = objectOf(node);
+    const Target t = selectedTarget();
     TNewNames::Values values;
-    const QString caption = m_session.runner().ApplyNaming(QStringLiteral("Move Object %1.%2")).arg(library, object);
-    if (!TNewNames::ask(&m_main, caption, TNewNames::LibraryPanel, values))
+    if (!t.node || !askNewNames(t, QStringLiteral("Move Object"), true, TNewNames::LibraryPanel, values))
         return;
-    m_session.RunHostCommand(host::Format(host::CommandTemplate::MoveFile, {library, object, values.library}));
-    delete node;
+    m_session.RunHostCommand(host::Format(host::CommandTemplate::MoveFile, {t.library, t.object, values.library}));
+    delete t.node;
 }
 
 void TObjectOps::CopyObj()
 {
-    QTreeWidgetItem *node = selectedObject();
-    if (!node)
+    const Target t = selectedTarget();
+    if (!t.node)
         return;
-    const QString library = TAliasTree::LibraryOfNode(node);
-    const QString object = objectOf(node);
-    TNewNames::Values values{object, library, QString()};
-    // Always ".", whatever the naming.
-    const QString caption = QStringLiteral("Copy Object %1.%2").arg(library, object);
-    if (!TNewNames::ask(&m_main, caption, TNewNames::NamePanel | TNewNames::LibraryPanel, values))
+    TNewNames::Values values{t.object, t.library, QString()};
+    // The caption always uses ".", whatever the naming.
+    if (!askNewNames(t, QStringLiteral("Copy Object"), false, TNewNames::NamePanel | TNewNames::LibraryPanel, values))
         return;
     m_session.RunHostCommand(
-        host::Format(host::CommandTemplate::CopyFile, {object, library, values.library, values.name}));
-    m_tree.RefreshAlias(TAliasTree::AliasNodeOf(node));
+        host::Format(host::CommandTemplate::CopyFile, {t.object, t.library, values.library, values.name}));
+    m_tree.RefreshAlias(TAliasTree::AliasNodeOf(t.node));
 }
 
 void TObjectOps::ChangeObjDesc()
 {
-    QTreeWidgetItem *node = selectedObject();
-    if (!node)
+    const Target t = selectedTarget();
+    if (!t.node)
         return;
-    const QString library = TAliasTree::LibraryOfNode(node);
-    const QString object = objectOf(node);
-    TNewNames::Values values{QString(), QString(), node->data(0, TAliasTree::DescriptionRole).toString()};
-    const QString caption =
-        m_session.runner().ApplyNaming(QStringLiteral("Change Description for %1.%2")).arg(library, object);
-    if (!TNewNames::ask(&m_main, caption, TNewNames::DescriptionPanel, values))
+    TNewNames::Values values{QString(), QString(), t.node->data(0, TAliasTree::DescriptionRole).toString()};
+    if (!askNewNames(t, QStringLiteral("Change Description for"), true, TNewNames::DescriptionPanel, values))
         return;
     // The text stays a literal: its quotes are doubled inside the command.
     m_session.RunHostCommand(host::Format(host::CommandTemplate::ChangeDescription,
-                                          {library, object, sqltext::quoteLiteral(values.description)}));
+                                          {t.library, t.object, sqltext::quoteLiteral(values.description)}));
     // Only what the host took is shown.
     const QString stored = values.description.left(50).leftJustified(50, u' ');
-    node->setData(0, TAliasTree::DescriptionRole, stored);
-    node->setToolTip(0, stored.trimmed());
+    t.node->setData(0, TAliasTree::DescriptionRole, stored);
+    t.node->setToolTip(0, stored.trimmed());
 }
 
 void TObjectOps::CreateQuery()

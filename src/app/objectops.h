@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/newnames.h"
+
 #include <QChar>
 #include <QObject>
 #include <QString>
@@ -42,8 +44,18 @@ public:
     void License();
 
 private:
+    struct Target {
+        QTreeWidgetItem *node = nullptr;
+        QString library;
+        QString object;
+    };
     // The selected node when it is an object (level 3), else nullptr.
     QTreeWidgetItem *selectedObject() const;
+    Target selectedTarget() const;
+    // The new-names dialog for the target, captioned "<title> LIBRARY.OBJECT" (converted to
+    // the naming in use when asked); false on Cancel.
+    bool askNewNames(const Target &target, const QString &title, bool converted, int panels,
+                     TNewNames::Values &values);
     void open(QTreeWidgetItem *node);
     void showText(const QString &fileName, const QString &caption);
 

@@ -1,5 +1,7 @@
 #include "app/searchobjectform.h"
 
+#include "app/namecheck.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,11 +24,7 @@ TSearchObjectForm::TSearchObjectForm(const QTreeWidget &tree, std::function<void
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("E_Search"));
     m_search->setMaxLength(10);
-    connect(m_search, &QLineEdit::textEdited, m_search, [this](const QString &text) {
-        const int pos = m_search->cursorPosition();
-        m_search->setText(text.toUpper());
-        m_search->setCursorPosition(pos);
-    });
+    keepUpperCase(m_search);
     label->setBuddy(m_search);
     auto *seekButton = new QPushButton(QStringLiteral("Seek"), this);
     seekButton->setObjectName(QStringLiteral("B_Seek"));

@@ -4,6 +4,7 @@
 #include "gridbenches.h"
 #include "harness.h"
 #include "historybench.h"
+#include "searchbench.h"
 #include "tablebenches.h"
 
 #include "db/databaseerror.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
         outcomes << bench::benchTable(connection, file, plain);
         outcomes << bench::benchHistoryFilter(int(historyCount));
         outcomes << bench::benchDefinitions(connection, file.storePath);
+        outcomes << bench::benchObjectSearch(20000);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

@@ -371,11 +371,15 @@ void TAliasTree::RemoveSystem()
 
 void TAliasTree::Refresh()
 {
-    QTreeWidgetItem *node = AliasNodeOf(m_tree.currentItem());
-    if (!node)
+    RefreshAlias(AliasNodeOf(m_tree.currentItem()));
+}
+
+void TAliasTree::RefreshAlias(QTreeWidgetItem *aliasNode)
+{
+    if (!aliasNode || levelOf(aliasNode) != 1)
         return;
-    node->setData(0, LoadedRole, false);
-    LoadAliasObjects(node);
+    aliasNode->setData(0, LoadedRole, false);
+    LoadAliasObjects(aliasNode);
 }
 
 void TAliasTree::expandAll(QTreeWidgetItem *node, bool expand)

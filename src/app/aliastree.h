@@ -46,6 +46,8 @@ public:
     void EditSystem();
     void RemoveSystem();
     void Refresh();
+    // Reads the alias's files from the host again.
+    void RefreshAlias(QTreeWidgetItem *aliasNode);
     void Expand();
     void Collapse();
 

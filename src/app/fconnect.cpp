@@ -1,7 +1,7 @@
 #include "app/fconnect.h"
 
+#include "app/namecheck.h"
 #include "db/connection.h"
-#include "emulator/clparser.h"
 #include "host/commandrunner.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
@@ -34,11 +34,7 @@ TFConnect::TFConnect(ui::MainServices &services, host::CommandRunner &runner, db
     m_library = new QLineEdit(this);
     m_library->setObjectName(QStringLiteral("E_LibName"));
     m_library->setMaxLength(50);
-    connect(m_library, &QLineEdit::textEdited, m_library, [this](const QString &t) {
-        const int pos = m_library->cursorPosition();
-        m_library->setText(t.toUpper());
-        m_library->setCursorPosition(pos);
-    });
+    keepUpperCase(m_library);
     m_listButton = new QToolButton(this);
     m_listButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_listButton->setText(QStringLiteral("..."));
@@ -107,10 +103,8 @@ void TFConnect::save()
     if (library.isEmpty())
         return problem(QStringLiteral("Specify the library"));
     // The library reaches CL commands and SQL: only a valid host name may pass.
-    if (!emu::isValidObjectName(library))
-        return problem(QStringLiteral("%1 is not a valid library name: use 1 to 10 characters, letters, digits and "
-                                      "$ # @ _ . starting with a letter or $ # @.")
-                           .arg(library));
+    if (const QString wrong = systemNameProblem(library, QStringLiteral("library")); !wrong.isEmpty())
+        return problem(wrong);
     m_library->setText(library);
     accept();
 }

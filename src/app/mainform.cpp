@@ -3,6 +3,7 @@
 #include "app/aliastree.h"
 #include "app/fconnect.h"
 #include "app/libfiles.h"
+#include "app/objectops.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
 #include "sql/queryform.h"
@@ -122,6 +123,7 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
             ui::guarded(this, [tree, method] { (tree->*method)(); });
         });
     }
+    m_objectOps = new TObjectOps(*this, m_session, *m_aliasTree);
     m_actions.value(QStringLiteral("ViewLog"))->setEnabled(true);
     setAcceptDrops(true);
     m_mdi->setAcceptDrops(true);
@@ -507,7 +509,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TMainForm::ShowQuery()
+sql::TQueryForm *TMainForm::ShowQuery()
 {
     ui::BusyScope busy(m_session);
     m_session.queryWindowCreated();
@@ -526,6 +528,7 @@ void TMainForm::ShowQuery()
     if (QMdiSubWindow *sub = form->subWindow())
         sub->showMaximized();
     form->editor()->setFocus();
+    return form;
 }
 
 void TMainForm::mergeMenus(ui::TMyChildForm *child)

@@ -18,6 +18,9 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 
+namespace sql {
+class TQueryForm;
+}
 namespace ui {
 class StatusLight;
 }
@@ -30,6 +33,7 @@ class TSplash;
 class TAliasTree;
 class TFConnect;
 class TLibFiles;
+class TObjectOps;
 
 // The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
 // the window bar and the status bar. It hosts the child windows and its own actions; the
@@ -61,6 +65,7 @@ public:
     TAliasTree &aliasTree() { return *m_aliasTree; }
     QTreeWidget &libTree() { return *m_libTree; }
     TFConnect &registrationDialog() { return *m_fconnect; }
+    TObjectOps &objectOps() { return *m_objectOps; }
     // Lists a library through the invisible lister, so that a library the host cannot
     // list is reported at once.
     void LibFilesList(const QString &library);
@@ -81,7 +86,7 @@ public:
     void abortProgram() override;
 
     // The ShowQuery action: a new query window.
-    void ShowQuery();
+    sql::TQueryForm *ShowQuery();
 
     // WindowHost
     void registerChild(ui::TMyChildForm *child, const QString &caption) override;
@@ -170,6 +175,7 @@ private:
     TLibFiles *m_libFiles = nullptr;
     TFConnect *m_fconnect = nullptr;
     TAliasTree *m_aliasTree = nullptr;
+    TObjectOps *m_objectOps = nullptr;
     QString m_lastUsedAlias;
     bool m_aborted = false;
     bool m_started = false; // the start-up ended and the window runs

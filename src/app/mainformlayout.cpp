@@ -84,11 +84,11 @@ void TMainForm::createActions()
               QKeySequence::HelpContents);
     m_actions.value(QStringLiteral("RmtTimeLocal"))->setVisible(false);
 
-    // Their windows and dialogs are not part of this build yet.
-    for (const char *name : {"AddSystem",     "EditSystem",   "RemoveSystem", "Refresh",      "Expand",    "Collapse",
-                             "CreateTable",  "Drop",         "Renameobj",    "CopyObj",   "MoveObj",
-                             "ChangeObjDesc", "CreateQuery",  "Details",      "SearchObject", "VQBuilder", "ViewLog",
-                             "RunRmtCmd",     "RmtTimeLocal", "ClearQTemp",   "ShowAbout",    "Readme",    "License"})
+    // Disabled until their owner wires them up; CreateTable, VQBuilder and ShowAbout are not part of this build yet.
+    for (const char *name : {"AddSystem", "EditSystem", "RemoveSystem", "Refresh", "Expand", "Collapse", "CreateTable",
+                             "VQBuilder", "ViewLog", "ShowAbout", "Drop", "Renameobj", "CopyObj", "MoveObj",
+                             "ChangeObjDesc", "CreateQuery", "Details", "SearchObject", "RunRmtCmd", "RmtTimeLocal",
+                             "ClearQTemp", "Readme", "License"})
         m_actions.value(QString::fromLatin1(name))->setEnabled(false);
 }
 

@@ -175,6 +175,13 @@ private slots:
         QTest::newRow("quote in library") << "Demo"
                                           << "A'B"
                                           << "A'B is not a valid library name";
+        // A period would be read as a qualifier once the naming converts it.
+        QTest::newRow("period in library") << "Demo"
+                                           << "A.B"
+                                           << "A.B is not a valid library name";
+        QTest::newRow("special value") << "Demo"
+                                       << "*LIBL"
+                                       << "*LIBL is not a valid library name";
     }
 
     void registrationRefusesMissingAndBadValues()

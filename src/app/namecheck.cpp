@@ -1,0 +1,25 @@
+#include "app/namecheck.h"
+
+#include "sqltext/ibmnames.h"
+
+#include <QLineEdit>
+
+QString systemNameProblem(const QString &name, const QString &what)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Specify the %1 name.").arg(what);
+    if (sqltext::isSystemName(name))
+        return {};
+    return QStringLiteral("%1 is not a valid %2 name: use 1 to 10 characters, letters, digits and $ # @ _, starting "
+                          "with a letter or $ # @.")
+        .arg(name, what);
+}
+
+void keepUpperCase(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        const int pos = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(pos);
+    });
+}

@@ -442,8 +442,9 @@ void TMainForm::OpenTable(const QString &name, const QString &library, QChar kin
                           const QString &description)
 {
     table::TTableForm *form = newTableWindow(name, library, QString(), kind, attribute, description);
+    // A host error while the fields are read is reported; the window stays, its list empty.
     if (form && attribute != u'A')
-        form->LoadFieldList();
+        ui::guarded(form, [form] { form->LoadFieldList(); });
 }
 
 void TMainForm::OpenMember(const QString &name, const QString &library, const QString &member)

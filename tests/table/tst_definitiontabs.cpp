@@ -35,6 +35,7 @@ private slots:
     void fieldCellTexts_data();
     void fieldCellTexts();
     void fileWithoutKeysHidesThePanel();
+    void fieldListFailureIsReported();
     void titleClickSortsLocally();
     void members();
     void memberOpensInItsOwnWindow();
@@ -147,6 +148,22 @@ void TestDefinitionTabs::fileWithoutKeysHidesThePanel()
     table::TTableForm *form = open(QStringLiteral("NOKEYS"), u'F', u'T');
     QVERIFY(form->isLoaded(table::TTableForm::Mark::Fields));
     QVERIFY(!form->P_MasterKey->isVisibleTo(form));
+}
+
+// A file the host cannot describe: its error is shown once, the window stays with an empty
+// list, and showing the Fields page again does not retry.
+void TestDefinitionTabs::fieldListFailureIsReported()
+{
+    table::TTableForm *form = open(QStringLiteral("NOSUCH"), u'F', u'P');
+    QVERIFY(form);
+    QCOMPARE(m_prompter->asked.size(), 1);
+    QCOMPARE(m_prompter->asked.first().caption, QStringLiteral("Error"));
+    QVERIFY2(m_prompter->asked.first().text.contains(QLatin1String("NOSUCH")), qPrintable(m_prompter->texts().join(u'\n')));
+    QVERIFY(!form->isLoaded(table::TTableForm::Mark::Fields));
+    QCOMPARE(form->FieldGrid->model()->rowCount(), 0);
+    form->PageControl->setCurrentWidget(form->TSData);
+    form->PageControl->setCurrentWidget(form->TSFields);
+    QCOMPARE(m_prompter->asked.size(), 1);
 }
 
 // A title click sorts the field list here (the source tabs follow that order); "PS" has no

@@ -30,6 +30,7 @@ class NavigatorBar;
 namespace table {
 
 class CellHint;
+struct LoadResult;
 class TableDefinition;
 class TableServices;
 
@@ -126,6 +127,8 @@ private:
     void loadExtendedInfo();
     void loadDdm();
     void showLoadError(const QString &text);
+    // One load with its grids detached meanwhile, inside the busy indication; its error box.
+    bool runLoad(const QList<QTableView *> &grids, const std::function<LoadResult()> &load);
     QString qualifiedTable() const;
     void createMemberAlias(db::Connection &c);
     void reconcile(const QList<db::DataSet::Conflict> &conflicts);

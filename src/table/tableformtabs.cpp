@@ -64,7 +64,7 @@ ui::MemTableModel *modelOf(QTableView *grid)
 // Fills a memory table with no grid told of each row: the grid's model is detached meanwhile.
 class Detached {
 public:
-    Detached(std::initializer_list<QTableView *> grids) : m_grids(grids)
+    explicit Detached(const QList<QTableView *> &grids) : m_grids(grids)
     {
         for (QTableView *g : m_grids) {
             m_tables << modelOf(g)->table();
@@ -226,22 +226,26 @@ void TTableForm::showLoadError(const QString &text)
                            QMessageBox::Ok);
 }
 
+bool TTableForm::runLoad(const QList<QTableView *> &grids, const std::function<LoadResult()> &load)
+{
+    ui::BusyScope busy(m_main);
+    LoadResult result;
+    {
+        Detached detached(grids);
+        result = load();
+    }
+    if (!result.loaded && !result.error.isEmpty())
+        showLoadError(result.error);
+    return result.loaded;
+}
+
 void TTableForm::LoadFieldList()
 {
     if (isLoaded(Mark::Fields))
         return;
     P_MasterKey->hide();
-    ui::BusyScope busy(m_main);
-    LoadResult result;
-    {
-        Detached detached{FieldGrid, MasterKeyGrid};
-        result = m_definition->loadFields(*DFields, *DMasterKey);
-    }
-    if (!result.loaded) {
-        if (!result.error.isEmpty())
-            showLoadError(result.error);
+    if (!runLoad({FieldGrid, MasterKeyGrid}, [this] { return m_definition->loadFields(*DFields, *DMasterKey); }))
         return;
-    }
     P_MasterKey->setVisible(DMasterKey->rowCount() > 0);
     modelOf(FieldGrid)->view().first();
     m_loaded[int(Mark::Fields)] = true;
@@ -273,17 +277,8 @@ void TTableForm::loadMembers()
 {
     if (isLoaded(Mark::Members))
         return;
-    ui::BusyScope busy(m_main);
-    LoadResult result;
-    {
-        Detached detached{MemberGrid};
-        result = m_definition->loadMembers(*DMembers);
-    }
-    if (!result.loaded) {
-        if (!result.error.isEmpty())
-            showLoadError(result.error);
+    if (!runLoad({MemberGrid}, [this] { return m_definition->loadMembers(*DMembers); }))
         return;
-    }
     modelOf(MemberGrid)->view().first();
     m_loaded[int(Mark::Members)] = true;
 }
@@ -296,17 +291,8 @@ void TTableForm::loadDependents()
         dependentChanged();
         return;
     }
-    ui::BusyScope busy(m_main);
-    LoadResult result;
-    {
-        Detached detached{LogicalGrid};
-        result = m_definition->loadDependents(*DIndex);
-    }
-    if (!result.loaded) {
-        if (!result.error.isEmpty())
-            showLoadError(result.error);
+    if (!runLoad({LogicalGrid}, [this] { return m_definition->loadDependents(*DIndex); }))
         return;
-    }
     m_loaded[int(Mark::Logic)] = true;
     if (modelOf(LogicalGrid)->rowCount() > 0)
         LogicalGrid->setCurrentIndex(LogicalGrid->model()->index(0, 0));
@@ -327,7 +313,7 @@ void TTableForm::dependentChanged()
     ui::BusyScope busy(m_main);
     bool rules = false;
     {
-        Detached detached{KeysGrid, SelectOmitGrid, GridSelectomit};
+        Detached detached({KeysGrid, SelectOmitGrid, GridSelectomit});
         m_definition->loadKeys(library, file, *DKeys);
         rules = m_definition->loadSelectOmit(library, file, *DSelectOmit);
     }
@@ -343,7 +329,7 @@ void TTableForm::loadExtendedInfo()
         bool rules = false;
         bool basedOn = false;
         {
-            Detached detached{SelectOmitGrid, GridSelectomit, GridPhisical};
+            Detached detached({SelectOmitGrid, GridSelectomit, GridPhisical});
             rules = m_definition->loadSelectOmit(m_library, m_file, *DSelectOmit);
             basedOn = m_definition->loadBasedOn(*DPhisicalFile);
         }
@@ -357,17 +343,8 @@ void TTableForm::loadDdm()
 {
     if (isLoaded(Mark::Ddmf))
         return;
-    ui::BusyScope busy(m_main);
-    LoadResult result;
-    {
-        Detached detached{DDMFGrid};
-        result = m_definition->loadDdm(*dDDMF);
-    }
-    if (!result.loaded) {
-        if (!result.error.isEmpty())
-            showLoadError(result.error);
+    if (!runLoad({DDMFGrid}, [this] { return m_definition->loadDdm(*dDDMF); }))
         return;
-    }
     m_loaded[int(Mark::Ddmf)] = true;
 }
 

@@ -10,6 +10,7 @@
 #include "support/scriptedprompter.h"
 #include "table/fieldgriddelegate.h"
 #include "table/tableform.h"
+#include "tablewindows.h"
 #include "testsupport.h"
 #include "ui/datasetmodel.h"
 #include "ui/memtablemodel.h"
@@ -52,13 +53,7 @@ private:
         m_main->OpenTable(file, QStringLiteral("ORVDEMO"), kind, attribute, QString());
         return tableOf(file);
     }
-    table::TTableForm *tableOf(const QString &file) const
-    {
-        for (ui::TMyChildForm *c : m_main->children())
-            if (auto *t = qobject_cast<table::TTableForm *>(c); t && t->fileName() == file)
-                return t;
-        return nullptr;
-    }
+    table::TTableForm *tableOf(const QString &file) const { return testsupport::tableWindow(*m_main, file); }
     static QString cell(QTableView *grid, int row, const QString &title)
     {
         for (int c = 0; c < grid->model()->columnCount(); ++c)

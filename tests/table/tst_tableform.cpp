@@ -6,6 +6,7 @@
 #include "support/scriptedprompter.h"
 #include "table/cellhint.h"
 #include "table/tableform.h"
+#include "tablewindows.h"
 #include "testsupport.h"
 #include "ui/datagridview.h"
 #include "ui/datasetmodel.h"
@@ -68,13 +69,7 @@ private:
         m_main->OpenTable(file, QStringLiteral("TLIB"), kind, attribute, description);
         return tableOf(file);
     }
-    table::TTableForm *tableOf(const QString &file) const
-    {
-        for (ui::TMyChildForm *c : m_main->children())
-            if (auto *t = qobject_cast<table::TTableForm *>(c); t && t->fileName() == file)
-                return t;
-        return nullptr;
-    }
+    table::TTableForm *tableOf(const QString &file) const { return testsupport::tableWindow(*m_main, file); }
     // Edits one cell through the model and leaves the row, as the grid does.
     static void edit(table::TTableForm &form, int row, int column, const QString &text)
     {

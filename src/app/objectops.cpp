@@ -14,6 +14,7 @@
 #include "ui/sqleditor.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -230,13 +231,14 @@ void TObjectOps::SearchObject()
 void TObjectOps::ClearQTemp()
 {
     // An upload or a source read works in QTEMP while it lets events run: clearing it then
-    // would pull its work file away. Refused rather than waited for.
-    if (m_session.runner().memberAliasBusy()) {
-        ui::showError(&m_main, QStringLiteral("QTEMP is in use by an upload or a source read. Clear it when that "
-                                              "has finished."));
-        return;
-    }
-    m_session.RunHostCommand(host::Format(host::CommandTemplate::ClearLibrary, {host::TempLibrary}));
+    // would pull its work file away, so the clear waits until that has finished.
+    QPointer<TObjectOps> self(this);
+    m_session.runner().WhenMemberAliasFree([self] {
+        if (self)
+            ui::guarded(&self->m_main, [&self] {
+                self->m_session.RunHostCommand(host::Format(host::CommandTemplate::ClearLibrary, {host::TempLibrary}));
+            });
+    });
 }
 
 void TObjectOps::RmtTimeLocal()

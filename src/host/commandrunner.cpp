@@ -2,8 +2,10 @@
 
 #include "sqltext/quoting.h"
 
+#include <QTimer>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace host {
 
@@ -170,6 +172,22 @@ CommandRunner::MemberAliasScope::MemberAliasScope(CommandRunner &runner) : m_run
     if (m_runner.m_memberAliasBusy)
         throw WorkMemberBusy();
     m_runner.m_memberAliasBusy = true;
+}
+
+CommandRunner::MemberAliasScope::~MemberAliasScope()
+{
+    m_runner.m_memberAliasBusy = false;
+    // The waiting work runs from the event loop, after the holder has finished.
+    for (std::function<void()> &work : std::exchange(m_runner.m_afterMemberAlias, {}))
+        QTimer::singleShot(0, std::move(work));
+}
+
+void CommandRunner::WhenMemberAliasFree(std::function<void()> work)
+{
+    if (m_memberAliasBusy)
+        m_afterMemberAlias.append(std::move(work));
+    else
+        work();
 }
 
 CommandRunner::CommandRunner(db::Connection &connection, bool sqlNaming)

@@ -124,10 +124,13 @@ public:
     // while they work. One at a time holds it; another is refused at once (WorkMemberBusy)
     // rather than waiting in a nested event loop.
     bool memberAliasBusy() const { return m_memberAliasBusy; }
+    // Runs work now when the work member is free, else from the event loop once it is
+    // released (work that empties QTEMP must not pull the alias away from under its user).
+    void WhenMemberAliasFree(std::function<void()> work);
     class MemberAliasScope {
     public:
         explicit MemberAliasScope(CommandRunner &runner);
-        ~MemberAliasScope() { m_runner.m_memberAliasBusy = false; }
+        ~MemberAliasScope();
         MemberAliasScope(const MemberAliasScope &) = delete;
         MemberAliasScope &operator=(const MemberAliasScope &) = delete;
 
@@ -140,6 +143,7 @@ private:
     bool m_sqlNaming;
     LogHook m_log;
     ProcessMessagesHook m_processMessages;
+    QList<std::function<void()>> m_afterMemberAlias; // waiting for the work member
     bool m_memberAliasBusy = false;
 };
 

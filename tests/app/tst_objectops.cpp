@@ -677,7 +677,7 @@ private slots:
         }
     }
 
-    // Asks nothing; refused while an upload or a source read works in QTEMP.
+    // Asks nothing; while an upload or a source read works in QTEMP it waits for it to end.
     void clearQTemp_data()
     {
         QTest::addColumn<bool>("memberBusy");
@@ -698,9 +698,13 @@ private slots:
         const QString error = testsupport::errorId(f.session->SQLConnection(), QStringLiteral("SELECT * FROM QTEMP.SCRATCH"));
         if (memberBusy) {
             QCOMPARE(f.sent, QStringList());
-            QCOMPARE(prompts.asked.size(), 1);
-            QVERIFY2(prompts.asked[0].text.contains(QLatin1String("QTEMP is in use")), qPrintable(prompts.asked[0].text));
             QCOMPARE(error, QString());
+            hold.reset(); // the upload or read ends
+            QCoreApplication::processEvents();
+            QCOMPARE(f.sent, QStringList{"CLRLIB QTEMP"});
+            QCOMPARE(prompts.texts(), QStringList());
+            QCOMPARE(testsupport::errorId(f.session->SQLConnection(), QStringLiteral("SELECT * FROM QTEMP.SCRATCH")),
+                     QStringLiteral("SQL0204"));
         } else {
             QCOMPARE(f.sent, QStringList{"CLRLIB QTEMP"});
             QCOMPARE(prompts.texts(), QStringList());

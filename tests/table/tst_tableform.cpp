@@ -507,7 +507,9 @@ void TestTableForm::closedWhileBusyOutlivesAction()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!destroyedInAction);
     // Closed once the action is done.
-    QTRY_VERIFY(sub.isNull());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(sub.isNull());
 }
 
 // A value typed in a cell whose editor is still open is a pending change too: closing asks.

@@ -1,6 +1,7 @@
 #include "app/fconnect.h"
 
-#include "app/namecheck.h"
+#include "host/namecheck.h"
+#include "ui/upperedit.h"
 #include "db/connection.h"
 #include "host/commandrunner.h"
 #include "ui/mainservices.h"
@@ -34,7 +35,7 @@ TFConnect::TFConnect(ui::MainServices &services, host::CommandRunner &runner, db
     m_library = new QLineEdit(this);
     m_library->setObjectName(QStringLiteral("E_LibName"));
     m_library->setMaxLength(50);
-    keepUpperCase(m_library);
+    ui::keepUpperCase(m_library);
     m_listButton = new QToolButton(this);
     m_listButton->setObjectName(QStringLiteral("SpeedButton1"));
     m_listButton->setText(QStringLiteral("..."));
@@ -103,7 +104,7 @@ void TFConnect::save()
     if (library.isEmpty())
         return problem(QStringLiteral("Specify the library"));
     // The library reaches CL commands and SQL: only a valid host name may pass.
-    if (const QString wrong = systemNameProblem(library, QStringLiteral("library")); !wrong.isEmpty())
+    if (const QString wrong = host::systemNameProblem(library, QStringLiteral("library")); !wrong.isEmpty())
         return problem(wrong);
     m_library->setText(library);
     accept();

@@ -441,15 +441,19 @@ table::TTableForm *TMainForm::newTableWindow(const QString &name, const QString 
 void TMainForm::OpenTable(const QString &name, const QString &library, QChar kind, QChar attribute,
                           const QString &description)
 {
-    table::TTableForm *form = newTableWindow(name, library, QString(), kind, attribute, description);
+    // The busy indications let events run: a close arriving meanwhile waits for the load.
+    const QPointer<table::TTableForm> form = newTableWindow(name, library, QString(), kind, attribute, description);
     // A host error while the fields are read is reported; the window stays, its list empty.
     if (form && attribute != u'A')
-        ui::guarded(form, [form] { form->LoadFieldList(); });
+        ui::guarded(form, [&form] {
+            ui::TMyChildForm::Running running(*form);
+            form->LoadFieldList();
+        });
 }
 
 void TMainForm::OpenMember(const QString &name, const QString &library, const QString &member)
 {
-    table::TTableForm *form = newTableWindow(name, library, member, u'F', u'P', QString());
+    const QPointer<table::TTableForm> form = newTableWindow(name, library, member, u'F', u'P', QString());
     if (form)
         form->action(QStringLiteral("ViewData"))->trigger();
 }

@@ -1,6 +1,7 @@
 #include "app/newnames.h"
 
-#include "app/namecheck.h"
+#include "host/namecheck.h"
+#include "ui/upperedit.h"
 #include "ui/prompt.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ QLineEdit *upperCaseEdit(QWidget *parent, const char *name, int limit)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(limit);
-    keepUpperCase(edit);
+    ui::keepUpperCase(edit);
     return edit;
 }
 
@@ -91,7 +92,7 @@ void TNewNames::accept()
         if (!(m_panels & panel))
             continue;
         const QString what = panel == NamePanel ? QStringLiteral("object") : QStringLiteral("library");
-        if (const QString wrong = systemNameProblem(check.first, what); !wrong.isEmpty()) {
+        if (const QString wrong = host::systemNameProblem(check.first, what); !wrong.isEmpty()) {
             ui::prompter().message(this, QMessageBox::Warning, QStringLiteral("Error"), wrong, QMessageBox::Ok,
                                    QMessageBox::Ok);
             check.second->setFocus();

@@ -40,12 +40,6 @@ QString dropWord(QChar attribute)
     }
 }
 
-// A physical file or table takes its logical files and views with it.
-bool dropTakesDependents(QChar attribute)
-{
-    return attribute == u'P' || attribute == u'S' || attribute == u'T';
-}
-
 QString objectOf(QTreeWidgetItem *node)
 {
     return node->text(0).trimmed();
@@ -123,11 +117,20 @@ void TObjectOps::Drop()
     if (statement.isEmpty())
         return;
     m_session.RunStatement(statement);
-    // The host dropped the file's logical files and views too: the alias is read again.
-    if (dropTakesDependents(attribute))
-        m_tree.RefreshAlias(TAliasTree::AliasNodeOf(node));
-    else
-        delete node;
+    if (attribute == u'A') {
+        delete node; // nothing is built over an alias
+        return;
+    }
+    // The host dropped the logical files and views built over it too, in whatever library:
+    // every loaded alias is read again.
+    QList<QTreeWidgetItem *> loaded;
+    QTreeWidget &tree = m_main.libTree();
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        for (int a = 0; a < tree.topLevelItem(i)->childCount(); ++a)
+            if (QTreeWidgetItem *alias = tree.topLevelItem(i)->child(a); alias->data(0, TAliasTree::LoadedRole).toBool())
+                loaded << alias;
+    for (QTreeWidgetItem *alias : loaded)
+        m_tree.RefreshAlias(alias);
 }
 
 TObjectOps::Target TObjectOps::selectedTarget() const
@@ -234,10 +237,16 @@ void TObjectOps::ClearQTemp()
     // would pull its work file away, so the clear waits until that has finished.
     QPointer<TObjectOps> self(this);
     m_session.runner().WhenMemberAliasFree([self] {
-        if (self)
-            ui::guarded(&self->m_main, [&self] {
-                self->m_session.RunHostCommand(host::Format(host::CommandTemplate::ClearLibrary, {host::TempLibrary}));
-            });
+        if (!self)
+            return;
+        // Another upload or read may have taken the work member before this ran: wait again.
+        if (self->m_session.runner().memberAliasBusy()) {
+            self->ClearQTemp();
+            return;
+        }
+        ui::guarded(&self->m_main, [&self] {
+            self->m_session.RunHostCommand(host::Format(host::CommandTemplate::ClearLibrary, {host::TempLibrary}));
+        });
     });
 }
 

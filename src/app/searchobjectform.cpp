@@ -1,6 +1,6 @@
 #include "app/searchobjectform.h"
 
-#include "app/namecheck.h"
+#include "ui/upperedit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +24,7 @@ TSearchObjectForm::TSearchObjectForm(const QTreeWidget &tree, std::function<void
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("E_Search"));
     m_search->setMaxLength(10);
-    keepUpperCase(m_search);
+    ui::keepUpperCase(m_search);
     label->setBuddy(m_search);
     auto *seekButton = new QPushButton(QStringLiteral("Seek"), this);
     seekButton->setObjectName(QStringLiteral("B_Seek"));

@@ -2,7 +2,7 @@
 
 #include "db/connection.h"
 #include "db/gridformats.h"
-#include "sqltext/ibmnames.h"
+#include "host/namecheck.h"
 #include "sqltext/quoting.h"
 #include "table/cellhint.h"
 #include "table/cellview.h"
@@ -177,9 +177,10 @@ void TTableForm::createMemberAlias(db::Connection &c)
 {
     if (m_member.isEmpty() || !m_memberAlias.isEmpty())
         return;
-    for (const QString &name : {m_library, m_file, m_member})
-        if (!sqltext::isSystemName(name))
-            throw db::DatabaseError(QStringLiteral("%1 is not a valid IBM i name.").arg(name));
+    const std::pair<QString, const char *> names[] = {{m_library, "library"}, {m_file, "file"}, {m_member, "member"}};
+    for (const auto &[name, what] : names)
+        if (const QString problem = host::systemNameProblem(name, QString::fromLatin1(what)); !problem.isEmpty())
+            throw db::DatabaseError(problem);
     // The member is read through an alias of this window's own in the data job's QTEMP.
     static int next = 0;
     const QString alias = QStringLiteral("ORVM%1").arg(++next, 6, 10, QLatin1Char('0'));

@@ -414,6 +414,43 @@ private slots:
         QVERIFY(f.aliasNode(alias.toLatin1().constData())->data(0, TAliasTree::LoadedRole).toBool());
     }
 
+    // Views and logical files built over a dropped file go with it on the host, whatever its
+    // kind and wherever they live: every loaded alias shows that.
+    void dropTakesDependentsInEveryLoadedAlias_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("dependentAlias");
+        QTest::addColumn<QString>("dependent");
+        QTest::newRow("view over a logical file")
+            << "CREATE VIEW ORVDEMO.OPENVIEW AS SELECT * FROM ORVDEMO.CUSTOPEN" << "Demo" << "Logical File"
+            << "CUSTOPEN" << "Demo" << "OPENVIEW";
+        QTest::newRow("view in another library") << "CREATE VIEW OTHER.XVIEW AS SELECT * FROM MYLIB.WORDS" << "My"
+                                                 << "SQL Tables" << "WORDS" << "Other" << "XVIEW";
+    }
+
+    void dropTakesDependentsInEveryLoadedAlias()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, alias);
+        QFETCH(QString, folder);
+        QFETCH(QString, dropped);
+        QFETCH(QString, dependentAlias);
+        QFETCH(QString, dependent);
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        testsupport::connect(f.dir.path())->executeDirect(setup);
+        f.main->aliasTree().LoadAliasObjects(f.aliasNode("Demo"));
+        f.main->aliasTree().RefreshAlias(f.aliasNode(dependentAlias.toLatin1().constData()));
+        QVERIFY(f.node(QStringLiteral("Others"), dependent, dependentAlias));
+        prompts.answers = {QMessageBox::Yes};
+        f.act(folder, dropped, "Drop", alias);
+        QVERIFY(!f.node(folder, dropped, alias));
+        QVERIFY(!f.node(QStringLiteral("Others"), dependent, dependentAlias));
+    }
+
     void droppingAnOtherObjectOnlyAsks()
     {
         testsupport::ScriptedPrompter prompts;
@@ -705,6 +742,14 @@ private slots:
             QCOMPARE(prompts.texts(), QStringList());
             QCOMPARE(testsupport::errorId(f.session->SQLConnection(), QStringLiteral("SELECT * FROM QTEMP.SCRATCH")),
                      QStringLiteral("SQL0204"));
+            // Taken again before the clear ran: it waits for that holder too.
+            f.sent.clear();
+            std::optional<host::CommandRunner::MemberAliasScope> first(std::in_place, f.session->runner());
+            f.main->action(QStringLiteral("ClearQTemp"))->trigger();
+            first.reset();
+            host::CommandRunner::MemberAliasScope second(f.session->runner());
+            QCoreApplication::processEvents();
+            QCOMPARE(f.sent, QStringList());
         } else {
             QCOMPARE(f.sent, QStringList{"CLRLIB QTEMP"});
             QCOMPARE(prompts.texts(), QStringList());

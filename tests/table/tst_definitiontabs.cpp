@@ -3,6 +3,7 @@
 // attributes, title sorts, Refresh and the double clicks.
 #include "app/mainform.h"
 #include "app/session.h"
+#include "host/commandrunner.h"
 #include "db/memtable.h"
 #include "output/sourceviewer.h"
 #include "support/modal.h"
@@ -46,6 +47,7 @@ private slots:
     void extendedInfo();
     void ddmAttributes();
     void refreshReloadsOnNextShowing();
+    void programClosedWhileTheFieldsLoad();
 
 private:
     table::TTableForm *open(const QString &file, QChar kind, QChar attribute)
@@ -314,6 +316,19 @@ void TestDefinitionTabs::refreshReloadsOnNextShowing()
     form->PageControl->setCurrentWidget(form->TSData);
     form->PageControl->setCurrentWidget(form->TSMembers);
     QCOMPARE(column(form->MemberGrid, QStringLiteral("Name")), (QStringList{"Y2024", "Y2025", "Y2026"}));
+}
+
+// The program is closed while a new window's busy indication lets events run: the window
+// goes once its field list is read, never under the load.
+void TestDefinitionTabs::programClosedWhileTheFieldsLoad()
+{
+    m_session->runner().SetLogHook([this](const QString &command) {
+        if (command.startsWith(QLatin1String("DSPFFD")))
+            QMetaObject::invokeMethod(m_main.get(), &QWidget::close, Qt::QueuedConnection);
+    });
+    m_main->OpenTable(QStringLiteral("CUSTMAST"), QStringLiteral("ORVDEMO"), u'F', u'P', QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_main->children().isEmpty());
 }
 
 QTEST_MAIN(TestDefinitionTabs)

@@ -1,8 +1,8 @@
-#include "app/namecheck.h"
+#include "host/namecheck.h"
 
 #include "sqltext/ibmnames.h"
 
-#include <QLineEdit>
+namespace host {
 
 QString systemNameProblem(const QString &name, const QString &what)
 {
@@ -15,11 +15,4 @@ QString systemNameProblem(const QString &name, const QString &what)
         .arg(name, what);
 }
 
-void keepUpperCase(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const int pos = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(pos);
-    });
-}
+} // namespace host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/connection.h"
+
+#include <memory>
+#include <mutex>
+#include <sql.h>
+
+namespace odbc {
+
+// The environment and connection handles of one host job. Cursors share it, so an open
+// cursor keeps the job until it is gone, and every call on it takes `mutex`.
+struct Session {
+    ~Session();
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    std::recursive_mutex mutex;
+};
+
+// The db interface over unixODBC, for real hosts through the IBM i Access ODBC Driver:
+// one SQLDriverConnect per job, the connection string built from the params (see
+// connectionstring.h). Parameters are always bound, never written into the text.
+class OdbcConnection : public db::Connection {
+public:
+    OdbcConnection() = default;
+    ~OdbcConnection() override;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override { return m_session != nullptr; }
+
+    qint64 executeDirect(const QString &statement, const db::Params &params = {}) override;
+    void prepare(const QString &statement) override;
+    std::unique_ptr<db::Cursor> openCursor(const QString &statement, const db::Params &params = {}) override;
+
+private:
+    std::shared_ptr<Session> session();
+
+    std::shared_ptr<Session> m_session;
+};
+
+} // namespace odbc

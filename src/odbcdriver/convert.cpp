@@ -163,7 +163,9 @@ template <typename T> SQLRETURN writeFloat(const QVariant &v, SQLPOINTER target,
     return SQL_SUCCESS;
 }
 
-SQLRETURN writeText(Handle &h, const QByteArray &bytes, bool terminate, SQLPOINTER target, SQLLEN bufferLength,
+// `terminator` is the size of the terminating character (none for binary data); wide text
+// is cut at whole characters.
+SQLRETURN writeText(Handle &h, const QByteArray &bytes, int terminator, SQLPOINTER target, SQLLEN bufferLength,
                     SQLLEN *indicator, qsizetype *offset)
 {
     qsizetype start = offset ? *offset : 0;
@@ -173,12 +175,12 @@ SQLRETURN writeText(Handle &h, const QByteArray &bytes, bool terminate, SQLPOINT
     const qsizetype remaining = bytes.size() - start;
     if (indicator)
         *indicator = SQLLEN(remaining);
-    const qsizetype room = std::max<qsizetype>(0, bufferLength - (terminate ? 1 : 0));
+    const qsizetype unit = std::max(terminator, 1);
+    const qsizetype room = std::max<qsizetype>(0, bufferLength - terminator) / unit * unit;
     const qsizetype n = std::min(remaining, room);
-    if (target && bufferLength > 0) {
+    if (target && bufferLength >= terminator && bufferLength > 0) {
         memcpy(target, bytes.constData() + start, size_t(n));
-        if (terminate)
-            static_cast<char *>(target)[n] = '\0';
+        memset(static_cast<char *>(target) + n, 0, size_t(terminator));
     }
     const bool whole = n == remaining && (target || remaining == 0);
     if (offset)
@@ -274,9 +276,14 @@ SQLRETURN writeValue(Handle &h, const QVariant &value, const db::ColumnInfo &col
     SQLRETURN rc = SQL_SUCCESS;
     switch (cType) {
     case SQL_C_CHAR:
-        return writeText(h, textOf(value), true, target, bufferLength, indicator, offset);
+        return writeText(h, textOf(value), 1, target, bufferLength, indicator, offset);
+    case SQL_C_WCHAR: {
+        const QString text = QString::fromUtf8(textOf(value));
+        return writeText(h, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), 2, target,
+                         bufferLength, indicator, offset);
+    }
     case SQL_C_BINARY:
-        return writeText(h, textOf(value), false, target, bufferLength, indicator, offset);
+        return writeText(h, textOf(value), 0, target, bufferLength, indicator, offset);
     case SQL_C_SHORT:
     case SQL_C_SSHORT:
         rc = writeInteger<SQLSMALLINT>(h, value, target, indicator);
@@ -375,9 +382,16 @@ QVariant parameterValue(const ParamBinding &p)
     const void *v = p.value;
     switch (p.cType) {
     case SQL_C_CHAR:
+    case SQL_C_WCHAR:
     case SQL_C_DEFAULT: {
-        const char *c = static_cast<const char *>(v);
-        const QString text = ind == SQL_NTS ? QString::fromUtf8(c) : QString::fromUtf8(c, ind);
+        QString text;
+        if (p.cType == SQL_C_WCHAR) {
+            const auto *w = static_cast<const char16_t *>(v);
+            text = ind == SQL_NTS ? QString::fromUtf16(w) : QString::fromUtf16(w, ind / 2);
+        } else {
+            const char *c = static_cast<const char *>(v);
+            text = ind == SQL_NTS ? QString::fromUtf8(c) : QString::fromUtf8(c, ind);
+        }
         bool ok = false;
         if (p.sqlType == SQL_INTEGER || p.sqlType == SQL_SMALLINT || p.sqlType == SQL_BIGINT) {
             const qint64 n = text.trimmed().toLongLong(&ok);

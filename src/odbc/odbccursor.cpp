@@ -84,6 +84,8 @@ void OdbcCursor::bindColumns()
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(m_blockRows), 0)))
         m_blockRows = 1;
     SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0);
+    m_rowStatus.assign(m_blockRows, SQL_ROW_SUCCESS);
+    SQLSetStmtAttr(h, SQL_ATTR_ROW_STATUS_PTR, m_rowStatus.data(), 0);
     for (size_t i = 0; i < m_bound.size(); ++i) {
         Column &c = m_bound[i];
         const db::ColumnInfo &info = m_columns[qsizetype(i)];
@@ -148,6 +150,13 @@ void OdbcCursor::fetchBlock()
     if (!SQL_SUCCEEDED(rc)) {
         m_done = true;
         m_statement->fail(QStringLiteral("The ODBC driver could not read the next rows."));
+    }
+    // A row the driver could not deliver must not pass for one with empty values.
+    for (SQLULEN r = 0; r < m_fetched && r < m_rowStatus.size(); ++r) {
+        if (m_rowStatus[r] == SQL_ROW_ERROR) {
+            m_done = true;
+            m_statement->fail(QStringLiteral("The ODBC driver could not read row %1 of a block.").arg(r + 1));
+        }
     }
     if (m_fetched < m_blockRows)
         m_done = true;

@@ -57,6 +57,7 @@ private:
     SQLULEN m_blockRows;
     bool m_trimChar;
     SQLULEN m_fetched = 0;
+    std::vector<SQLUSMALLINT> m_rowStatus; // per row of the block, as the driver reports it
     SQLULEN m_next = 0;
     bool m_done = false;
 };

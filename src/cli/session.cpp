@@ -4,12 +4,30 @@
 #include "emulator/emuconnection.h"
 #include "emulator/hoststore.h"
 #include "emulator/job.h"
+#include "odbc/datasources.h"
+#include "odbc/odbcconnection.h"
 
 namespace cli {
 
 std::unique_ptr<db::Connection> openConnection(const Options &options)
 {
-    auto connection = std::make_unique<emu::EmuConnection>(client::dataDirectory(options.dataDir));
+    const QString dataDir = client::dataDirectory(options.dataDir);
+    const QString system = options.system.trimmed();
+    // A system the data directory does not hold may be a data source of the ODBC driver
+    // manager: a real IBM i, or the embedded host through its own driver.
+    if (!system.isEmpty() && system.compare(u"*DEFAULT", Qt::CaseInsensitive) != 0 &&
+        !emu::HostStore::systems(dataDir).contains(system.toUpper())) {
+        if (const odbc::DataSource ds = odbc::findDataSource(system); !ds.name.isEmpty()) {
+            auto connection = std::make_unique<odbc::OdbcConnection>();
+            connection->setParam(QStringLiteral("DSN"), ds.name);
+            connection->setParam(QStringLiteral("Trim Char"), QStringLiteral("True"));
+            connection->setParam(QStringLiteral("Naming"),
+                                 options.systemNaming ? QStringLiteral("system") : QStringLiteral("sql"));
+            connection->open();
+            return connection;
+        }
+    }
+    auto connection = std::make_unique<emu::EmuConnection>(dataDir);
     connection->setParam(QStringLiteral("Database"), options.system);
     connection->setParam(QStringLiteral("Trim Char"), QStringLiteral("True"));
     connection->setParam(QStringLiteral("Naming"),

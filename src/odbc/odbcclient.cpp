@@ -1,5 +1,7 @@
 #include "odbc/odbcclient.h"
 
+#include "odbc/datasources.h"
+
 #include "odbc/connectionstring.h"
 #include "odbc/diagnostics.h"
 #include "odbc/odbcconnection.h"
@@ -138,25 +140,9 @@ bool OdbcClient::isIbmiDriver(const QString &driver)
 QStringList OdbcClient::systemNames() const
 {
     QStringList names;
-    SQLHENV env = SQL_NULL_HENV;
-    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0);
-        SQLUSMALLINT direction = SQL_FETCH_FIRST;
-        for (int guard = 0; guard < 10000; ++guard) {
-            SQLCHAR dsn[SQL_MAX_DSN_LENGTH + 1] = {};
-            SQLCHAR driver[512] = {};
-            SQLSMALLINT dsnLength = 0;
-            SQLSMALLINT driverLength = 0;
-            if (!SQL_SUCCEEDED(SQLDataSources(env, direction, dsn, sizeof dsn, &dsnLength, driver, sizeof driver,
-                                              &driverLength)))
-                break;
-            direction = SQL_FETCH_NEXT;
-            // unixODBC gives the DSN's driver as its description.
-            if (isIbmiDriver(QString::fromUtf8(reinterpret_cast<const char *>(driver))))
-                names << QString::fromUtf8(reinterpret_cast<const char *>(dsn));
-        }
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
+    for (const DataSource &ds : dataSources())
+        if (isIbmiDriver(ds.driver))
+            names << ds.name;
     for (const QString &extra : m_extra)
         if (!names.contains(extra, Qt::CaseInsensitive))
             names << extra;

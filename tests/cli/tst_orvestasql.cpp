@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtTest>
@@ -130,6 +132,8 @@ private slots:
     void uploadRefusesBadNamesBeforeAnyCommand_data();
     void uploadRefusesBadNamesBeforeAnyCommand();
     void uploadReportsTheHostsError();
+    void systemThroughOdbc_data();
+    void systemThroughOdbc();
 
 private:
     Run run(const QStringList &args, const QByteArray &input = {});
@@ -474,6 +478,54 @@ void TestOrvestaSql::unknownSystem()
     QVERIFY2(r.err.contains(QStringLiteral("not configured")), qPrintable(r.err));
     // Naming a system never creates one.
     QVERIFY(!QFile::exists(emu::HostStore::storePath(dataDir(), QStringLiteral("NOSYS"))));
+}
+
+// A system that is not an embedded store but an ODBC data source is reached through the
+// driver manager: here the embedded host's own driver, under a DSN of a private odbc.ini.
+void TestOrvestaSql::systemThroughOdbc_data()
+{
+    QTest::addColumn<QString>("naming");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // in the output, or in the error when exitCode is 1
+    QTest::newRow("sql naming") << "sql" << "SELECT COUNT(*) AS N FROM ORVDEMO.CUSTMAST" << 0 << "N\r\n%1\r\n";
+    QTest::newRow("system naming") << "sys" << "SELECT COUNT(*) AS N FROM ORVDEMO/CUSTMAST" << 0 << "N\r\n%1\r\n";
+    QTest::newRow("host error") << "sql" << "SELECT * FROM ORVDEMO.NOSUCH" << 1 << "Message id: SQL0204";
+}
+
+void TestOrvestaSql::systemThroughOdbc()
+{
+    QFETCH(QString, naming);
+    QFETCH(QString, statement);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    testsupport::DataDir hostDir; // the DSN's host, apart from the --data-dir of the run
+    QTemporaryDir ini;
+    QVERIFY(ini.isValid());
+    const QString driver = QStringLiteral("Orvesta Embedded IBM i");
+    QVERIFY(testsupport::writeBytes(ini.filePath(QStringLiteral("odbcinst.ini")),
+                                    QStringLiteral("[%1]\nDriver=%2\n").arg(driver, QStringLiteral(ORVESTA_ODBC_DRIVER)).toUtf8()));
+    QVERIFY(testsupport::writeBytes(ini.filePath(QStringLiteral("odbc.ini")),
+                                    QStringLiteral("[EMBDEMO]\nDriver=%1\nDATADIR=%2\n").arg(driver, hostDir.path()).toUtf8()));
+    // Only these files, never the machine's.
+    qputenv("ODBCSYSINI", QFile::encodeName(ini.path()));
+    qputenv("ODBCINI", QFile::encodeName(ini.filePath(QStringLiteral("odbc.ini"))));
+    const auto restore = qScopeGuard([] {
+        qunsetenv("ODBCSYSINI");
+        qunsetenv("ODBCINI");
+    });
+    const QString customers =
+        testsupport::value(*testsupport::connect(hostDir.path()), QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST"))
+            .toString();
+    const Run r = run({QStringLiteral("--system"), QStringLiteral("EMBDEMO"), QStringLiteral("--naming"), naming,
+                       QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("-c"), statement});
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(r.out, expected.arg(customers));
+    else
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+    // The run's own data directory got no store of that name.
+    QVERIFY(!QFile::exists(emu::HostStore::storePath(dataDir(), QStringLiteral("EMBDEMO"))));
 }
 
 QTEST_GUILESS_MAIN(TestOrvestaSql)

@@ -55,6 +55,14 @@ QList<db::Row> allRows(db::Cursor &cursor, int block)
     return all;
 }
 
+// One row per naming convention.
+void namingRows()
+{
+    QTest::addColumn<bool>("systemNaming");
+    QTest::newRow("sql naming") << false;
+    QTest::newRow("system naming") << true;
+}
+
 // The message id of what `f` throws; "" when it succeeds.
 template <typename F> QString errorIdOf(F f)
 {
@@ -213,9 +221,7 @@ void TestOdbcEmbedded::sameValueKinds()
 
 void TestOdbcEmbedded::dataSetPacketsAndApply_data()
 {
-    QTest::addColumn<bool>("systemNaming");
-    QTest::newRow("sql naming") << false;
-    QTest::newRow("system naming") << true;
+    namingRows();
 }
 
 // Packets of a DataSet and its applied changes: the same through both connections, and
@@ -265,9 +271,7 @@ void TestOdbcEmbedded::dataSetPacketsAndApply()
 
 void TestOdbcEmbedded::commandRunner_data()
 {
-    QTest::addColumn<bool>("systemNaming");
-    QTest::newRow("sql naming") << false;
-    QTest::newRow("system naming") << true;
+    namingRows();
 }
 
 // The runner's three ways of talking to the host, once over each connection.

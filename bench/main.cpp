@@ -4,6 +4,7 @@
 #include "gridbenches.h"
 #include "harness.h"
 #include "historybench.h"
+#include "odbcbench.h"
 #include "searchbench.h"
 #include "tablebenches.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
         outcomes << bench::benchOpen(connection, file);
         outcomes << bench::benchScroll(connection, file);
         outcomes << bench::benchCount(connection, file);
+        outcomes << bench::benchOdbcFetch(connection, dir.path(), file);
         out << "Copying the rows into a plain SQLite table ..." << Qt::endl;
         const bench::PlainCopy plain = bench::createPlainCopy(file);
         out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;

@@ -69,7 +69,8 @@ void OdbcCursor::describe()
         c.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), std::min<SQLSMALLINT>(nameLength, 255));
         c.typeName = QString::fromLatin1(t.typeName);
         c.length = int(std::min<SQLULEN>(size, 0x7fffffff));
-        c.scale = digits;
+        // Only decimals carry a scale; for a timestamp ODBC gives its fraction digits.
+        c.scale = t.binding == Binding::Decimal ? digits : 0;
         c.nullable = nullable != SQL_NO_NULLS;
         c.nativeSize = nativeSize(c);
         m_columns.append(c);

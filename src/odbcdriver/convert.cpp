@@ -163,8 +163,8 @@ template <typename T> SQLRETURN writeFloat(const QVariant &v, SQLPOINTER target,
     return SQL_SUCCESS;
 }
 
-// `terminator` is the size of the terminating character (none for binary data); wide text
-// is cut at whole characters.
+// `terminator` bytes of zero end the text (0 for binary data, 2 for UTF-16); only whole
+// units of that size are written.
 SQLRETURN writeText(Handle &h, const QByteArray &bytes, int terminator, SQLPOINTER target, SQLLEN bufferLength,
                     SQLLEN *indicator, qsizetype *offset)
 {
@@ -175,10 +175,11 @@ SQLRETURN writeText(Handle &h, const QByteArray &bytes, int terminator, SQLPOINT
     const qsizetype remaining = bytes.size() - start;
     if (indicator)
         *indicator = SQLLEN(remaining);
-    const qsizetype unit = std::max(terminator, 1);
-    const qsizetype room = std::max<qsizetype>(0, bufferLength - terminator) / unit * unit;
+    qsizetype room = std::max<qsizetype>(0, bufferLength - terminator);
+    if (terminator > 1)
+        room -= room % terminator;
     const qsizetype n = std::min(remaining, room);
-    if (target && bufferLength >= terminator && bufferLength > 0) {
+    if (target && bufferLength >= terminator) {
         memcpy(target, bytes.constData() + start, size_t(n));
         memset(static_cast<char *>(target) + n, 0, size_t(terminator));
     }
@@ -279,8 +280,8 @@ SQLRETURN writeValue(Handle &h, const QVariant &value, const db::ColumnInfo &col
         return writeText(h, textOf(value), 1, target, bufferLength, indicator, offset);
     case SQL_C_WCHAR: {
         const QString text = QString::fromUtf8(textOf(value));
-        return writeText(h, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), 2, target,
-                         bufferLength, indicator, offset);
+        const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+        return writeText(h, utf16, int(sizeof(SQLWCHAR)), target, bufferLength, indicator, offset);
     }
     case SQL_C_BINARY:
         return writeText(h, textOf(value), 0, target, bufferLength, indicator, offset);
@@ -370,6 +371,27 @@ SQLLEN elementBytes(SQLSMALLINT cType, const db::ColumnInfo &column, SQLLEN buff
     }
 }
 
+namespace {
+
+// Text bound for a numeric parameter is taken as the number it spells.
+QVariant textParameter(const ParamBinding &p, const QString &text)
+{
+    bool ok = false;
+    if (p.sqlType == SQL_INTEGER || p.sqlType == SQL_SMALLINT || p.sqlType == SQL_BIGINT) {
+        const qint64 n = text.trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    if (p.sqlType == SQL_DOUBLE || p.sqlType == SQL_FLOAT || p.sqlType == SQL_REAL) {
+        const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (ok)
+            return d;
+    }
+    return text;
+}
+
+} // namespace
+
 QVariant parameterValue(const ParamBinding &p)
 {
     if (p.ioType != SQL_PARAM_INPUT)
@@ -382,28 +404,14 @@ QVariant parameterValue(const ParamBinding &p)
     const void *v = p.value;
     switch (p.cType) {
     case SQL_C_CHAR:
-    case SQL_C_WCHAR:
     case SQL_C_DEFAULT: {
-        QString text;
-        if (p.cType == SQL_C_WCHAR) {
-            const auto *w = static_cast<const char16_t *>(v);
-            text = ind == SQL_NTS ? QString::fromUtf16(w) : QString::fromUtf16(w, ind / 2);
-        } else {
-            const char *c = static_cast<const char *>(v);
-            text = ind == SQL_NTS ? QString::fromUtf8(c) : QString::fromUtf8(c, ind);
-        }
-        bool ok = false;
-        if (p.sqlType == SQL_INTEGER || p.sqlType == SQL_SMALLINT || p.sqlType == SQL_BIGINT) {
-            const qint64 n = text.trimmed().toLongLong(&ok);
-            if (ok)
-                return n;
-        }
-        if (p.sqlType == SQL_DOUBLE || p.sqlType == SQL_FLOAT || p.sqlType == SQL_REAL) {
-            const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-            if (ok)
-                return d;
-        }
-        return text;
+        const char *c = static_cast<const char *>(v);
+        return textParameter(p, ind == SQL_NTS ? QString::fromUtf8(c) : QString::fromUtf8(c, ind));
+    }
+    case SQL_C_WCHAR: {
+        const auto *w = static_cast<const char16_t *>(v);
+        const QString text = ind == SQL_NTS ? QString::fromUtf16(w) : QString::fromUtf16(w, ind / 2);
+        return textParameter(p, text);
     }
     case SQL_C_SHORT:
     case SQL_C_SSHORT:

@@ -12,6 +12,12 @@ namespace odbcdrv {
 
 namespace {
 
+// SQLSTATE 22018: the value does not convert to the type the application asked for.
+[[noreturn]] void throwNotConvertible()
+{
+    throw DriverError("22018", QStringLiteral("Invalid character value for the conversion asked for."));
+}
+
 struct TypeRecord {
     const char *name;
     SQLSMALLINT sqlType;
@@ -84,7 +90,7 @@ Stamp stampOf(const QVariant &v)
     }
     if (auto s = parseStamp(v.toString()))
         return *s;
-    throw DriverError("22018", QStringLiteral("Invalid character value for cast specification."));
+    throwNotConvertible();
 }
 
 QByteArray textOf(const QVariant &v)
@@ -125,7 +131,7 @@ Whole wholeOf(const QVariant &v)
     const double d = v.typeId() == QMetaType::Double ? (ok = true, v.toDouble())
                                                      : QLocale::c().toDouble(v.toString().trimmed(), &ok);
     if (!ok || !std::isfinite(d))
-        throw DriverError("22018", QStringLiteral("Invalid character value for cast specification."));
+        throwNotConvertible();
     const long double t = std::trunc(static_cast<long double>(d));
     return {t, t != static_cast<long double>(d)};
 }
@@ -155,7 +161,7 @@ template <typename T> SQLRETURN writeFloat(const QVariant &v, SQLPOINTER target,
                          ? (ok = true, v.toDouble())
                          : QLocale::c().toDouble(v.toString().trimmed(), &ok);
     if (!ok)
-        throw DriverError("22018", QStringLiteral("Invalid character value for cast specification."));
+        throwNotConvertible();
     if (target)
         *static_cast<T *>(target) = static_cast<T>(d);
     if (indicator)
@@ -197,7 +203,7 @@ SQLRETURN writeDate(const QVariant &v, SQLPOINTER target, SQLLEN *indicator)
 {
     const Stamp s = stampOf(v);
     if (!s.date.isValid())
-        throw DriverError("22018", QStringLiteral("Invalid character value for cast specification."));
+        throwNotConvertible();
     if (auto *d = static_cast<SQL_DATE_STRUCT *>(target)) {
         d->year = SQLSMALLINT(s.date.year());
         d->month = SQLUSMALLINT(s.date.month());
@@ -212,7 +218,7 @@ SQLRETURN writeTime(const QVariant &v, SQLPOINTER target, SQLLEN *indicator)
 {
     const Stamp s = stampOf(v);
     if (!s.hasTime)
-        throw DriverError("22018", QStringLiteral("Invalid character value for cast specification."));
+        throwNotConvertible();
     if (auto *t = static_cast<SQL_TIME_STRUCT *>(target)) {
         t->hour = SQLUSMALLINT(s.hour);
         t->minute = SQLUSMALLINT(s.minute);

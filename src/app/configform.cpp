@@ -2,6 +2,7 @@
 
 #include "host/mas400.h"
 #include "ui/prompt.h"
+#include "ui/upperedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,20 +15,6 @@
 #include <QTreeWidget>
 
 using namespace ui;
-
-namespace {
-
-// Upper-case as typed, like the host's name fields.
-void upperCase(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const int pos = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(pos);
-    });
-}
-
-} // namespace
 
 TConfigForm::TConfigForm(ConfigFile &config, host::TmAS400 &as400, ConfigHost &host, QWidget *parent,
                          const QString &systemOverride)
@@ -62,7 +49,7 @@ void TConfigForm::connectControls()
     });
     connect(m_cobolComments, &QCheckBox::clicked, this, [this](bool on) { m_cobolEmpty->setEnabled(on); });
     connect(m_ddsComments, &QCheckBox::clicked, this, [this](bool on) { m_ddsEmpty->setEnabled(on); });
-    upperCase(m_packedSel);
+    ui::keepUpperCase(m_packedSel);
     connect(m_fontName, &QComboBox::activated, this, [this] { updatePreview(); });
     connect(m_fontSize, &QSpinBox::valueChanged, this, [this] { updatePreview(); });
     connect(m_updatePreview, &QPushButton::clicked, this, [this] { updatePreview(); });

@@ -4,6 +4,7 @@
 #include "host/sourceupload.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
+#include "ui/upperedit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,28 +12,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
-
-// Turns what is typed into capitals as it is typed; the names are checked by the upload.
-class CapitalsValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QLineEdit *nameEdit(QWidget *parent, QFormLayout *form, const QString &name, const QString &label)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(10);
-    edit->setValidator(new CapitalsValidator(edit));
+    ui::keepUpperCase(edit); // the names are checked by the upload
     form->addRow(label, edit);
     return edit;
 }

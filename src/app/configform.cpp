@@ -4,17 +4,42 @@
 #include "ui/prompt.h"
 #include "ui/upperedit.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 using namespace ui;
+
+namespace {
+
+// What a system is, kept on its list entry.
+constexpr int SystemKindRole = Qt::UserRole + 1;
+
+// The open list shows each system with what serves it; the closed box shows the name alone.
+class SystemItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString kind = index.data(SystemKindRole).toString();
+        if (!kind.isEmpty())
+            option->text += QStringLiteral("    (") + kind + u')';
+    }
+};
+
+} // namespace
 
 TConfigForm::TConfigForm(ConfigFile &config, host::TmAS400 &as400, ConfigHost &host, QWidget *parent,
                          const QString &systemOverride)
@@ -33,6 +58,8 @@ TConfigForm::TConfigForm(ConfigFile &config, host::TmAS400 &as400, ConfigHost &h
 
 void TConfigForm::connectControls()
 {
+    m_system->view()->setItemDelegate(new SystemItemDelegate(m_system));
+    connect(m_system, &QComboBox::currentIndexChanged, this, [this] { showSystemKind(); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { showPage(item->text(0)); });
     // The page tree stays fully expanded.
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { item->setExpanded(true); });
@@ -104,11 +131,27 @@ void TConfigForm::fillSystems()
     const QString selected = m_system->currentText();
     QStringList systems;
     host::GetSystemList(m_as400.Client(), systems);
-    m_system->clear();
-    m_system->addItems(systems);
+    setSystemList(systems);
     const int i = m_system->findText(selected);
     if (i >= 0)
         m_system->setCurrentIndex(i);
+}
+
+void TConfigForm::setSystemList(const QStringList &systems)
+{
+    m_system->clear();
+    for (const QString &name : systems) {
+        const QString kind = m_host.systemDescription(name);
+        m_system->addItem(name);
+        m_system->setItemData(m_system->count() - 1, kind, SystemKindRole);
+        m_system->setItemData(m_system->count() - 1, kind, Qt::ToolTipRole);
+    }
+}
+
+void TConfigForm::showSystemKind()
+{
+    const QString kind = m_system->currentData(SystemKindRole).toString();
+    m_systemKind->setText(kind.isEmpty() ? QString() : QStringLiteral("Served by the ") + kind);
 }
 
 void TConfigForm::LoadSettings()
@@ -134,8 +177,7 @@ void TConfigForm::LoadSettings()
         }
         host::GetSystemList(m_as400.Client(), systems);
     }
-    m_system->clear();
-    m_system->addItems(systems);
+    setSystemList(systems);
 
     m_as400.SetSysName(wanted);
     QString name = m_as400.SystemName();
@@ -251,6 +293,11 @@ void TConfigForm::okClicked()
                                QStringLiteral("Changing current system will close all opened windows. \r\nContinue?"),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) {
+            reject();
+            return;
+        }
+        // Cancelling the sign-on leaves the program on its current system.
+        if (!m_host.signOn(selected)) {
             reject();
             return;
         }

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +35,10 @@ public:
     virtual void applyConfigToChildren() = 0;
     // Ends the program at once (no host system can be found and the user gave up).
     virtual void abortProgram() = 0;
+    // Signs on to a system before it is chosen; false when the user cancelled.
+    virtual bool signOn(const QString &system) = 0;
+    // How the system list marks a system ("embedded host", "ODBC: driver").
+    virtual QString systemDescription(const QString &system) const = 0;
 };
 
 // The configuration dialog: a tree of pages on the left, OK and Cancel at the bottom. It
@@ -68,6 +73,8 @@ private:
     void buildLayout();
     void connectControls();
     void fillSystems();
+    void setSystemList(const QStringList &systems);
+    void showSystemKind();
     void updatePreview();
     void okClicked();
     QWidget *page(const QString &caption) const;
@@ -86,6 +93,7 @@ private:
     QTreeWidget *m_tree = nullptr;
     QStackedWidget *m_pages = nullptr;
     QComboBox *m_system = nullptr;
+    QLabel *m_systemKind = nullptr;
     QComboBox *m_naming = nullptr;
     QCheckBox *m_logging = nullptr;
     QLineEdit *m_logFile = nullptr;

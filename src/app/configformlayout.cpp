@@ -91,6 +91,9 @@ void TConfigForm::buildLayout()
     m_system->setObjectName(QStringLiteral("CB_System"));
     m_system->setToolTip(QStringLiteral("Select the remote to connect to"));
     conn->addRow(QStringLiteral("Select As400 System"), m_system);
+    m_systemKind = new QLabel(general);
+    m_systemKind->setObjectName(QStringLiteral("L_SystemKind"));
+    conn->addRow(QString(), m_systemKind);
     m_naming = new QComboBox(general);
     m_naming->setObjectName(QStringLiteral("CB_Naming"));
     m_naming->addItems({QStringLiteral("SQL=SQL Convention"), QStringLiteral("SYS=SYSTEM Convention")});

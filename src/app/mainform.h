@@ -84,6 +84,8 @@ public:
     void installWheelHook() override;
     void applyConfigToChildren() override { postApplyConfig(); }
     void abortProgram() override;
+    bool signOn(const QString &system) override;
+    QString systemDescription(const QString &system) const override;
 
     // The ShowQuery action: a new query window.
     sql::TQueryForm *ShowQuery();

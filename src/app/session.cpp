@@ -1,7 +1,11 @@
 #include "app/session.h"
 
-#include "emulator/emuclient.h"
-#include "emulator/emuconnection.h"
+#include "app/keychainvault.h"
+#include "app/signon.h"
+#include "app/systemconnection.h"
+#include "app/systemsclient.h"
+#include "odbc/datasources.h"
+#include "odbc/odbcconnection.h"
 #include "host/commandrunner.h"
 #include "host/logger.h"
 #include "ui/editorprinter.h"
@@ -10,13 +14,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace {
 
 // Both connections are set up alike; only "Trim Char" differs.
-std::unique_ptr<db::Connection> makeConnection(const QString &dataDir, bool trimChar)
+std::unique_ptr<db::Connection> makeConnection(const QString &dataDir, bool trimChar,
+                                               std::function<bool(const QString &)> isEmbedded,
+                                               std::function<QString()> naming)
 {
-    auto c = std::make_unique<emu::EmuConnection>(dataDir);
+    auto c = std::make_unique<SystemConnection>(dataDir, std::move(isEmbedded), std::move(naming));
     const std::pair<const char *, const char *> params[] = {{"DriverName", "CA400"},
                                                             {"ConnectionName", "Orvesta"},
                                                             {"LoginPrompt", "False"},
@@ -39,10 +46,19 @@ std::unique_ptr<db::Connection> makeConnection(const QString &dataDir, bool trim
     return c;
 }
 
+QStringList splitNames(const QString &list)
+{
+    QStringList names;
+    for (const QString &name : list.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    return names;
+}
+
 } // namespace
 
 Session::Session(const QString &dataDir, SessionOptions options)
-    : Session(dataDir, std::make_unique<emu::EmuClient>(dataDir), options)
+    : Session(dataDir, nullptr, options)
 {
 }
 
@@ -50,6 +66,27 @@ Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> cli
     : m_dataDir(dataDir), m_readOnly(options.readOnly),
       m_config(QDir(dataDir).filePath(QStringLiteral("Orvesta.cfg"))), m_settings(m_config), m_client(std::move(client))
 {
+    if (!m_client) {
+        auto systems = std::make_unique<SystemsClient>(
+            dataDir, [this] { return splitNames(m_settings.text(ui::Setting::OdbcDataSources)); });
+        m_systems = systems.get();
+        m_client = std::move(systems);
+    }
+    PasswordVault *vault = options.vault;
+    if (!vault) {
+        m_ownVault = std::make_unique<KeychainVault>();
+        vault = m_ownVault.get();
+    }
+    m_signOn = std::make_unique<SignOn>(*vault, [this](const QString &system, const QString &user,
+                                                       const QString &password) {
+        // A job of its own proves the sign-on; the program's jobs then open with it.
+        odbc::OdbcConnection probe;
+        probe.setParam(QStringLiteral("DSN"), system);
+        probe.setParam(QStringLiteral("UID"), user);
+        probe.setParam(QStringLiteral("PWD"), password);
+        probe.open();
+        probe.close();
+    });
     m_config.setReadOnly(m_readOnly);
     m_history.setReadOnly(m_readOnly);
     // Before anyone reads the settings, and above all before the defaults are written.
@@ -59,8 +96,10 @@ Session::Session(const QString &dataDir, std::unique_ptr<client::HostClient> cli
     // dialog asks the user to set one up.
     m_as400 = std::make_unique<host::TmAS400>(*m_client, QStringLiteral("AS400"), [](host::TCustom400 *) {});
     m_as400->OnError = nullptr;
-    m_sql = makeConnection(dataDir, true);
-    m_data = makeConnection(dataDir, false);
+    const auto isEmbedded = [this](const QString &system) { return !isOdbcSystem(system); };
+    const auto naming = [this] { return sqlNaming() ? QStringLiteral("sql") : QStringLiteral("system"); };
+    m_sql = makeConnection(dataDir, true, isEmbedded, naming);
+    m_data = makeConnection(dataDir, false, isEmbedded, naming);
     m_runner = std::make_unique<host::CommandRunner>(*m_sql);
     m_logger = std::make_unique<host::TLogger>();
     m_runner->SetLogHook([this](const QString &command) { logCommand(command); });
@@ -87,11 +126,52 @@ void Session::logCommand(const QString &command)
     m_logger->WriteLine(command);
 }
 
+bool Session::isOdbcSystem(const QString &system) const
+{
+    return m_systems && m_systems->kind(system) == SystemKind::Odbc;
+}
+
+QString Session::systemDescription(const QString &system) const
+{
+    return m_systems ? m_systems->description(system) : QString();
+}
+
 void Session::setDatabase(const QString &system)
 {
     m_system = system;
-    m_sql->setParam(QStringLiteral("Database"), system);
-    m_data->setParam(QStringLiteral("Database"), system);
+    for (db::Connection *c : {m_sql.get(), m_data.get()}) {
+        c->setParam(QStringLiteral("Database"), system);
+        c->setParam(QStringLiteral("Translate"),
+                    m_settings.flag(ui::Setting::OdbcTranslate) ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    applySignOn(system);
+}
+
+void Session::applySignOn(const QString &system)
+{
+    const SignOn::Credentials signedOn = m_signOn->credentials(system);
+    for (db::Connection *c : {m_sql.get(), m_data.get()}) {
+        c->setParam(QStringLiteral("User_Name"), signedOn.user);
+        c->setParam(QStringLiteral("Password"), signedOn.password);
+    }
+    if (m_systems && !signedOn.user.isEmpty())
+        m_systems->setSignOn(system, signedOn.user, signedOn.password);
+}
+
+bool Session::signOn(QWidget *parent, const QString &system)
+{
+    // Embedded systems, and data sources that sign on by themselves, need no one to ask.
+    if (!isOdbcSystem(system) || !odbc::dataSourceUser(system).isEmpty())
+        return true;
+    if (!m_signOn->signOn(parent, system))
+        return false;
+    if (system.compare(m_system, Qt::CaseInsensitive) == 0)
+        applySignOn(system);
+    else if (m_systems) {
+        const SignOn::Credentials signedOn = m_signOn->credentials(system);
+        m_systems->setSignOn(system, signedOn.user, signedOn.password);
+    }
+    return true;
 }
 
 void Session::closeConnections()

@@ -20,10 +20,16 @@ class CommandRunner;
 class TLogger;
 } // namespace host
 
+class PasswordVault;
+class SignOn;
+class SystemsClient;
+
 struct SessionOptions {
     // Another running instance owns the data directory: this run writes none of the files
     // the program owns there (registrations, history, settings); changes last for the run.
     bool readOnly = false;
+    // Where remembered passwords go; the desktop's keychain when none is given.
+    PasswordVault *vault = nullptr;
 };
 
 // What the session shows through the window that hosts it.
@@ -77,6 +83,11 @@ public:
 
     // The system both connections work on (their "Database" parameter).
     void setDatabase(const QString &system);
+    // Makes sure the program may work on `system`: an ODBC data source without a user of its
+    // own asks for one (once a run). False when the user cancelled.
+    bool signOn(QWidget *parent, const QString &system);
+    // How the system list marks a system ("embedded host", "ODBC: driver"); empty when unknown.
+    QString systemDescription(const QString &system) const;
     void closeConnections();
 
     // Host services of the command runner; commands follow the configured naming.
@@ -120,6 +131,8 @@ public:
 
 private:
     void logCommand(const QString &command);
+    bool isOdbcSystem(const QString &system) const;
+    void applySignOn(const QString &system);
 
     QString m_dataDir;
     bool m_readOnly;
@@ -127,6 +140,9 @@ private:
     ui::ConfigFile m_config;
     ui::Settings m_settings;
     std::unique_ptr<client::HostClient> m_client;
+    SystemsClient *m_systems = nullptr; // m_client when it routes between the two hosts
+    std::unique_ptr<PasswordVault> m_ownVault;
+    std::unique_ptr<SignOn> m_signOn;
     std::unique_ptr<host::TmAS400> m_as400;
     std::unique_ptr<db::Connection> m_sql;
     std::unique_ptr<db::Connection> m_data;

@@ -64,6 +64,10 @@ bool TMainForm::runStartupSteps(TSplash &splash, TConfigForm &config)
 
     // Step 3
     splash.setStatus(QStringLiteral("Connecting"));
+    if (!m_session.signOn(this, m_session.hostSystemName())) {
+        ui::showError(this, QStringLiteral("Sign-on to %1 was cancelled.").arg(m_session.hostSystemName()));
+        return false;
+    }
     try {
         m_session.SQLConnection().open();
     } catch (const std::exception &e) {
@@ -102,6 +106,16 @@ void TMainForm::applySystem(const QString &name)
 {
     m_session.setDatabase(name);
     setStatusSystem(name);
+}
+
+bool TMainForm::signOn(const QString &system)
+{
+    return m_session.signOn(this, system);
+}
+
+QString TMainForm::systemDescription(const QString &system) const
+{
+    return m_session.systemDescription(system);
 }
 
 QString TMainForm::currentSystem() const

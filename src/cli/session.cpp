@@ -6,8 +6,29 @@
 #include "emulator/job.h"
 #include "odbc/datasources.h"
 #include "odbc/odbcconnection.h"
+#include "platform/platform.h"
 
 namespace cli {
+
+namespace {
+
+// A data source without a user of its own: ask on the terminal, as the window program asks
+// in its sign-on dialog. Without a terminal the driver's own refusal is the answer.
+void signOn(db::Connection &connection, const QString &dataSource)
+{
+    if (!odbc::dataSourceUser(dataSource).isEmpty())
+        return;
+    QString user;
+    if (!platform::askTerminal(QStringLiteral("User ID for %1: ").arg(dataSource), false, user) ||
+        user.trimmed().isEmpty())
+        return;
+    QString password;
+    platform::askTerminal(QStringLiteral("Password: "), true, password);
+    connection.setParam(QStringLiteral("UID"), user.trimmed().toUpper());
+    connection.setParam(QStringLiteral("PWD"), password);
+}
+
+} // namespace
 
 std::unique_ptr<db::Connection> openConnection(const Options &options)
 {
@@ -23,6 +44,7 @@ std::unique_ptr<db::Connection> openConnection(const Options &options)
             connection->setParam(QStringLiteral("Trim Char"), QStringLiteral("True"));
             connection->setParam(QStringLiteral("Naming"),
                                  options.systemNaming ? QStringLiteral("system") : QStringLiteral("sql"));
+            signOn(*connection, ds.name);
             connection->open();
             return connection;
         }

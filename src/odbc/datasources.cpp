@@ -1,5 +1,6 @@
 #include "odbc/datasources.h"
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -35,6 +36,18 @@ DataSource findDataSource(const QString &name)
     for (const DataSource &ds : dataSources())
         if (ds.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
             return ds;
+    return {};
+}
+
+QString dataSourceUser(const QString &name)
+{
+    const QByteArray dsn = name.trimmed().toUtf8();
+    for (const char *keyword : {"UID", "UserID", "User"}) {
+        char value[256] = {};
+        if (SQLGetPrivateProfileString(dsn.constData(), keyword, "", value, sizeof value, "odbc.ini") > 0 &&
+            value[0] != 0)
+            return QString::fromUtf8(value).trimmed();
+    }
     return {};
 }
 

@@ -120,10 +120,26 @@ struct OdbcClient::Job {
 };
 
 OdbcClient::OdbcClient(const QStringList &extraDataSources)
+    : OdbcClient(std::function<QStringList()>([extraDataSources] { return extraDataSources; }))
 {
-    for (const QString &name : extraDataSources)
-        if (!name.trimmed().isEmpty())
-            m_extra << name.trimmed();
+}
+
+OdbcClient::OdbcClient(std::function<QStringList()> extraDataSources) : m_extra(std::move(extraDataSources)) {}
+
+QStringList OdbcClient::extraNames() const
+{
+    QStringList names;
+    if (m_extra)
+        for (const QString &name : m_extra())
+            if (!name.trimmed().isEmpty())
+                names << name.trimmed();
+    return names;
+}
+
+void OdbcClient::setSignOn(const QString &system, const QString &user, const QString &password)
+{
+    std::lock_guard lock(m_mutex);
+    m_signOn.insert(system.trimmed().toUpper(), {user, password});
 }
 
 OdbcClient::~OdbcClient() = default;
@@ -143,7 +159,7 @@ QStringList OdbcClient::systemNames() const
     for (const DataSource &ds : dataSources())
         if (isIbmiDriver(ds.driver))
             names << ds.name;
-    for (const QString &extra : m_extra)
+    for (const QString &extra : extraNames())
         if (!names.contains(extra, Qt::CaseInsensitive))
             names << extra;
     return names;
@@ -177,6 +193,10 @@ std::shared_ptr<OdbcClient::Job> OdbcClient::job(const QString &system, bool com
         return it.value();
     auto j = std::make_shared<Job>();
     j->connection.setParam(QStringLiteral("DSN"), name);
+    if (const auto signOn = m_signOn.find(name.toUpper()); signOn != m_signOn.end()) {
+        j->connection.setParam(QStringLiteral("UID"), signOn->user);
+        j->connection.setParam(QStringLiteral("PWD"), signOn->password);
+    }
     // Commands take system names, as on the host's command line.
     if (command)
         j->connection.setParam(QStringLiteral("Naming"), QStringLiteral("1"));
@@ -308,7 +328,15 @@ QString OdbcClient::driverVersion() const
 {
     const QString system = defaultSystem();
     Session s;
-    QByteArray text = connectionString({{QStringLiteral("DSN"), system}}).toUtf8();
+    QMap<QString, QString> params{{QStringLiteral("DSN"), system}};
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto signOn = m_signOn.find(system.toUpper()); signOn != m_signOn.end()) {
+            params.insert(QStringLiteral("UID"), signOn->user);
+            params.insert(QStringLiteral("PWD"), signOn->password);
+        }
+    }
+    QByteArray text = connectionString(params).toUtf8();
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &s.env)))
         throw HostError(client::ErrHostUnavailable,
                         {{QString(), QStringLiteral("The ODBC driver manager could not start. Check the unixODBC set-up.")}});

@@ -3,6 +3,7 @@
 #include "client/hostclient.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -14,6 +15,8 @@ namespace odbc {
 class OdbcClient : public client::HostClient {
 public:
     explicit OdbcClient(const QStringList &extraDataSources = {});
+    // The extra names asked each time (a configuration the user may change meanwhile).
+    explicit OdbcClient(std::function<QStringList()> extraDataSources);
     ~OdbcClient() override;
 
     QStringList systemNames() const override;
@@ -27,6 +30,10 @@ public:
     client::ClientVersion clientVersion() const override;
     QString fixLevel() const override;
 
+    // The user and password a system's jobs sign on with, for a data source that carries
+    // none; jobs already open keep theirs until they end.
+    void setSignOn(const QString &system, const QString &user, const QString &password);
+
     // Whether a driver name from odbc.ini (or its library's path) is one of IBM i.
     static bool isIbmiDriver(const QString &driver);
 
@@ -36,7 +43,13 @@ private:
     QString checkedSystem(const QString &system) const;
     QString driverVersion() const;
 
-    QStringList m_extra;
+    QStringList extraNames() const;
+
+    std::function<QStringList()> m_extra;
+    struct Credentials {
+        QString user, password;
+    };
+    QHash<QString, Credentials> m_signOn; // by upper-case system name
     mutable std::mutex m_mutex;
     mutable QHash<QString, std::shared_ptr<Job>> m_jobs;
 };

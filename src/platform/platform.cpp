@@ -7,7 +7,9 @@
 #include <io.h>
 #else
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +25,48 @@ bool syncToDisk(QFileDevice &file)
     return ::fsync(file.handle()) == 0;
 #endif
 }
+
+#ifdef Q_OS_WIN
+
+bool askTerminal(const QString &, bool, QString &)
+{
+    return false;
+}
+
+#else
+
+bool askTerminal(const QString &prompt, bool hidden, QString &answer)
+{
+    // Only where the user watches the program's messages: a run under a test or a job
+    // scheduler has no one to answer.
+    if (!::isatty(STDERR_FILENO))
+        return false;
+    FILE *tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return false;
+    std::fputs(prompt.toLocal8Bit().constData(), tty);
+    std::fflush(tty);
+    termios saved{};
+    const bool restore = hidden && ::tcgetattr(fileno(tty), &saved) == 0;
+    if (restore) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
+    }
+    QByteArray line;
+    for (int c = std::fgetc(tty); c != EOF && c != '\n'; c = std::fgetc(tty))
+        line.append(char(c));
+    if (restore) {
+        ::tcsetattr(fileno(tty), TCSAFLUSH, &saved);
+        std::fputc('\n', tty);
+    }
+    std::fclose(tty);
+    answer = QString::fromLocal8Bit(line);
+    line.fill('\0');
+    return true;
+}
+
+#endif
 
 #ifdef Q_OS_WIN
 

@@ -12,6 +12,11 @@ namespace platform {
 // Flushes what was written to the file down to the disk; false when the system refuses.
 bool syncToDisk(QFileDevice &file);
 
+// Asks one line on the controlling terminal (not standard input, which may carry a script);
+// `hidden` turns the echo off, for a password. False when there is no terminal, or no one
+// watches the error output.
+bool askTerminal(const QString &prompt, bool hidden, QString &answer);
+
 // SIGTERM and SIGINT, delivered on the event loop as stopRequested(): the handler only
 // writes a byte into a socket pair that a notifier watches, since almost nothing else may
 // run inside a signal handler. Nested event loops (modal boxes) deliver it too. One at a

@@ -1,6 +1,7 @@
 #include "ui/prompt.h"
 
 #include "ui/reconciledialog.h"
+#include "ui/signondialog.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -61,6 +62,15 @@ public:
         ReconcileDialog dialog(request, parent);
         dialog.exec();
         return dialog.choice();
+    }
+
+    bool signOn(QWidget *parent, SignOnRequest &request) override
+    {
+        SignOnDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.fill(request);
+        return true;
     }
 };
 

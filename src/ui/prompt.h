@@ -30,6 +30,18 @@ struct ReconcileRequest {
 // pending.
 enum class ReconcileAction { Skip, Overwrite, Discard, Abort };
 
+// A sign-on to a host system: the user and password typed, and whether the password is to be
+// remembered in the desktop's keychain. `message` says why it is asked again (the host's text
+// after a failed sign-on).
+struct SignOnRequest {
+    QString system;
+    QString user;
+    QString password;
+    bool remember = false;
+    bool canRemember = true; // a keychain is there to remember in
+    QString message;
+};
+
 // The one seam through which the program asks the user something or hands something to the
 // desktop: message boxes, font and file dialogs, shell requests. The product shows real
 // dialogs; tests install a prompter that answers from a script.
@@ -56,6 +68,9 @@ public:
     virtual bool openExternally(const QUrl &url) = 0;
     // The reconcile dialog for one change the host did not take.
     virtual ReconcileAction reconcile(QWidget *parent, const ReconcileRequest &request) = 0;
+    // The sign-on dialog: false when the user cancels; user, password and remember are set
+    // on true.
+    virtual bool signOn(QWidget *parent, SignOnRequest &request) = 0;
 };
 
 // The prompter in use (the dialog one unless a test installed another).

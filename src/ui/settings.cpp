@@ -78,6 +78,8 @@ const SettingKey Keys[] = {
     {Setting::XlsExportUseBorders, "XLSExport", "UseBorders", Type::Flag, yes},
     {Setting::XlsExportOnlyNumericFieldAsNumber, "XLSExport", "OnlyNumericFieldAsNumber", Type::Flag, yes},
     {Setting::XlsExportSetColumnWidth, "XLSExport", "SetColumnWidth", Type::Flag, yes},
+    {Setting::OdbcDataSources, "System", "OdbcDataSources", Type::Text, none},
+    {Setting::OdbcTranslate, "System", "OdbcTranslate", Type::Flag, yes},
 };
 
 struct FontKey {

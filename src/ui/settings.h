@@ -46,6 +46,8 @@ enum class Setting {
     XlsExportUseBorders,
     XlsExportOnlyNumericFieldAsNumber,
     XlsExportSetColumnWidth,
+    OdbcDataSources, // further ODBC data sources that are IBM i systems, comma-separated
+    OdbcTranslate,   // CCSID 65535 data as text on ODBC systems
 };
 
 // The fonts of Orvesta.cfg, each seven keys "Font.<property>" in its section.

@@ -93,6 +93,25 @@ public:
         return reconcileAnswers.isEmpty() ? ui::ReconcileAction::Skip : reconcileAnswers.takeFirst();
     }
 
+    // Sign-on answers in turn: user and password, or cancel when the list is used up.
+    struct SignOnAnswer {
+        QString user, password;
+        bool remember = false;
+    };
+    QList<SignOnAnswer> signOnAnswers;
+    QList<ui::SignOnRequest> signOnsAsked;
+    bool signOn(QWidget *, ui::SignOnRequest &request) override
+    {
+        signOnsAsked << request;
+        if (signOnAnswers.isEmpty())
+            return false;
+        const SignOnAnswer a = signOnAnswers.takeFirst();
+        request.user = a.user;
+        request.password = a.password;
+        request.remember = a.remember;
+        return true;
+    }
+
     QStringList texts() const
     {
         QStringList t;

@@ -100,6 +100,9 @@ QList<Row> rows()
     row("xls numeric", Setting::XlsExportOnlyNumericFieldAsNumber, "XLSExport", "OnlyNumericFieldAsNumber", true,
         false);
     row("xls column width", Setting::XlsExportSetColumnWidth, "XLSExport", "SetColumnWidth", true, false);
+    row("odbc data sources", Setting::OdbcDataSources, "System", "OdbcDataSources", QString(),
+        QStringLiteral("SITEDSN,OTHER"));
+    row("odbc translate", Setting::OdbcTranslate, "System", "OdbcTranslate", true, false);
     return out;
 }
 

@@ -4,44 +4,84 @@
 #include <Qsci/qsciscintilla.h>
 #include <QPainter>
 #include <QPrinter>
+#include <stdexcept>
 
 namespace ui {
 
 namespace {
 
-class TitledPrinter : public QsciPrinter {
-public:
-    explicit TitledPrinter(const QString &title) : m_title(title) {}
-
-    void formatPage(QPainter &painter, bool drawing, QRect &area, int pageNumber) override
-    {
-        const int line = painter.fontMetrics().height();
-        if (drawing) {
-            painter.drawText(area.left(), area.top() + painter.fontMetrics().ascent(), m_title);
-            const QString page = QStringLiteral("Page %1").arg(pageNumber);
-            painter.drawText(area.right() - painter.fontMetrics().horizontalAdvance(page),
-                             area.top() + painter.fontMetrics().ascent(), page);
-        }
-        area.setTop(area.top() + line * 2);
+// Formats the lines from..to (inclusive) page by page and draws the pages of the printer's
+// page range. Scintilla draws every line the range touches, so the range ends at the last
+// line's end rather than at the next line's start.
+bool printLines(QsciPrinter &printer, QsciScintillaBase &editor, int from, int to)
+{
+    using Base = QsciScintillaBase;
+    const long length = editor.SendScintilla(Base::SCI_GETLENGTH);
+    const long startPos = from > 0 ? editor.SendScintilla(Base::SCI_POSITIONFROMLINE, from) : 0;
+    const long endPos = to >= 0 ? std::min(length, long(editor.SendScintilla(Base::SCI_GETLINEENDPOSITION, to))) : length;
+    if (startPos >= endPos)
+        return length == 0; // an empty text prints nothing, successfully
+    const int firstPage = printer.QPrinter::printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
+    const int lastPage = printer.QPrinter::printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return false;
+    editor.SendScintilla(Base::SCI_SETPRINTMAGNIFICATION, printer.magnification());
+    editor.SendScintilla(Base::SCI_SETPRINTWRAPMODE, long(QsciScintilla::WrapWord));
+    const QRect page(0, 0, printer.width(), printer.height());
+    bool started = false;
+    long pos = startPos;
+    for (int number = 1; pos < endPos; ++number) {
+        if (lastPage > 0 && number > lastPage)
+            break;
+        const bool render = firstPage == 0 || number >= firstPage;
+        if (render && started && !printer.newPage())
+            return false;
+        started = started || render;
+        const long next = editor.SendScintilla(Base::SCI_FORMATRANGE, render, &painter, page, pos, endPos);
+        if (next <= pos)
+            break; // nothing fitted: never loop on the same place
+        pos = next;
     }
-
-private:
-    QString m_title;
-};
+    return true;
+}
 
 } // namespace
 
 void PrintEditorText(QsciScintilla &editor, const QString &title, QPrinter &target)
 {
-    TitledPrinter printer(title);
+    QsciPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(target.outputFormat());
     printer.setOutputFileName(target.outputFileName());
-    printer.setPrinterName(target.printerName());
+    if (target.outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(target.printerName());
     printer.setPageLayout(target.pageLayout());
+    printer.setPageMargins(QMarginsF(25, 25, 15, 25), QPageLayout::Millimeter);
     printer.setCopyCount(target.copyCount());
-    printer.setFullPage(target.fullPage());
-    printer.setWrapMode(QsciScintilla::WrapWord);
-    if (!printer.printRange(&editor))
+    printer.setCollateCopies(target.collateCopies());
+    printer.setDocName(title);
+    printer.setMagnification(0);
+    if (target.printRange() == QPrinter::PageRange) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(target.fromPage(), target.toPage());
+    }
+    int from = -1;
+    int to = -1;
+    if (target.printRange() == QPrinter::Selection && editor.hasSelectedText()) {
+        int fromIndex = 0;
+        int toIndex = 0;
+        editor.getSelection(&from, &fromIndex, &to, &toIndex);
+        // A selection that ends at the start of a line does not take that line.
+        if (toIndex == 0 && to > from)
+            --to;
+    }
+    // Tabs at 8 columns and colours on white paper, whatever the screen uses.
+    const int tabWidth = editor.tabWidth();
+    editor.setTabWidth(8);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETPRINTCOLOURMODE, QsciScintillaBase::SC_PRINT_COLOURONWHITE);
+    const bool printed = printLines(printer, editor, from, to);
+    editor.setTabWidth(tabWidth);
+    if (!printed)
         throw std::runtime_error("Printing failed.");
 }
 

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace ui {
@@ -49,10 +50,26 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, directory, filter, &selected);
     }
 
-    bool choosePrinter(QWidget *parent, QPrinter &printer) override
+    bool choosePrinter(QWidget *parent, QPrinter &printer, PrintChoices offer) override
     {
         QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, offer.pageRange);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, offer.selection);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool previewPrint(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        QPrintPreviewDialog dialog(&printer, parent);
+        bool printed = false;
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+            paint(target);
+            // The preview paints on a printer of its own; the real one means the user printed.
+            printed = printed || target == &printer;
+        });
+        dialog.exec();
+        return printed;
     }
 
     bool openExternally(const QUrl &url) override { return QDesktopServices::openUrl(url); }

@@ -30,6 +30,12 @@ struct ReconcileRequest {
 // pending.
 enum class ReconcileAction { Skip, Overwrite, Discard, Abort };
 
+// What a print dialog offers beyond the printer and copies: only what the caller then does.
+struct PrintChoices {
+    bool pageRange = true; // "Pages from ... to"
+    bool selection = false; // "Selection"
+};
+
 // A sign-on to a host system: the user and password typed, and whether the password is to be
 // remembered in the desktop's keychain. `message` says why it is asked again (the host's text
 // after a failed sign-on).
@@ -62,8 +68,13 @@ public:
                                  bool confirmOverwrite = true) = 0;
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter, const QString &selectedFilter = {}) = 0;
-    // The print dialog: false when the user cancels; the printer is set up on true.
-    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
+    // The print dialog: false when the user cancels; the printer is set up on true, with the
+    // page range (fromPage/toPage) and the print range the user chose among `offer`.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer, PrintChoices offer) = 0;
+    bool choosePrinter(QWidget *parent, QPrinter &printer) { return choosePrinter(parent, printer, PrintChoices{}); }
+    // A print preview of what `paint` draws on the printer it is given; the user may print
+    // from it. True when the user printed.
+    virtual bool previewPrint(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) = 0;
     // Opens a document or address with the desktop ("open" verb); false when it could not.
     virtual bool openExternally(const QUrl &url) = 0;
     // The reconcile dialog for one change the host did not take.

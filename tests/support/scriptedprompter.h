@@ -67,15 +67,46 @@ public:
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
-    // Print dialog: a PDF file to print into, or empty to cancel.
+    // Print dialog: a PDF file to print into, or empty to cancel; a page range (0, 0 for
+    // all pages) and the Selection choice as the user set them. The offers are kept.
     QString printAnswer;
-    bool choosePrinter(QWidget *, QPrinter &printer) override
+    std::pair<int, int> printPages{0, 0};
+    bool printSelection = false;
+    QList<ui::PrintChoices> printOffers;
+    bool choosePrinter(QWidget *, QPrinter &printer, ui::PrintChoices offer) override
     {
+        printOffers << offer;
         if (printAnswer.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printAnswer);
+        if (offer.pageRange && printPages.first > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(printPages.first, printPages.second);
+        }
+        if (offer.selection && printSelection)
+            printer.setPrintRange(QPrinter::Selection);
         return true;
+    }
+
+    // Print preview: the pages are painted into this PDF file (as the preview would show
+    // them); `previewPrints` says whether the user then prints from the preview.
+    QString previewAnswer;
+    bool previewPrints = false;
+    int previews = 0;
+    bool previewPrint(QWidget *, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        ++previews;
+        if (!previewAnswer.isEmpty()) {
+            QPrinter shown(QPrinter::HighResolution);
+            shown.setOutputFormat(QPrinter::PdfFormat);
+            shown.setOutputFileName(previewAnswer);
+            shown.setPageLayout(printer.pageLayout());
+            paint(&shown);
+        }
+        if (previewPrints)
+            paint(&printer);
+        return previewPrints;
     }
 
     bool openExternally(const QUrl &url) override

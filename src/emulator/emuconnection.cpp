@@ -62,6 +62,11 @@ void EmuConnection::prepare(const QString &statement)
     request([&](SqlEngine &sql) { sql.prepare(statement); });
 }
 
+QList<db::ColumnInfo> EmuConnection::describe(const QString &statement)
+{
+    return request([&](SqlEngine &sql) { return sql.describe(statement); });
+}
+
 std::unique_ptr<db::Cursor> EmuConnection::openCursor(const QString &statement, const db::Params &params)
 {
     const bool trimChar = boolParam(QStringLiteral("Trim Char"), true);

@@ -2,6 +2,7 @@
 
 #include "db/columninfo.h"
 #include "db/connection.h"
+#include "emulator/emuconnection.h"
 #include "odbcdriver/odbcapi.h"
 
 #include <QByteArray>
@@ -50,7 +51,7 @@ struct Env : Handle {
 struct Dbc : Handle {
     explicit Dbc(Env *e) : Handle(HandleKind::Dbc), env(e) {}
     Env *env;
-    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<emu::EmuConnection> conn;
     QString dsn;
     QString system;
     bool systemNaming = false;

@@ -41,6 +41,13 @@ SqlEngine &EmuConnection::engine()
 template <typename Request> auto EmuConnection::request(Request run)
 {
     SqlEngine &sql = engine();
+    try {
+        m_job->checkNotEnded();
+    } catch (const db::DatabaseError &) {
+        // The job is gone: report it once and start a new job with the next request.
+        close();
+        throw;
+    }
     m_job->beginRequest();
     try {
         return run(sql);

@@ -133,7 +133,8 @@ struct CatalogQuery {
     QList<db::Row> rows(Stmt &s, const QString &select, const char *view, const QString &orderBy) const
     {
         const QString from = QStringLiteral(" FROM QSYS2") + (s.dbc->systemNaming ? u'/' : u'.') + QLatin1String(view);
-        auto cursor = s.dbc->conn->openCursor(select + from + where + QStringLiteral(" ORDER BY ") + orderBy, params);
+        const QString sql = select + from + where + QStringLiteral(" ORDER BY ") + orderBy;
+        auto cursor = s.dbc->connection().openCursor(sql, params);
         QList<db::Row> all;
         while (!cursor->atEnd()) {
             const QList<db::Row> part = cursor->fetch(256);

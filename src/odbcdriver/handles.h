@@ -58,6 +58,19 @@ struct Dbc : Handle {
     SQLUINTEGER loginTimeout = 0;
     SQLUINTEGER accessMode = SQL_MODE_READ_WRITE;
     QList<struct Stmt *> statements;
+
+    // The host connection for a request. Once its job is lost (ended, dropped) the
+    // connection stays dead until the client connects again, as with the IBM driver: a
+    // job started behind the client's back would lack its settings.
+    emu::EmuConnection &connection()
+    {
+        if (conn && !conn->isOpen())
+            throw DriverError("08S01", QStringLiteral("Communication link failure: the connection to the host was "
+                                                      "lost. Disconnect and connect again."));
+        if (!conn)
+            throw DriverError("08003", QStringLiteral("Connection does not exist."));
+        return *conn;
+    }
 };
 
 struct ColumnBinding {

@@ -37,7 +37,7 @@ SQLRETURN execute(Stmt &s)
     s.columns.clear();
     s.rowCount = -1;
     const db::Params params = boundParameters(s);
-    db::Connection &conn = *s.dbc->conn;
+    db::Connection &conn = s.dbc->connection();
     if (sqltext::returnsRows(s.text)) {
         s.cursor = conn.openCursor(s.text, params);
         s.columns = s.cursor->columns();
@@ -255,9 +255,9 @@ SQLRETURN SQL_API SQLPrepare(SQLHSTMT statementHandle, SQLCHAR *statementText, S
         s.columns.clear();
         s.rowCount = -1;
         s.text = inputText(statementText, textLength);
-        s.dbc->conn->prepare(s.text);
+        s.dbc->connection().prepare(s.text);
         // Clients describe the result between prepare and execute.
-        s.columns = s.dbc->conn->describe(s.text);
+        s.columns = s.dbc->connection().describe(s.text);
         s.prepared = true;
         return SQL_SUCCESS;
     });

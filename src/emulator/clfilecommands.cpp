@@ -308,6 +308,21 @@ void dspsysval(ClContext &c)
         throwCl(QStringLiteral("CPF1028"), {name});
 }
 
+void endjob(ClContext &c)
+{
+    const QString job = c.cmd.text(QStringLiteral("JOB"));
+    const QString option = c.cmd.text(QStringLiteral("OPTION"), QStringLiteral("*CNTRLD"));
+    if (option != u"*CNTRLD" && option != u"*IMMED")
+        throwCl(QStringLiteral("CPF0006"), {}, {clMessage(QStringLiteral("CPD0084"), {option, QStringLiteral("OPTION")})});
+    // A controlled end gives the job no time here: both end it before its next request.
+    if (Job::endJob(c.job, job) != 1) {
+        const QStringList parts = job.split(u'/');
+        throwCl(QStringLiteral("CPF1321"), {parts.value(parts.size() - 1), parts.size() > 1 ? parts.value(parts.size() - 2)
+                                                                                             : QStringLiteral("*N"),
+                                            parts.size() > 2 ? parts.value(0) : QStringLiteral("*N")});
+    }
+}
+
 } // namespace
 
 QList<ClCommandEntry> fileCommands()
@@ -335,6 +350,10 @@ QList<ClCommandEntry> fileCommands()
                   3, cpyf),
         clCommand("CHGSYSVAL", {clParam("SYSVAL", true), clParam("VALUE", true)}, 2, chgsysval),
         clCommand("DSPSYSVAL", {clParam("SYSVAL", true), clParam("OUTPUT")}, 1, dspsysval),
+        clCommand("ENDJOB",
+                  {clParam("JOB", true), clParam("OPTION"), clParam("DELAY"), clParam("SPLFILE"), clParam("LOGLMT"),
+                   clParam("ADLINTJOBS"), clParam("DUPJOBOPT")},
+                  4, endjob),
     };
 }
 

@@ -59,8 +59,18 @@ std::shared_ptr<Job> EmuClient::commandJob(const QString &system) const
     const QString name = checkedSystem(system);
     std::lock_guard lock(m_mutex);
     auto it = m_jobs.find(name);
-    if (it != m_jobs.end())
+    if (it != m_jobs.end() && !it.value()->ended())
         return it.value();
+    if (it != m_jobs.end()) {
+        // The job was ended: report it once; the next request starts a new one.
+        const std::shared_ptr<Job> gone = it.value();
+        m_jobs.erase(it);
+        try {
+            gone->checkNotEnded();
+        } catch (const db::DatabaseError &e) {
+            throw HostError(client::ErrHostUnavailable, {{e.messageId(), e.message()}});
+        }
+    }
     const QString path = HostStore::storePath(m_dataDir, name);
     try {
         HostStore::validate(path, name);

@@ -41,6 +41,13 @@ SqlEngine &EmuConnection::engine()
 template <typename Request> auto EmuConnection::request(Request run)
 {
     SqlEngine &sql = engine();
+    try {
+        m_job->checkNotEnded();
+    } catch (const db::DatabaseError &) {
+        // The job is gone: report it once and start a new job with the next request.
+        close();
+        throw;
+    }
     m_job->beginRequest();
     try {
         return run(sql);
@@ -60,6 +67,11 @@ qint64 EmuConnection::executeDirect(const QString &statement, const db::Params &
 void EmuConnection::prepare(const QString &statement)
 {
     request([&](SqlEngine &sql) { sql.prepare(statement); });
+}
+
+QList<db::ColumnInfo> EmuConnection::describe(const QString &statement)
+{
+    return request([&](SqlEngine &sql) { return sql.describe(statement); });
 }
 
 std::unique_ptr<db::Cursor> EmuConnection::openCursor(const QString &statement, const db::Params &params)

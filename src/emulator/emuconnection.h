@@ -23,6 +23,10 @@ public:
     qint64 executeDirect(const QString &statement, const db::Params &params = {}) override;
     void prepare(const QString &statement) override;
     std::unique_ptr<db::Cursor> openCursor(const QString &statement, const db::Params &params = {}) override;
+    // The result columns of a query without running it (none for other statements). Columns
+    // read straight from a file are described exactly; expressions, whose kind shows only
+    // in their values, as VARCHAR.
+    QList<db::ColumnInfo> describe(const QString &statement);
 
 private:
     SqlEngine &engine();

@@ -236,6 +236,7 @@ QList<db::Row> EmuCursor::fetch(int n)
     if (!m_stmt || n <= 0)
         return rows;
     std::lock_guard lock(m_job->mutex());
+    m_job->checkNotEnded(); // a cursor of an ended job stays dead
     rows.reserve(std::min(n, 1024));
     const int cols = int(m_columns.size());
     while (m_hasRow && rows.size() < n) {

@@ -75,6 +75,7 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("CPF1002"), QStringLiteral("Cannot allocate object %1.")},
         {QStringLiteral("CPF1028"), QStringLiteral("System value %1 not valid.")},
         {QStringLiteral("CPF1030"), QStringLiteral("Value '%1' not valid for system value %2.")},
+        {QStringLiteral("CPF1321"), QStringLiteral("Job %1 user %2 job number %3 not found.")},
         {QStringLiteral("CPF4101"), QStringLiteral("File %1 in library %2 not found or inline data file missing.")},
         {QStringLiteral("CPF9841"), QStringLiteral("Override not found for file %1.")},
         {QStringLiteral("QWM2701"), QStringLiteral("%1 command failed.")},

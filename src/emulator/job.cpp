@@ -75,6 +75,15 @@ QString keysSelect(const char *s)
         .arg(QLatin1String(s));
 }
 
+// The live jobs of this process, for ENDJOB. The lock also guards every job's name, which
+// other jobs read here.
+std::mutex registryMutex;
+QList<Job *> &liveJobs()
+{
+    static QList<Job *> jobs;
+    return jobs;
+}
+
 } // namespace
 
 Job::Job(const QString &storePath, const QString &systemName, const QString &userId)
@@ -127,10 +136,16 @@ Job::Job(const QString &storePath, const QString &systemName, const QString &use
         throw db::DatabaseError(
             QStringLiteral("The store of system %1 (%2) cannot be used: %3").arg(systemName, storePath, e.message));
     }
+    std::lock_guard lock(registryMutex);
+    liveJobs().append(this);
 }
 
 Job::~Job()
 {
+    {
+        std::lock_guard lock(registryMutex);
+        liveJobs().removeOne(this);
+    }
     // The temporary schema, and with it QTEMP, goes with the connection.
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -221,7 +236,7 @@ void Job::runSavepoint(const std::function<void()> &work)
         sqlite3_exec(m_db, QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
         if (m_numberDepth >= m_depth)
-            m_jobName.clear(); // the counter went back with the unit
+            setJobName({}); // the counter went back with the unit
         --m_depth;
         throw;
     }
@@ -239,7 +254,7 @@ void Job::endTransaction(bool commit)
         const SqliteError error{rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (m_numberDepth > 0)
-            m_jobName.clear();
+            setJobName({});
         m_depth = 0;
         m_numberDepth = 0;
         if (commit)
@@ -265,7 +280,57 @@ void Job::takeNumber()
                                     " ON CONFLICT(key) DO UPDATE SET value = value + 1 RETURNING value"))
             .toLongLong();
     m_numberDepth = m_depth;
-    m_jobName = QStringLiteral("%1/%2/QZDASOINIT").arg(number % 1000000, 6, 10, QLatin1Char('0')).arg(m_user);
+    setJobName(QStringLiteral("%1/%2/QZDASOINIT").arg(number % 1000000, 6, 10, QLatin1Char('0')).arg(m_user));
+}
+
+void Job::setJobName(const QString &name)
+{
+    std::lock_guard lock(registryMutex);
+    m_jobName = name;
+}
+
+int Job::endJob(Job &self, const QString &qualifiedName)
+{
+    if (qualifiedName == u"*") {
+        self.m_ended = true;
+        return 1;
+    }
+    const QStringList wanted = qualifiedName.split(u'/');
+    if (wanted.size() > 3)
+        return 0;
+    std::lock_guard lock(registryMutex);
+    QList<Job *> found;
+    for (Job *job : std::as_const(liveJobs())) {
+        const QStringList name = job->m_jobName.split(u'/');
+        if (job->m_system != self.m_system || name.size() != 3)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            same = same && name[3 - wanted.size() + i].compare(wanted[i], Qt::CaseInsensitive) == 0;
+        if (same)
+            found.append(job);
+    }
+    if (found.size() == 1)
+        found.first()->m_ended = true;
+    return int(found.size());
+}
+
+void Job::checkNotEnded() const
+{
+    if (m_ended) {
+        std::lock_guard lock(registryMutex);
+        throw linkFailure(m_jobName);
+    }
+}
+
+db::DatabaseError Job::linkFailure(const QString &jobName)
+{
+    // The IBM i Access driver's words for a server job that went away (comm rc 10054: the
+    // peer reset the connection). Repeating that rc as the native code is our choice.
+    return db::DatabaseError(QStringLiteral("Communication link failure. comm rc=10054 - CWBCO1047 - The IBM i server "
+                                            "application disconnected the connection.\nJob %1 was ended by ENDJOB.")
+                                 .arg(jobName.isEmpty() ? QStringLiteral("*N") : jobName),
+                             QStringLiteral("CWBCO1047"), QStringLiteral("08S01"), 10054);
 }
 
 db::DatabaseError Job::inUseError() const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <sqlite3.h>
@@ -56,6 +57,19 @@ public:
     // back with the counter and is taken again.
     const QString &jobName();
 
+    // ENDJOB: a job of this process ends another one (or itself, "*") by its qualified name
+    // number/user/name, or user/name or name alone when only one job has it. Only jobs that
+    // showed their name (took a number) can be named. Returns how many jobs matched; the job
+    // ends only when exactly one did. An ended job fails every further request with
+    // linkFailure(); its owner drops it and opens a new job.
+    static int endJob(Job &self, const QString &qualifiedName);
+    bool ended() const { return m_ended; }
+    // Throws linkFailure() when the job has been ended.
+    void checkNotEnded() const;
+    // What a client of an ended job sees: the IBM i Access driver's report of a server job
+    // that went away (SQLSTATE 08S01), with the job named on a second line.
+    static db::DatabaseError linkFailure(const QString &jobName);
+
     // How a unit of work takes the store's write lock.
     enum class Intent {
         Read, // as a reader; upgraded when the work writes (see atomically)
@@ -94,6 +108,7 @@ private:
     void runSavepoint(const std::function<void()> &work);
     void endTransaction(bool commit);
     void takeNumber();
+    void setJobName(const QString &name);
 
     sqlite3 *m_db = nullptr;
     Catalog m_catalog;
@@ -109,6 +124,7 @@ private:
     QString m_writeTarget; // "LIB/FILE/MEMBER" the current request writes, when known
     QHash<QString, QString> m_printerOverrides;
     int m_commandDepth = 0;
+    std::atomic<bool> m_ended = false;
     std::recursive_mutex m_mutex;
     StoreGuard m_guard;
 };

@@ -2,6 +2,7 @@
 
 #include "emulator/clinterpreter.h"
 #include "emulator/emucursor.h"
+#include "emulator/fielddef.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/names.h"
@@ -60,6 +61,25 @@ void SqlEngine::prepare(const QString &text)
 {
     std::lock_guard lock(m_job->mutex());
     run(tokens(text), {}, true);
+}
+
+QList<db::ColumnInfo> SqlEngine::describe(const QString &text)
+{
+    std::lock_guard lock(m_job->mutex());
+    QList<db::ColumnInfo> columns;
+    if (!sqltext::returnsRows(text))
+        return columns;
+    sqlite3_stmt *stmt = prepareQuery(tokens(text), {}, false);
+    QHash<QString, QList<FieldDef>> fields;
+    try {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            columns.append(describeColumn(*m_job, stmt, i, false, nullptr, &fields));
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    sqlite3_finalize(stmt);
+    return columns;
 }
 
 static void bindParams(sqlite3_stmt *stmt, const db::Params &params)

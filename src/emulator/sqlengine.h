@@ -21,6 +21,8 @@ public:
     qint64 execute(const QString &text, const db::Params &params = {});
     std::unique_ptr<db::Cursor> query(const QString &text, const db::Params &params, bool trimChar);
     void prepare(const QString &text);
+    // The result columns of a query, from the prepared statement without a step.
+    QList<db::ColumnInfo> describe(const QString &text);
 
     // Prepares translated text of a user's statement: exactly one statement, under the job's
     // store guard; failures come back as the host's errors.

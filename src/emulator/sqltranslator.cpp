@@ -530,6 +530,14 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                     continue;
                 }
             }
+            // The built-in global variable of the current job's qualified name.
+            if (t.is("QSYS2") && (m_t[i + 1].isOp(".") || m_t[i + 1].isOp("/")) && m_t[i + 2].is("JOB_NAME")
+                && !m_t[i + 3].isOp("(") && !(i > from && m_t[i - 1].isOp("."))) {
+                sep();
+                out += quoteString(m_job.jobName());
+                i += 3;
+                continue;
+            }
             if ((t.is("USER") || t.is("SESSION_USER") || t.is("SYSTEM_USER")) && !m_t[i + 1].isOp("(")
                 && !(i > from && m_t[i - 1].isOp("."))) {
                 sep();

@@ -261,6 +261,14 @@ void OdbcClient::runCommand(const QString &system, const QString &command)
         j->connection.executeDirect(QStringLiteral("CALL QSYS2.QCMDEXC(?)"), db::Params{command});
         return;
     } catch (const db::DatabaseError &e) {
+        if (OdbcConnection::isConnectionLoss(e)) {
+            // The job is gone, and its job log with it: the next command starts a new job.
+            const QString key = QStringLiteral("C:") + checkedSystem(system).toUpper();
+            std::lock_guard jobs(m_mutex);
+            if (m_jobs.value(key) == j)
+                m_jobs.remove(key);
+            throw unavailable(system, e);
+        }
         QList<HostMessage> messages;
         if ((e.messageId() == u"SQL0443" || !isCpfId(e.messageId())) && j->hasJobLog) {
             try {

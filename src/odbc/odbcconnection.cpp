@@ -102,41 +102,61 @@ std::shared_ptr<Session> OdbcConnection::session()
     return m_session;
 }
 
-qint64 OdbcConnection::executeDirect(const QString &statement, const db::Params &params)
+bool OdbcConnection::isConnectionLoss(const db::DatabaseError &e)
+{
+    return e.sqlState().startsWith(u"08");
+}
+
+// Runs one request on the session. A lost job is reported and its session dropped: the
+// next request connects again, once, and a failure of that is reported in turn.
+template <typename Body> auto OdbcConnection::request(Body body)
 {
     auto s = session();
-    std::lock_guard lock(s->mutex);
-    Statement stmt(s);
-    ParamBuffers buffers;
-    execute(stmt, statement, params, buffers);
-    SQLLEN count = 0;
-    if (!SQL_SUCCEEDED(SQLRowCount(stmt.handle(), &count)) || count < 0)
-        count = 0;
-    return qint64(count);
+    try {
+        std::lock_guard lock(s->mutex);
+        return body(s);
+    } catch (const db::DatabaseError &e) {
+        if (isConnectionLoss(e) && m_session == s)
+            m_session.reset();
+        throw;
+    }
+}
+
+qint64 OdbcConnection::executeDirect(const QString &statement, const db::Params &params)
+{
+    return request([&](const std::shared_ptr<Session> &s) {
+        Statement stmt(s);
+        ParamBuffers buffers;
+        execute(stmt, statement, params, buffers);
+        SQLLEN count = 0;
+        if (!SQL_SUCCEEDED(SQLRowCount(stmt.handle(), &count)) || count < 0)
+            count = 0;
+        return qint64(count);
+    });
 }
 
 void OdbcConnection::prepare(const QString &statement)
 {
-    auto s = session();
-    std::lock_guard lock(s->mutex);
-    Statement stmt(s);
-    // Markers stay unbound: only the text is checked.
-    QByteArray sql = toUtf16(positionalStatement(statement, {}, false).text);
-    if (!SQL_SUCCEEDED(SQLPrepareW(stmt.handle(), wide(sql), SQL_NTS)))
-        stmt.fail(QStringLiteral("The statement could not be prepared."));
+    request([&](const std::shared_ptr<Session> &s) {
+        Statement stmt(s);
+        // Markers stay unbound: only the text is checked.
+        QByteArray sql = toUtf16(positionalStatement(statement, {}, false).text);
+        if (!SQL_SUCCEEDED(SQLPrepareW(stmt.handle(), wide(sql), SQL_NTS)))
+            stmt.fail(QStringLiteral("The statement could not be prepared."));
+    });
 }
 
 std::unique_ptr<db::Cursor> OdbcConnection::openCursor(const QString &statement, const db::Params &params)
 {
-    auto s = session();
-    std::lock_guard lock(s->mutex);
-    auto stmt = std::make_unique<Statement>(s);
-    ParamBuffers buffers;
-    execute(*stmt, statement, params, buffers);
-    bool ok = false;
-    const int rows = param(QStringLiteral("RowsetSize")).toInt(&ok);
-    return std::make_unique<OdbcCursor>(std::move(stmt), ok && rows > 0 ? rows : defaultBlockRows,
-                                        boolParam(QStringLiteral("Trim Char"), true));
+    return request([&](const std::shared_ptr<Session> &s) -> std::unique_ptr<db::Cursor> {
+        auto stmt = std::make_unique<Statement>(s);
+        ParamBuffers buffers;
+        execute(*stmt, statement, params, buffers);
+        bool ok = false;
+        const int rows = param(QStringLiteral("RowsetSize")).toInt(&ok);
+        return std::make_unique<OdbcCursor>(std::move(stmt), ok && rows > 0 ? rows : defaultBlockRows,
+                                            boolParam(QStringLiteral("Trim Char"), true));
+    });
 }
 
 } // namespace odbc

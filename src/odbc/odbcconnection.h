@@ -33,8 +33,14 @@ public:
     void prepare(const QString &statement) override;
     std::unique_ptr<db::Cursor> openCursor(const QString &statement, const db::Params &params = {}) override;
 
+    // Whether an error says the job is gone (a connection-class SQLSTATE: 08S01 link
+    // failure, 08003 no connection ...). The connection then drops its session, so that its
+    // next request opens a new job; cursors opened before stay dead.
+    static bool isConnectionLoss(const db::DatabaseError &e);
+
 private:
     std::shared_ptr<Session> session();
+    template <typename Body> auto request(Body body);
 
     std::shared_ptr<Session> m_session;
 };

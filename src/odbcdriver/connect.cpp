@@ -356,7 +356,7 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC connectionHandle, SQLINTEGER attribu
             v = dbc.accessMode;
             break;
         case SQL_ATTR_CONNECTION_DEAD:
-            v = dbc.conn ? SQL_CD_FALSE : SQL_CD_TRUE;
+            v = dbc.conn && dbc.conn->isOpen() ? SQL_CD_FALSE : SQL_CD_TRUE;
             break;
         case SQL_ATTR_CURRENT_CATALOG:
             return putText(dbc, dbc.system.toUtf8(), value, bufferLength, stringLength);

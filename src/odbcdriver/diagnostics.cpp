@@ -23,8 +23,10 @@ void Handle::addHost(const db::DatabaseError &e)
         }
     }
     const QByteArray state = e.sqlState().isEmpty() ? QByteArray("HY000") : e.sqlState().toLatin1();
+    // A lost connection is the client's own report, not the database's.
+    const QByteArray prefix = state.startsWith("08") ? QByteArray(DriverPrefix) : DriverPrefix + QByteArray(HostPrefix);
     for (const QString &line : std::as_const(lines))
-        diag.append({state, e.sqlCode(), QByteArray(DriverPrefix) + HostPrefix + line.toUtf8()});
+        diag.append({state, e.sqlCode(), prefix + line.toUtf8()});
 }
 
 QString inputText(const SQLCHAR *text, SQLINTEGER length)

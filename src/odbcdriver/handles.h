@@ -2,6 +2,7 @@
 
 #include "db/columninfo.h"
 #include "db/connection.h"
+#include "emulator/emuconnection.h"
 #include "odbcdriver/odbcapi.h"
 
 #include <QByteArray>
@@ -50,13 +51,26 @@ struct Env : Handle {
 struct Dbc : Handle {
     explicit Dbc(Env *e) : Handle(HandleKind::Dbc), env(e) {}
     Env *env;
-    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<emu::EmuConnection> conn;
     QString dsn;
     QString system;
     bool systemNaming = false;
     SQLUINTEGER loginTimeout = 0;
     SQLUINTEGER accessMode = SQL_MODE_READ_WRITE;
     QList<struct Stmt *> statements;
+
+    // The host connection for a request. Once its job is lost (ended, dropped) the
+    // connection stays dead until the client connects again, as with the IBM driver: a
+    // job started behind the client's back would lack its settings.
+    emu::EmuConnection &connection()
+    {
+        if (conn && !conn->isOpen())
+            throw DriverError("08S01", QStringLiteral("Communication link failure: the connection to the host was "
+                                                      "lost. Disconnect and connect again."));
+        if (!conn)
+            throw DriverError("08003", QStringLiteral("Connection does not exist."));
+        return *conn;
+    }
 };
 
 struct ColumnBinding {

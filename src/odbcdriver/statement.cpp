@@ -37,7 +37,7 @@ SQLRETURN execute(Stmt &s)
     s.columns.clear();
     s.rowCount = -1;
     const db::Params params = boundParameters(s);
-    db::Connection &conn = *s.dbc->conn;
+    db::Connection &conn = s.dbc->connection();
     if (sqltext::returnsRows(s.text)) {
         s.cursor = conn.openCursor(s.text, params);
         s.columns = s.cursor->columns();
@@ -57,8 +57,6 @@ SQLRETURN execute(Stmt &s)
 
 const db::ColumnInfo &columnAt(const Stmt &s, SQLUSMALLINT column)
 {
-    if (s.prepared && !s.cursor && s.columns.isEmpty() && s.rowCount < 0)
-        throw DriverError("HY010", QStringLiteral("Run the prepared statement before describing its result."));
     if (column < 1 || column > s.columns.size())
         throw DriverError("07009", QStringLiteral("Invalid descriptor index %1.").arg(column));
     return s.columns.at(column - 1);
@@ -257,7 +255,9 @@ SQLRETURN SQL_API SQLPrepare(SQLHSTMT statementHandle, SQLCHAR *statementText, S
         s.columns.clear();
         s.rowCount = -1;
         s.text = inputText(statementText, textLength);
-        s.dbc->conn->prepare(s.text);
+        s.dbc->connection().prepare(s.text);
+        // Clients describe the result between prepare and execute.
+        s.columns = s.dbc->connection().describe(s.text);
         s.prepared = true;
         return SQL_SUCCESS;
     });
@@ -290,8 +290,6 @@ SQLRETURN SQL_API SQLBindParameter(SQLHSTMT statementHandle, SQLUSMALLINT parame
 SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT statementHandle, SQLSMALLINT *columnCount)
 {
     return guarded<Stmt>(statementHandle, HandleKind::Stmt, [&](Stmt &s) -> SQLRETURN {
-        if (s.prepared && !s.cursor && s.rowCount < 0)
-            throw DriverError("HY010", QStringLiteral("Run the prepared statement before describing its result."));
         if (columnCount)
             *columnCount = SQLSMALLINT(s.columns.size());
         return SQL_SUCCESS;

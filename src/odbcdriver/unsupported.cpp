@@ -10,10 +10,6 @@ using namespace odbcdrv;
         return unsupported(h, HandleKind::kind, #name);                                                              \
     }
 
-ORV_UNSUPPORTED(Stmt, SQLTables, SQLHSTMT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT,
-                SQLCHAR *, SQLSMALLINT)
-ORV_UNSUPPORTED(Stmt, SQLColumns, SQLHSTMT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT,
-                SQLCHAR *, SQLSMALLINT)
 ORV_UNSUPPORTED(Stmt, SQLTablePrivileges, SQLHSTMT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *,
                 SQLSMALLINT)
 ORV_UNSUPPORTED(Stmt, SQLColumnPrivileges, SQLHSTMT, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *,

@@ -1,7 +1,7 @@
 // The embedded host's ODBC driver, loaded by the unixODBC driver manager and used through
 // the raw ODBC API and through isql. Every expected value comes from the embedded host
 // itself over its own connection.
-#include "testsupport.h"
+#include "driversupport.h"
 
 #include <QDate>
 #include <QProcess>
@@ -10,40 +10,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+using driversupport::Diag;
+using driversupport::diagnostics;
+using driversupport::diagText;
+using driversupport::DriverName;
 using testsupport::rows;
 
 namespace {
-
-const char *const DriverName = "Orvesta Embedded IBM i";
-
-struct Diag {
-    QByteArray state;
-    SQLINTEGER native = 0;
-    QString text;
-};
-
-QList<Diag> diagnostics(SQLSMALLINT type, SQLHANDLE h)
-{
-    QList<Diag> all;
-    for (SQLSMALLINT i = 1;; ++i) {
-        SQLCHAR state[6] = {};
-        SQLINTEGER native = 0;
-        SQLCHAR text[1024] = {};
-        SQLSMALLINT len = 0;
-        if (!SQL_SUCCEEDED(SQLGetDiagRec(type, h, i, state, &native, text, sizeof text, &len)))
-            return all;
-        all.append({QByteArray(reinterpret_cast<char *>(state)), native,
-                    QString::fromUtf8(reinterpret_cast<char *>(text))});
-    }
-}
-
-QString diagText(SQLSMALLINT type, SQLHANDLE h)
-{
-    QStringList t;
-    for (const Diag &d : diagnostics(type, h))
-        t << QString::fromLatin1(d.state) + u' ' + d.text;
-    return t.join(u'\n');
-}
 
 // The host message after the bracketed prefixes, where clients read the message id.
 QString afterPrefixes(const QString &text)
@@ -102,18 +75,11 @@ private:
 void TestOdbcDriver::initTestCase()
 {
     QVERIFY(m_ini.isValid());
-    // Private ini files, set before the first ODBC call: the machine's are never read.
-    const QString odbcinst = QStringLiteral("[%1]\nDescription=Embedded IBM i\nDriver=%2\n")
-                                 .arg(QLatin1String(DriverName), QStringLiteral(ORVESTA_ODBC_DRIVER));
     const QString odbc = QStringLiteral("[DEMOSQL]\nDriver=%1\nDATADIR=%2\nNAM=0\nDBQ=ORVDEMO\n\n"
                                         "[DEMOSYS]\nDriver=%1\nDataDir=%2\nNaming=1\nDefaultLibraries=ORVDEMO\n\n"
                                         "[DEMOBADNAM]\nDriver=%1\nDATADIR=%2\nNAM=2\n")
                              .arg(QLatin1String(DriverName), m_data.path());
-    QVERIFY(testsupport::writeBytes(m_ini.filePath(QStringLiteral("odbcinst.ini")), odbcinst.toUtf8()));
-    QVERIFY(testsupport::writeBytes(m_ini.filePath(QStringLiteral("odbc.ini")), odbc.toUtf8()));
-    qputenv("ODBCSYSINI", QFile::encodeName(m_ini.path()));
-    qputenv("ODBCINI", QFile::encodeName(m_ini.filePath(QStringLiteral("odbc.ini"))));
-    qunsetenv("ODBCINSTINI");
+    QVERIFY(driversupport::registerDriver(m_ini.path(), odbc));
 
     m_host = testsupport::connect(m_data.path(), false, false);
     QCOMPARE(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_SUCCESS);
@@ -505,8 +471,8 @@ void TestOdbcDriver::rowCountOfChanges()
 void TestOdbcDriver::unsupportedCallsGiveIm001_data()
 {
     QTest::addColumn<int>("call");
-    QTest::newRow("SQLTables") << 0;
-    QTest::newRow("SQLColumns") << 1;
+    QTest::newRow("SQLStatistics") << 0;
+    QTest::newRow("SQLSpecialColumns") << 1;
     QTest::newRow("SQLGetTypeInfo") << 2;
     QTest::newRow("SQLPrimaryKeys") << 3;
 }
@@ -518,10 +484,11 @@ void TestOdbcDriver::unsupportedCallsGiveIm001()
     SQLRETURN rc = SQL_SUCCESS;
     switch (call) {
     case 0:
-        rc = SQLTables(m_stmt, nullptr, 0, lib, SQL_NTS, file, SQL_NTS, nullptr, 0);
+        rc = SQLStatistics(m_stmt, nullptr, 0, lib, SQL_NTS, file, SQL_NTS, SQL_INDEX_ALL, SQL_QUICK);
         break;
     case 1:
-        rc = SQLColumns(m_stmt, nullptr, 0, lib, SQL_NTS, file, SQL_NTS, nullptr, 0);
+        rc = SQLSpecialColumns(m_stmt, SQL_BEST_ROWID, nullptr, 0, lib, SQL_NTS, file, SQL_NTS, SQL_SCOPE_CURROW,
+                               SQL_NULLABLE);
         break;
     case 2:
         rc = SQLGetTypeInfo(m_stmt, SQL_ALL_TYPES);

@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared fixtures of the test suites: a private data directory and connections to the
-// embedded host in it.
+// host in it (see support/testhost.h for which implementation).
 #include "db/connection.h"
 #include "emulator/emuconnection.h"
+#include "support/testhost.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,8 +23,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// An open connection (one job) on the demo system of `dataDir`.
-inline std::unique_ptr<emu::EmuConnection> connect(const QString &dataDir, bool systemNaming = false,
+// An open connection (one job) to the embedded host itself, for what is about it alone.
+inline std::unique_ptr<emu::EmuConnection> connectEmbedded(const QString &dataDir, bool systemNaming = false,
                                                    bool trimChar = true, const QString &system = QString())
 {
     auto c = std::make_unique<emu::EmuConnection>(dataDir);
@@ -32,6 +33,13 @@ inline std::unique_ptr<emu::EmuConnection> connect(const QString &dataDir, bool 
     c->setParam(QStringLiteral("Naming"), systemNaming ? QStringLiteral("system") : QStringLiteral("sql"));
     c->open();
     return c;
+}
+
+// An open connection (one job) on the demo system of `dataDir`, by the host of this run.
+inline std::unique_ptr<db::Connection> connect(const QString &dataDir, bool systemNaming = false,
+                                               bool trimChar = true, const QString &system = QString())
+{
+    return hostConnection(dataDir, systemNaming, trimChar, system);
 }
 
 // All rows of a query.

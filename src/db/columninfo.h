@@ -9,7 +9,11 @@ struct ColumnInfo {
     QString name;
     QString typeName; // DB2 type name: CHAR, VARCHAR, DECIMAL, NUMERIC, SMALLINT, INTEGER,
                       // BIGINT, REAL, DOUBLE, DATE, TIME, TIMESTAMP
-    int length = 0;   // characters for text types, precision (digits) for numeric types
+    // Characters for text types, precision (digits) for decimals. Binary integers and floats
+    // give their type's column size as ODBC drivers report it (SMALLINT 5, INTEGER 10,
+    // BIGINT 19, REAL 7, DOUBLE 15), never the digits of the field they were defined with:
+    // its users size grid columns and editors from it, and must fit every value.
+    int length = 0;
     int scale = 0;    // decimal positions
     bool nullable = true;
     int nativeSize = 0; // bytes the value occupies in the host's record buffer

@@ -88,7 +88,7 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
         }
         case SQLITE_FLOAT:
             info.typeName = QStringLiteral("DOUBLE");
-            info.length = 17;
+            info.length = 15;
             info.nativeSize = 8;
             info.nullable = false;
             break;

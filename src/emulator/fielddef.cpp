@@ -164,14 +164,30 @@ QString FieldDef::typeDefaultSql() const
     return QStringLiteral("0");
 }
 
+namespace {
+
+// A result describes a binary integer or a float by its type's column size, as ODBC drivers
+// do, not by the digits of the field: a grid must hold every value the type can take.
+struct ColumnSize {
+    const char16_t *type;
+    int size;
+};
+constexpr ColumnSize columnSizes[] = {
+    {u"SMALLINT", 5}, {u"INTEGER", 10}, {u"BIGINT", 19}, {u"REAL", 7}, {u"DOUBLE", 15},
+};
+
+} // namespace
+
 db::ColumnInfo FieldDef::columnInfo() const
 {
     db::ColumnInfo c;
     c.name = name;
     c.typeName = sqlType;
-    c.length = (sqlType == u"CHAR" || sqlType == u"VARCHAR" || sqlType == u"DECIMAL" || sqlType == u"NUMERIC") ? length
-               : digits() ? digits()
-                          : bytes();
+    const bool sized = sqlType == u"CHAR" || sqlType == u"VARCHAR" || sqlType == u"DECIMAL" || sqlType == u"NUMERIC";
+    c.length = sized ? length : bytes();
+    for (const ColumnSize &s : columnSizes)
+        if (sqlType == QStringView(s.type))
+            c.length = s.size;
     c.scale = decimals();
     c.nullable = nullable;
     c.nativeSize = bytes();

@@ -10,14 +10,14 @@ class TstLibFiles : public QObject {
 
 private:
     testsupport::DataDir m_dir;
-    std::unique_ptr<emu::EmuClient> m_client;
+    std::unique_ptr<client::HostClient> m_client;
 
 private slots:
     void initTestCase()
     {
         emu::HostStore::systems(m_dir.path());
         emu::HostStore::create(m_dir.path(), QStringLiteral("TEST400"), false);
-        m_client = std::make_unique<emu::EmuClient>(m_dir.path());
+        m_client = testsupport::hostClient(m_dir.path());
         // The same library on both systems, with other files.
         m_client->runCommand(QStringLiteral("TEST400"), QStringLiteral("CRTLIB LIB(ORVDEMO)"));
         m_client->runCommand(QStringLiteral("TEST400"), QStringLiteral("CRTSRCPF FILE(ORVDEMO/ONLYTEST)"));

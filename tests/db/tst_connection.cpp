@@ -67,7 +67,7 @@ private slots:
 
 private:
     std::unique_ptr<testsupport::DataDir> m_dir;
-    std::unique_ptr<emu::EmuConnection> m_c;
+    std::unique_ptr<db::Connection> m_c;
 };
 
 void TestConnection::initTestCase()

@@ -24,6 +24,8 @@ private slots:
     void ensureFetched();
     void valueRoundTrip_data();
     void valueRoundTrip();
+    void columnDescriptions_data();
+    void columnDescriptions();
     void displayFormats();
     void compactStorage();
     void bookmarks();
@@ -64,8 +66,8 @@ private:
     }
 
     std::unique_ptr<testsupport::DataDir> m_dir;
-    std::unique_ptr<emu::EmuConnection> m_c;
-    std::unique_ptr<emu::EmuConnection> m_other;
+    std::unique_ptr<db::Connection> m_c;
+    std::unique_ptr<db::Connection> m_other;
 };
 
 void TestDataSet::initTestCase()
@@ -216,6 +218,51 @@ void TestDataSet::valueRoundTrip()
     QCOMPARE(v, expected);
     QVERIFY(!ds->value(1, 0).isValid());
     QCOMPARE(ds->nativeSize(0), ds->columns().at(0).nativeSize);
+}
+
+void TestDataSet::columnDescriptions_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("nativeSize");
+    // Binary integers and floats by their type's column size, whichever host answers.
+    QTest::newRow("smallint") << "SMALLINT" << "SMALLINT" << 5 << 0 << 2;
+    QTest::newRow("integer") << "INTEGER" << "INTEGER" << 10 << 0 << 4;
+    QTest::newRow("bigint") << "BIGINT" << "BIGINT" << 19 << 0 << 8;
+    QTest::newRow("real") << "REAL" << "REAL" << 7 << 0 << 4;
+    QTest::newRow("double") << "DOUBLE" << "DOUBLE" << 15 << 0 << 8;
+    QTest::newRow("decimal") << "DECIMAL(11, 2)" << "DECIMAL" << 11 << 2 << 6;
+    QTest::newRow("numeric") << "NUMERIC(7, 3)" << "NUMERIC" << 7 << 3 << 7;
+    QTest::newRow("char") << "CHAR(8)" << "CHAR" << 8 << 0 << 8;
+    QTest::newRow("varchar") << "VARCHAR(20)" << "VARCHAR" << 20 << 0 << 22;
+    QTest::newRow("date") << "DATE" << "DATE" << 10 << 0 << 10;
+    QTest::newRow("timestamp") << "TIMESTAMP" << "TIMESTAMP" << 26 << 0 << 26;
+}
+
+void TestDataSet::columnDescriptions()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, typeName);
+    QFETCH(int, length);
+    QFETCH(int, scale);
+    QFETCH(int, nativeSize);
+    m_c->executeDirect(QStringLiteral("CREATE TABLE DSLIB.V (X %1)").arg(type));
+    // Without rows too, where nothing can be told from a value.
+    for (const char *rowCount : {"none", "one"}) {
+        if (qstrcmp(rowCount, "one") == 0)
+            m_c->executeDirect(QStringLiteral("INSERT INTO DSLIB.V VALUES (NULL)"));
+        auto ds = open(QStringLiteral("SELECT X FROM DSLIB.V"));
+        QCOMPARE(ds->columns().size(), qsizetype(1));
+        const db::ColumnInfo &c = ds->columns().at(0);
+        QCOMPARE(c.typeName, typeName);
+        QCOMPARE(c.length, length);
+        QCOMPARE(c.scale, scale);
+        QCOMPARE(c.nativeSize, nativeSize);
+        QVERIFY(c.nullable);
+    }
+    m_c->executeDirect(QStringLiteral("DROP TABLE DSLIB.V"));
 }
 
 void TestDataSet::displayFormats()

@@ -29,7 +29,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_c = testsupport::connect(m_dir.path()); }
+    void initTestCase() { m_c = testsupport::connectEmbedded(m_dir.path()); }
 
     void sequences_data()
     {

@@ -221,7 +221,7 @@ void TestClient::runCommandSucceeds()
     QCOMPARE(rows[0].fileType, QChar(u'S'));
 
     // What the command made is on the system, not only in the command's job.
-    auto sql = testsupport::connect(dataDir());
+    auto sql = testsupport::connectEmbedded(dataDir());
     QCOMPARE(testsupport::value(*sql, QStringLiteral("SELECT COUNT(*) FROM NEWLIB.QTXTSRC")).toLongLong(),
              qlonglong(0));
 }
@@ -262,7 +262,7 @@ void TestClient::commandJobHasItsOwnQtemp()
     m_client->runCommand(sys, QStringLiteral("CRTSRCPF FILE(QTEMP/X)"));
 
     // An SQL job has a QTEMP of its own: no X there, and it may make its own.
-    auto sql = testsupport::connect(dataDir());
+    auto sql = testsupport::connectEmbedded(dataDir());
     QCOMPARE(testsupport::errorId(*sql, QStringLiteral("SELECT * FROM QTEMP.X")), QStringLiteral("SQL0204"));
     sql->executeDirect(QStringLiteral("CALL QSYS2.QCMDEXC('CRTSRCPF FILE(QTEMP/Y)')"));
 

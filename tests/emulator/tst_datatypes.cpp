@@ -19,7 +19,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_c = testsupport::connect(m_dir.path());
+        m_c = testsupport::connectEmbedded(m_dir.path());
         m_c->executeDirect(QStringLiteral(
             "CREATE TABLE QGPL.TYPES (ID INTEGER NOT NULL, C5 CHAR(5), V5 VARCHAR(5), D52 DECIMAL(5, 2),"
             " N72 NUMERIC(7, 2), D312 DECIMAL(31, 2), S SMALLINT, B BIGINT, R REAL, F DOUBLE, DT DATE, TM TIME,"
@@ -51,7 +51,7 @@ private slots:
     {
         m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.TYPES (ID, C5, V5) VALUES (1, 'ab', 'ab  ')"));
         QCOMPARE(value(*m_c, QStringLiteral("SELECT C5 FROM QGPL.TYPES")).toString(), QStringLiteral("ab"));
-        auto untrimmed = testsupport::connect(m_dir.path(), false, false);
+        auto untrimmed = testsupport::connectEmbedded(m_dir.path(), false, false);
         QCOMPARE(value(*untrimmed, QStringLiteral("SELECT C5 FROM QGPL.TYPES")).toString(), QStringLiteral("ab   "));
         // VARCHAR keeps what was stored, in both modes.
         QCOMPARE(value(*m_c, QStringLiteral("SELECT V5 FROM QGPL.TYPES")).toString(), QStringLiteral("ab  "));
@@ -171,8 +171,8 @@ private slots:
             int length, scale, native;
         };
         const Expect expect[] = {{"CHAR", 5, 0, 5},    {"VARCHAR", 5, 0, 7},    {"DECIMAL", 5, 2, 3},
-                                 {"NUMERIC", 7, 2, 7}, {"SMALLINT", 4, 0, 2},   {"BIGINT", 18, 0, 8},
-                                 {"REAL", 7, 0, 4},    {"DOUBLE", 17, 0, 8},    {"DATE", 10, 0, 10},
+                                 {"NUMERIC", 7, 2, 7}, {"SMALLINT", 5, 0, 2},   {"BIGINT", 19, 0, 8},
+                                 {"REAL", 7, 0, 4},    {"DOUBLE", 15, 0, 8},    {"DATE", 10, 0, 10},
                                  {"TIME", 8, 0, 8},    {"TIMESTAMP", 26, 0, 26}};
         const auto &cols = cursor->columns();
         QCOMPARE(cols.size(), qsizetype(std::size(expect)));

@@ -18,7 +18,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(emu::HostStore::systems(m_dir.path()), QStringList{QStringLiteral("DEMO400")});
-        m_c = testsupport::connect(m_dir.path());
+        m_c = testsupport::connectEmbedded(m_dir.path());
     }
 
     void filesOfEveryKind_data()

@@ -202,8 +202,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sql = testsupport::connect(m_dir.path());
-        m_sys = testsupport::connect(m_dir.path(), true);
+        m_sql = testsupport::connectEmbedded(m_dir.path());
+        m_sys = testsupport::connectEmbedded(m_dir.path(), true);
         m_job = std::make_unique<emu::Job>(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem),
                                            emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
         // A logical file over ORDDTL with select/omit rules, one without, and DDM files.

@@ -37,7 +37,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_c = testsupport::connect(m_dir.path());
+        m_c = testsupport::connectEmbedded(m_dir.path());
         QCOMPARE(run(QStringLiteral("CRTLIB LIB(WORK)")), QString());
         QCOMPARE(run(QStringLiteral("CRTSRCPF FILE(WORK/QDDSSRC)")), QString());
     }
@@ -270,7 +270,7 @@ private slots:
             QCOMPARE(e.messages().last().id, QStringLiteral("CPF2105"));
         }
         // The same command through QSYS/QCMDEXC under system naming.
-        auto sys = testsupport::connect(m_dir.path(), true);
+        auto sys = testsupport::connectEmbedded(m_dir.path(), true);
         QCOMPARE(errorId(*sys, qcmdexc(QStringLiteral("CHGOBJD OBJ(WORK/ITEMS) OBJTYPE(*FILE) TEXT('Items')"), true)),
                  QString());
         QCOMPARE(
@@ -284,7 +284,7 @@ private slots:
         client.runCommand(QStringLiteral("DEMO400"), QStringLiteral("CHGSYSVAL SYSVAL(QTIME) VALUE('235959')"));
         // A new job reads the changed clock; it is a few seconds past 23:59:59 at most, so
         // either just before or just after midnight.
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         const QString t = value(*c, QStringLiteral("VALUES CURRENT TIME")).toString().left(2);
         QVERIFY2(t == u"23" || t == u"00", qPrintable(t));
         try {

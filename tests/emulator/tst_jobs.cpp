@@ -23,7 +23,7 @@ QByteArray fileHash(const QString &path)
 QString openError(const QString &dataDir, const QString &system)
 {
     try {
-        testsupport::connect(dataDir, false, true, system);
+        testsupport::connectEmbedded(dataDir, false, true, system);
     } catch (const db::DatabaseError &e) {
         return e.text();
     }
@@ -39,8 +39,8 @@ private slots:
     void qtempIsPrivateToItsJob()
     {
         testsupport::DataDir dir;
-        auto job1 = testsupport::connect(dir.path());
-        auto job2 = testsupport::connect(dir.path());
+        auto job1 = testsupport::connectEmbedded(dir.path());
+        auto job2 = testsupport::connectEmbedded(dir.path());
         job1->executeDirect(QStringLiteral("CREATE TABLE QTEMP.WORK (N INTEGER)"));
         job1->executeDirect(QStringLiteral("INSERT INTO QTEMP.WORK VALUES (1)"));
         QCOMPARE(errorId(*job2, QStringLiteral("SELECT * FROM QTEMP.WORK")), QStringLiteral("SQL0204"));
@@ -64,13 +64,13 @@ private slots:
     {
         testsupport::DataDir dir;
         {
-            auto c = testsupport::connect(dir.path());
+            auto c = testsupport::connectEmbedded(dir.path());
             c->executeDirect(QStringLiteral("CREATE TABLE ORVDEMO.KEEP (ID INTEGER, TXT CHAR(10), AMT DECIMAL(9, 2))"));
             c->executeDirect(QStringLiteral("LABEL ON TABLE ORVDEMO.KEEP IS 'Kept'"));
             c->executeDirect(QStringLiteral("INSERT INTO ORVDEMO.KEEP VALUES (1, 'one', 10.5), (2, 'two', 20.25)"));
             c->executeDirect(QStringLiteral("UPDATE ORVDEMO.CUSTMAST SET CMSTAT = 'H' WHERE CMCUST = 100100"));
         }
-        auto c = testsupport::connect(dir.path());
+        auto c = testsupport::connectEmbedded(dir.path());
         QCOMPARE(value(*c, QStringLiteral("SELECT SUM(AMT) FROM ORVDEMO.KEEP")).toDouble(), 30.75);
         QCOMPARE(value(*c, QStringLiteral("SELECT AMT FROM ORVDEMO.KEEP WHERE ID = 1")).toString(),
                  QStringLiteral("10.50"));
@@ -133,12 +133,12 @@ private slots:
         emu::HostStore::create(dir.path(), QStringLiteral("TEST400"), false);
         QCOMPARE(emu::HostStore::systems(dir.path()),
                  (QStringList{QStringLiteral("DEMO400"), QStringLiteral("TEST400")}));
-        auto test = testsupport::connect(dir.path(), false, true, QStringLiteral("TEST400"));
+        auto test = testsupport::connectEmbedded(dir.path(), false, true, QStringLiteral("TEST400"));
         QCOMPARE(errorId(*test, QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST")), QStringLiteral("SQL0204"));
         QCOMPARE(value(*test, QStringLiteral("SELECT CURRENT SERVER FROM SYSIBM.SYSDUMMY1")).toString(),
                  QStringLiteral("TEST400"));
         test->executeDirect(QStringLiteral("CREATE TABLE QGPL.ONLYHERE (A INTEGER)"));
-        auto demo = testsupport::connect(dir.path());
+        auto demo = testsupport::connectEmbedded(dir.path());
         QCOMPARE(errorId(*demo, QStringLiteral("SELECT * FROM QGPL.ONLYHERE")), QStringLiteral("SQL0204"));
     }
 };

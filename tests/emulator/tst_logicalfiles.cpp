@@ -84,7 +84,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, checkSql);
         testsupport::DataDir dir; // each change on a fresh demo library
-        auto c = testsupport::connect(dir.path(), systemNaming);
+        auto c = testsupport::connectEmbedded(dir.path(), systemNaming);
         if (error.isEmpty()) {
             const qint64 expected = value(*c, named(systemNaming, changedSql)).toLongLong();
             QVERIFY(expected > 0);
@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, physical);
         QFETCH(QString, where);
         testsupport::DataDir dir;
-        auto c = testsupport::connect(dir.path(), systemNaming);
+        auto c = testsupport::connectEmbedded(dir.path(), systemNaming);
         // A deleted record leaves a gap, so numbers differ from positions.
         const QString first = QStringLiteral("(SELECT MIN(RRN(P)) FROM %1 P WHERE %2)").arg(physical, where);
         QCOMPARE(c->executeDirect(named(systemNaming, QStringLiteral("DELETE FROM %1 D WHERE RRN(D) = %2")
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, checkSql);
         testsupport::DataDir dir;
-        auto c = testsupport::connect(dir.path(), systemNaming);
+        auto c = testsupport::connectEmbedded(dir.path(), systemNaming);
         // The file's last record: past the first, so a change of the wrong row shows.
         const qint64 number =
             value(*c, named(systemNaming, QStringLiteral("SELECT MAX(RRN(X)) FROM %1 X").arg(file))).toLongLong();
@@ -207,7 +207,7 @@ private slots:
     void insertWithoutColumnListFollowsTheFileFields()
     {
         testsupport::DataDir dir;
-        auto c = testsupport::connect(dir.path());
+        auto c = testsupport::connectEmbedded(dir.path());
         const QString all = QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST WHERE CMCUST = 100100");
         const QList<db::Row> before = testsupport::rows(*c, all);
         QCOMPARE(before.size(), 1);
@@ -258,7 +258,7 @@ private slots:
         QFETCH(QStringList, kept);
         for (const bool sys : {false, true}) {
             testsupport::DataDir dir;
-            auto c = testsupport::connect(dir.path(), sys);
+            auto c = testsupport::connectEmbedded(dir.path(), sys);
             QCOMPARE(errorId(*c, named(sys, statement)), error);
             const QString listed = QStringLiteral("SELECT COUNT(*) FROM QSYS2%1SYSTABLES WHERE TABLE_SCHEMA = 'ORVDEMO'"
                                                   " AND TABLE_NAME = ?")

@@ -50,7 +50,7 @@ Failure failureOf(Via via, const QString &dataDir, const QString &what)
     try {
         switch (via) {
         case Via::Sql:
-            testsupport::connect(dataDir)->executeDirect(what);
+            testsupport::connectEmbedded(dataDir)->executeDirect(what);
             break;
         case Via::RemoteCommand:
             emu::EmuClient(dataDir).runCommand(emu::HostStore::DemoSystem, what);
@@ -125,10 +125,10 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QVariant, expected);
         testsupport::DataDir dir;
-        testsupport::connect(dir.path()); // the demo system
+        testsupport::connectEmbedded(dir.path()); // the demo system
         Writer writer(dir.path());
         // A new job: starting it writes nothing, and its reads need no lock.
-        auto reader = testsupport::connect(dir.path());
+        auto reader = testsupport::connectEmbedded(dir.path());
         QCOMPARE(value(*reader, statement).toLongLong(), expected.toLongLong());
         // A display command writes its outfile into QTEMP only.
         reader->executeDirect(testsupport::qcmdexc(
@@ -169,7 +169,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, check);
         testsupport::DataDir dir;
-        testsupport::connect(dir.path());
+        testsupport::connectEmbedded(dir.path());
         {
             Writer writer(dir.path());
             const Failure failure = failureOf(via, dir.path(), what);
@@ -180,13 +180,13 @@ private slots:
         const Failure again = failureOf(via, dir.path(), what);
         QVERIFY2(again.id.isEmpty(), qPrintable(again.text));
         if (!check.isEmpty())
-            QCOMPARE(value(*testsupport::connect(dir.path()), check).toLongLong(), 1);
+            QCOMPARE(value(*testsupport::connectEmbedded(dir.path()), check).toLongLong(), 1);
     }
 
     void jobNumbersAreUniqueAndCountUp()
     {
         testsupport::DataDir dir;
-        testsupport::connect(dir.path());
+        testsupport::connectEmbedded(dir.path());
         const QString path = emu::HostStore::storePath(dir.path(), emu::HostStore::DemoSystem);
         const auto number = [](emu::Job &job) { return job.jobName().section(u'/', 0, 0).toInt(); };
         emu::Job first(path, emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
@@ -220,7 +220,7 @@ private slots:
     void processesOnOneSystemLoseNothing()
     {
         testsupport::DataDir dir;
-        auto setup = testsupport::connect(dir.path());
+        auto setup = testsupport::connectEmbedded(dir.path());
         setup->executeDirect(QStringLiteral("CREATE TABLE ORVDEMO.SHARED (LANE CHAR(1), N INTEGER)"));
         setup.reset();
         // Two lanes start their processes at the same moments, so each start meets the other
@@ -249,7 +249,7 @@ private slots:
                 delete p;
             }
         }
-        auto check = testsupport::connect(dir.path());
+        auto check = testsupport::connectEmbedded(dir.path());
         for (const char *lane : {"A", "B"})
             QCOMPARE(value(*check, QStringLiteral("SELECT COUNT(DISTINCT N) FROM ORVDEMO.SHARED WHERE LANE = '%1'")
                                        .arg(QLatin1String(lane)))
@@ -273,7 +273,7 @@ private slots:
                     << QStringLiteral("--clear-groups");
         }
         testsupport::DataDir dir;
-        testsupport::connect(dir.path());
+        testsupport::connectEmbedded(dir.path());
         const QString data = QDir(dir.path()).filePath(QStringLiteral("readonly"));
         QVERIFY(QDir().mkdir(data));
         const QString store = emu::HostStore::storePath(data, emu::HostStore::DemoSystem);

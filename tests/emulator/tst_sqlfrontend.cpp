@@ -19,7 +19,7 @@ private:
 
     QString runAndDescribe(bool systemNaming, const QString &statement)
     {
-        auto c = testsupport::connect(m_dir.path(), systemNaming);
+        auto c = testsupport::connectEmbedded(m_dir.path(), systemNaming);
         try {
             if (sqltext::returnsRows(statement)) {
                 const QList<db::Row> r = rows(*c, statement);
@@ -149,7 +149,7 @@ private slots:
 
     void errorCarriesHostFields()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         try {
             c->executeDirect(QStringLiteral("DELETE FROM ORVDEMO.CUSTMAST WHERE CMCUST = -5"));
             QFAIL("no error");
@@ -170,7 +170,7 @@ private slots:
 
     void currentDateIsToday()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         QCOMPARE(value(*c, QStringLiteral("VALUES CURRENT DATE")).toString(),
                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(value(*c, QStringLiteral("SELECT CURRENT_DATE FROM SYSIBM.SYSDUMMY1")).toString(),
@@ -179,7 +179,7 @@ private slots:
 
     void derivedColumnsAreNamedByPosition()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         auto cursor = c->openCursor(
             QStringLiteral("SELECT CMCUST, COUNT(*), MAX(CMNAME) AS LAST FROM ORVDEMO.CUSTMAST GROUP BY CMCUST"));
         QCOMPARE(cursor->columns().at(0).name, QStringLiteral("CMCUST"));
@@ -211,7 +211,7 @@ private slots:
         QFETCH(bool, systemNaming);
         QFETCH(QString, statement);
         QFETCH(QStringList, names);
-        auto c = testsupport::connect(m_dir.path(), systemNaming);
+        auto c = testsupport::connectEmbedded(m_dir.path(), systemNaming);
         auto cursor = c->openCursor(statement);
         QStringList got;
         for (const db::ColumnInfo &col : cursor->columns())
@@ -223,7 +223,7 @@ private slots:
     // IBM i names with #, @ and $ work unquoted in every clause, as on the host.
     void nationalCharactersInNames()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         c->executeDirect(
             QStringLiteral("CREATE TABLE QGPL.NAT# (CUST# INTEGER, @RATE INTEGER, $AMT INTEGER, A$B INTEGER)"));
         c->executeDirect(QStringLiteral("INSERT INTO QGPL.NAT# (CUST#, @RATE, $AMT, A$B) VALUES (1, 2, 3, 4)"));
@@ -236,7 +236,7 @@ private slots:
 
     void schemaAndUnqualifiedNames()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         c->executeDirect(QStringLiteral("SET SCHEMA ORVDEMO"));
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM ITEMMAST")).toLongLong(), 43);
         c->executeDirect(QStringLiteral("CREATE TABLE UNQ1 (A INTEGER)"));
@@ -245,7 +245,7 @@ private slots:
             QStringLiteral("ORVDEMO"));
 
         // System naming: unqualified objects are created in the current library, found on the library list.
-        auto sys = testsupport::connect(m_dir.path(), true);
+        auto sys = testsupport::connectEmbedded(m_dir.path(), true);
         sys->executeDirect(QStringLiteral("CREATE TABLE QGPL/LISTED (A INTEGER)"));
         sys->executeDirect(QStringLiteral("INSERT INTO LISTED VALUES (7)"));
         QCOMPARE(value(*sys, QStringLiteral("SELECT A FROM LISTED")).toLongLong(), 7);
@@ -253,7 +253,7 @@ private slots:
 
     void createViewLabelAndDrop()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         c->executeDirect(QStringLiteral("CREATE TABLE QGPL.LBL (ID INTEGER NOT NULL, NAME CHAR(10))"));
         c->executeDirect(QStringLiteral("LABEL ON TABLE QGPL.LBL IS 'Labelled file'"));
         c->executeDirect(QStringLiteral("LABEL ON COLUMN QGPL.LBL.NAME TEXT IS 'Name of it'"));
@@ -289,7 +289,7 @@ private slots:
 
     void aliasOverMemberReadsAndWritesThatMember()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         c->executeDirect(QStringLiteral("CALL QSYS.QCMDEXC('CRTSRCPF FILE(QGPL/MBRS) MBR(FIRST)', 0000000035.00000)"));
         c->executeDirect(QStringLiteral("CALL QSYS2.QCMDEXC('ADDPFM FILE(QGPL/MBRS) MBR(SECOND) SRCTYPE(TXT)')"));
         c->executeDirect(QStringLiteral("CREATE ALIAS QTEMP.M2 FOR QGPL.MBRS(SECOND)"));
@@ -306,7 +306,7 @@ private slots:
 
     void parametersAreData()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         db::Params p;
         p.set(QStringLiteral("name"), QStringLiteral("O'Brien & Sons"));
         QCOMPARE(value(*c, QStringLiteral("SELECT CMCUST FROM ORVDEMO.CUSTMAST WHERE CMNAME = :name"), p).toLongLong(),

@@ -41,7 +41,7 @@ private:
 private slots:
     void initTestCase()
     {
-        testsupport::connect(m_dir.path()); // makes the demo system
+        testsupport::connectEmbedded(m_dir.path()); // makes the demo system
         m_store = emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem);
         QVERIFY(!fingerprint().isEmpty());
     }
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, expected);
         const QString before = fingerprint();
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         QCOMPARE(errorId(*c, statement), expected);
         if (expected.isEmpty() && statement.startsWith(u"CREATE")) {
             // The created file is the only change, with its name as written.
@@ -116,7 +116,7 @@ private slots:
     // Names holding "%N" are written as they stand: no value lands in another column.
     void percentNames()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         c->executeDirect(QStringLiteral("CREATE TABLE QGPL.PCT (\"B5\" INTEGER, \"B%2\" INTEGER, \"A%1\" CHAR(3))"));
         c->executeDirect(QStringLiteral("INSERT INTO QGPL.PCT VALUES (1, 2, 'x')"));
         const QList<db::Row> r = rows(*c, QStringLiteral("SELECT \"B5\", \"B%2\", \"A%1\" FROM QGPL.PCT"));

@@ -114,7 +114,7 @@ private slots:
     void throughSql()
     {
         QFETCH(bool, systemNaming);
-        auto c = testsupport::connect(m_dir.path(), systemNaming);
+        auto c = testsupport::connectEmbedded(m_dir.path(), systemNaming);
         const QString tag = systemNaming ? QStringLiteral("S") : QStringLiteral("Q");
         for (const Step &s : steps) {
             const QString command = filled(s.command, tag);

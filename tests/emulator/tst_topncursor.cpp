@@ -60,7 +60,7 @@ private:
         auto job = emu::HostStore::openJob(dataDir, QString());
         const QString generated = file + QStringLiteral("G");
         QCOMPARE(emu::fillTestFile(*job, QStringLiteral("QGPL"), generated, Rows), qint64(Rows));
-        auto c = testsupport::connect(dataDir);
+        auto c = testsupport::connectEmbedded(dataDir);
         c->executeDirect(QStringLiteral("CREATE TABLE QGPL.%1 (ID BIGINT NOT NULL PRIMARY KEY, NAME CHAR(30),"
                                         " CITY VARCHAR(25), AMOUNT DECIMAL(11, 2) NOT NULL UNIQUE, QTY INTEGER)")
                              .arg(file));
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QVariant, param);
         QFETCH(Pass, pass);
         QFETCH(bool, ordered);
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         db::Params params;
         if (param.isValid())
             params.add(param);
@@ -154,7 +154,7 @@ private slots:
     // A reader that stops inside the first pass never starts the full sort.
     void shortReadStaysInTheFirstPass()
     {
-        auto c = testsupport::connect(m_dir.path());
+        auto c = testsupport::connectEmbedded(m_dir.path());
         auto cursor = c->openCursor(QStringLiteral("SELECT ID, QTY FROM QGPL.TOPN ORDER BY QTY DESC"));
         QCOMPARE(passOf(*cursor), Pass::First);
         const QList<db::Row> first = cursor->fetch(emu::SqlEngine::TopWindow);
@@ -173,7 +173,7 @@ private slots:
     {
         testsupport::DataDir dir;
         fill(dir.path(), QStringLiteral("MOVING"));
-        auto reader = testsupport::connect(dir.path());
+        auto reader = testsupport::connectEmbedded(dir.path());
         const QString sql = QStringLiteral("SELECT ID, QTY, CITY FROM QGPL.MOVING M ORDER BY QTY, CITY");
         const QList<db::Row> before = rows(*reader, sql);
         QCOMPARE(before.size(), Rows);
@@ -181,7 +181,7 @@ private slots:
         QList<db::Row> got = cursor->fetch(emu::SqlEngine::TopWindow / 2);
         QCOMPARE(passOf(*cursor), Pass::First);
         {
-            auto writer = testsupport::connect(dir.path());
+            auto writer = testsupport::connectEmbedded(dir.path());
             // Rows on both sides of the first pass: deleted, moved to the front, and new ones.
             QVERIFY(writer->executeDirect(QStringLiteral("DELETE FROM QGPL.MOVING WHERE MOD(ID, 4) = 1")) > 0);
             QVERIFY(writer->executeDirect(QStringLiteral("UPDATE QGPL.MOVING SET QTY = -1 WHERE MOD(ID, 4) = 2")) > 0);
@@ -204,7 +204,7 @@ private slots:
     {
         testsupport::DataDir dir;
         fill(dir.path(), QStringLiteral("OWN"));
-        auto c = testsupport::connect(dir.path());
+        auto c = testsupport::connectEmbedded(dir.path());
         auto cursor = c->openCursor(QStringLiteral("SELECT ID, QTY FROM QGPL.OWN ORDER BY QTY, ID"));
         QList<db::Row> got = cursor->fetch(emu::SqlEngine::TopWindow / 2);
         const qint64 shownId = got.at(10).at(0).toLongLong();

@@ -70,7 +70,7 @@ class TestGenerators : public QObject {
     Q_OBJECT
 
     testsupport::DataDir m_dir;
-    std::unique_ptr<emu::EmuConnection> m_c;
+    std::unique_ptr<db::Connection> m_c;
 
 private slots:
     void initTestCase() { m_c = testsupport::connect(m_dir.path()); }

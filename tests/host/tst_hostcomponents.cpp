@@ -155,14 +155,14 @@ private:
     std::unique_ptr<TmAS400> emulated();
 
     std::unique_ptr<testsupport::DataDir> m_dir;
-    std::unique_ptr<emu::EmuClient> m_client;
+    std::unique_ptr<client::HostClient> m_client;
 };
 
 void TestHostComponents::init()
 {
     g_log.clear();
     m_dir = std::make_unique<testsupport::DataDir>();
-    m_client = std::make_unique<emu::EmuClient>(dataDir());
+    m_client = testsupport::hostClient(dataDir());
 }
 
 void TestHostComponents::cleanup()
@@ -472,7 +472,10 @@ void TestHostComponents::failedCommandRaisesOneLinePerMessage()
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0), QStringLiteral("TmAS400(AS400).InternalError #6003"));
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("CPD0030 - ")), qPrintable(lines.at(1)));
-        QVERIFY2(lines.at(2).startsWith(QStringLiteral("CPF0001 - ")), qPrintable(lines.at(2)));
+        // The remote command server ends a command it cannot find with CPF0001; a client that
+        // runs it through QCMDEXC (ODBC) sees QCMDEXC's own CPF0006, as on the host.
+        const QString escape = testsupport::viaOdbc() ? QStringLiteral("CPF0006 - ") : QStringLiteral("CPF0001 - ");
+        QVERIFY2(lines.at(2).startsWith(escape), qPrintable(lines.at(2)));
         QCOMPARE(e.code(), quint32(client::ErrCommandFailed));
         QCOMPARE(QString::fromUtf8(e.what()), e.text());
     }
@@ -611,6 +614,8 @@ void TestHostComponents::systemList()
     QStringList lines{QStringLiteral("stale")};
     host::GetSystemList(*m_client, lines);
     QCOMPARE(lines, QStringList{QStringLiteral("DEMO400")});
+    if (testsupport::viaOdbc())
+        QSKIP("an ODBC client's systems are its data sources, not the stores a host creates");
     emu::HostStore::create(dataDir(), QStringLiteral("TEST400"), false);
     host::GetSystemList(*m_client, lines);
     QCOMPARE(lines, (QStringList{QStringLiteral("DEMO400"), QStringLiteral("TEST400")}));

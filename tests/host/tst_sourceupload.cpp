@@ -62,7 +62,7 @@ struct Fixture {
         emu->executeDirect(testsupport::qcmdexc(QStringLiteral("CRTSRCPF FILE(QTEMP/%1)").arg(file)));
     }
 
-    std::unique_ptr<emu::EmuConnection> emu;
+    std::unique_ptr<db::Connection> emu;
     RecordingConnection connection;
     CommandRunner runner;
     QStringList logged;

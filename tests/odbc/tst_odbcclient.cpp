@@ -85,7 +85,7 @@ void TestOdbcClient::initTestCase()
     qputenv("ODBCINI", QFile::encodeName(m_ini.filePath(QStringLiteral("odbc.ini"))));
     qunsetenv("ODBCINSTINI");
     // The demo system is made on first use.
-    testsupport::connect(m_data.path());
+    testsupport::connectEmbedded(m_data.path());
 }
 
 void TestOdbcClient::systemNamesFromDataSources_data()

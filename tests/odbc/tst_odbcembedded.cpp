@@ -20,21 +20,12 @@ struct Pair {
     std::unique_ptr<odbc::OdbcConnection> odbc;
 };
 
-bool isFixedNumber(const db::ColumnInfo &c)
-{
-    static const QStringList fixed{QStringLiteral("SMALLINT"), QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),
-                                   QStringLiteral("REAL"), QStringLiteral("DOUBLE")};
-    return fixed.contains(c.typeName);
-}
-
-// The length of a binary integer or float stays out: ODBC describes it by its type's fixed
-// column size (5, 10, 19, 7, 15 digits, as the IBM driver does), the embedded host by the
-// digits of the field it was defined with, which ODBC cannot carry.
+// Binary integers and floats too: both describe them by their type's column size.
 QString describe(const db::ColumnInfo &c)
 {
     return QStringLiteral("%1 %2(%3,%4)%5")
         .arg(c.name, c.typeName)
-        .arg(isFixedNumber(c) ? QStringLiteral("-") : QString::number(c.length))
+        .arg(c.length)
         .arg(c.scale)
         .arg(c.nullable ? QString() : QStringLiteral(" NOT NULL"));
 }
@@ -116,7 +107,7 @@ void TestOdbcEmbedded::initTestCase()
     qputenv("ODBCINI", QFile::encodeName(m_ini.filePath(QStringLiteral("odbc.ini"))));
     qunsetenv("ODBCINSTINI");
 
-    auto host = testsupport::connect(m_data.path());
+    auto host = testsupport::connectEmbedded(m_data.path());
     host->executeDirect(QStringLiteral("CALL QSYS2.QCMDEXC('CRTLIB LIB(ODBCE)')"));
     host->executeDirect(QStringLiteral("CREATE TABLE ODBCE.KINDS (ID INTEGER NOT NULL, C CHAR(8), VC VARCHAR(20), "
                                        "D DECIMAL(11, 2) NOT NULL, N NUMERIC(7, 3), S SMALLINT, B BIGINT, "
@@ -140,7 +131,7 @@ void TestOdbcEmbedded::initTestCase()
 Pair TestOdbcEmbedded::open(bool systemNaming, bool trimChar)
 {
     Pair p;
-    p.emu = testsupport::connect(m_data.path(), systemNaming, trimChar);
+    p.emu = testsupport::connectEmbedded(m_data.path(), systemNaming, trimChar);
     p.odbc = std::make_unique<odbc::OdbcConnection>();
     p.odbc->setParam(QStringLiteral("DSN"), QLatin1String(Dsn));
     p.odbc->setParam(QStringLiteral("Naming"), systemNaming ? QStringLiteral("system") : QStringLiteral("sql"));

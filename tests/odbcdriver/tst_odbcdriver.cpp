@@ -81,7 +81,7 @@ void TestOdbcDriver::initTestCase()
                              .arg(QLatin1String(DriverName), m_data.path());
     QVERIFY(driversupport::registerDriver(m_ini.path(), odbc));
 
-    m_host = testsupport::connect(m_data.path(), false, false);
+    m_host = testsupport::connectEmbedded(m_data.path(), false, false);
     QCOMPARE(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_SUCCESS);
     QCOMPARE(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_SUCCESS);
     m_dbc = connect(QStringLiteral("DRIVER={%1};DATADIR=%2;UID=ANYONE;PWD=secret")

@@ -31,7 +31,7 @@ struct Fixture {
         return all;
     }
 
-    std::unique_ptr<emu::EmuConnection> connection;
+    std::unique_ptr<db::Connection> connection;
     host::CommandRunner runner;
     testsupport::BusyCounter services;
     testsupport::ScriptedPrompter prompts;

@@ -73,7 +73,7 @@ inline std::unique_ptr<db::Cursor> BreakingConnection::openCursor(const QString 
 class QueryHost : public ui::WindowHost, public ui::MainServices, public sql::QueryServices {
 public:
     DataDir dir;
-    std::unique_ptr<emu::EmuConnection> connection;
+    std::unique_ptr<db::Connection> connection;
     host::StatementHistory history;
     bool naming = true;
     bool connectionLost = false; // statements go to a job that fails them

@@ -68,7 +68,7 @@ class TestTableDefinition : public QObject {
 
 private:
     testsupport::DataDir m_dir;
-    std::unique_ptr<emu::EmuConnection> m_emu;
+    std::unique_ptr<db::Connection> m_emu;
     std::unique_ptr<NonZeroConnection> m_conn;
     std::unique_ptr<host::CommandRunner> m_runner;
 

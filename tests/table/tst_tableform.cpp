@@ -87,7 +87,7 @@ private:
 
     testsupport::PrivateRegistry m_registry;
     testsupport::DataDir m_dir;
-    std::unique_ptr<emu::EmuConnection> m_other; // another job
+    std::unique_ptr<db::Connection> m_other; // another job
     std::unique_ptr<Session> m_session;
     std::unique_ptr<TMainForm> m_main;
     std::unique_ptr<testsupport::ScriptedPrompter> m_prompter;

@@ -111,7 +111,7 @@ private:
     }
 
     std::unique_ptr<testsupport::DataDir> m_dir;
-    std::unique_ptr<emu::EmuConnection> m_c;
+    std::unique_ptr<db::Connection> m_c;
 };
 
 void TestDataGridEdit::initTestCase()

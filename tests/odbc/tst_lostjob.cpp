@@ -47,7 +47,7 @@ void TestLostJob::initTestCase()
 std::unique_ptr<db::Connection> TestLostJob::open(bool viaOdbc)
 {
     if (!viaOdbc)
-        return testsupport::connect(m_data.path());
+        return testsupport::connectEmbedded(m_data.path());
     auto c = std::make_unique<odbc::OdbcConnection>();
     c->setParam(QStringLiteral("DSN"), QLatin1String(Dsn));
     // Blocks of one row: a fetch after the first goes to the host.

@@ -130,7 +130,7 @@ void TestOdbcDriverCatalog::initTestCase()
     QVERIFY(driversupport::registerDriver(
         m_ini.path(), QStringLiteral("[CATSQL]\nDriver=%1\nDATADIR=%2\nNAM=0\n\n[CATSYS]\nDriver=%1\nDATADIR=%2\nNAM=1\n")
                           .arg(QLatin1String(DriverName), m_data.path())));
-    m_host = testsupport::connect(m_data.path(), false, false);
+    m_host = testsupport::connectEmbedded(m_data.path(), false, false);
     for (const char *sql : {"CALL QSYS2.QCMDEXC('CRTLIB LIB(CATT)')",
                             "CREATE TABLE CATT.ITEMS (ID INTEGER NOT NULL, NAME CHAR(10), PRICE DECIMAL(9, 2),"
                             " TS TIMESTAMP, F DOUBLE)",

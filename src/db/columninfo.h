@@ -17,6 +17,11 @@ struct ColumnInfo {
 
     bool isCharacter() const { return typeName == u"CHAR" || typeName == u"VARCHAR"; }
     bool isDecimal() const { return typeName == u"DECIMAL" || typeName == u"NUMERIC"; }
+    bool isNumeric() const
+    {
+        return isDecimal() || typeName == u"SMALLINT" || typeName == u"INTEGER" || typeName == u"BIGINT" ||
+               typeName == u"REAL" || typeName == u"DOUBLE";
+    }
 };
 
 // The width a result grid gives a column: as wide as its name or its values can be, within

@@ -106,7 +106,7 @@ void ReportLayout::drawCell(const QRect &cell, QString text, int font, const QCo
         add(std::move(fill));
     }
     // Cut at the end, never wrapped: the longest start that leaves room for one wide character.
-    const int room = right - left - m_measurer.width(font, CutSample);
+    const int room = right - left - m_cutWidths.at(font);
     int width = text.isEmpty() ? 0 : m_measurer.width(font, text);
     if (width > room) {
         qsizetype fits = 0;
@@ -207,6 +207,9 @@ void ReportLayout::begin(const QList<ReportColumn> &columns, const QStringList &
     layOutColumns(columns, fields);
     m_measurer.useFonts(m_fonts);
     m_page.fonts = m_fonts;
+    m_cutWidths.clear();
+    for (int f = 0; f < m_fonts.size(); ++f)
+        m_cutWidths << m_measurer.width(f, CutSample);
 
     // The line heights need the measurer, so they follow the fonts.
     m_lineHeight = 0;

@@ -160,6 +160,7 @@ private:
     QList<int> m_titleFonts;
     QList<Placed> m_placed;
     QList<QFont> m_fonts;
+    QList<int> m_cutWidths; // of the character a cell keeps room for, by font
     ReportPage m_page;
     int m_pageNumberFont = 0;
     int m_y = 0;

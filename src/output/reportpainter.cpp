@@ -22,14 +22,6 @@ int FontMetricsMeasurer::height(int font) const
     return m_metrics.at(font).height();
 }
 
-void ReportPainter::flushLines()
-{
-    if (m_lines.isEmpty())
-        return;
-    m_painter.drawLines(m_lines);
-    m_lines.clear();
-}
-
 void ReportPainter::play(const ReportPage &page)
 {
     if (m_pages > 0)
@@ -40,42 +32,35 @@ void ReportPainter::play(const ReportPage &page)
         for (const QFont &font : page.fonts)
             m_ascents << QFontMetrics(font, &m_device).ascent();
     }
-    // The device's default pen draws the rules; texts set their own colour.
-    const QPen rule;
-    m_painter.setPen(rule);
+    // Fills lie inside the rules and texts inside the fills, so drawing each kind in one
+    // pass paints the same page with far fewer pen and brush changes. A white fill on the
+    // white paper draws nothing.
+    for (const ReportOp &op : page.ops)
+        if (op.kind == ReportOp::Kind::Fill && op.color != QColor(Qt::white))
+            m_painter.fillRect(op.rect, op.color);
+    m_lines.clear();
+    for (const ReportOp &op : page.ops)
+        if (op.kind == ReportOp::Kind::Line)
+            m_lines << op.line;
+    // The device's default pen draws the rules.
+    m_painter.setPen(QPen());
+    m_painter.drawLines(m_lines);
     int font = -1;
     QColor color;
-    bool rulePen = true;
     for (const ReportOp &op : page.ops) {
-        switch (op.kind) {
-        case ReportOp::Kind::Line:
-            if (!rulePen) {
-                m_painter.setPen(rule);
-                rulePen = true;
-            }
-            m_lines << op.line;
-            break;
-        case ReportOp::Kind::Fill:
-            flushLines();
-            m_painter.fillRect(op.rect, op.color);
-            break;
-        case ReportOp::Kind::Text:
-            flushLines();
-            if (op.font != font) {
-                font = op.font;
-                m_painter.setFont(page.fonts.at(font));
-            }
-            if (rulePen || op.color != color) {
-                color = op.color;
-                m_painter.setPen(color);
-                rulePen = false;
-            }
-            // The layout places a text by its top; QPainter by its baseline.
-            m_painter.drawText(op.pos.x(), op.pos.y() + m_ascents.at(font), op.text);
-            break;
+        if (op.kind != ReportOp::Kind::Text)
+            continue;
+        if (op.font != font) {
+            font = op.font;
+            m_painter.setFont(page.fonts.at(font));
         }
+        if (op.color != color) {
+            color = op.color;
+            m_painter.setPen(color);
+        }
+        // The layout places a text by its top; QPainter by its baseline.
+        m_painter.drawText(op.pos.x(), op.pos.y() + m_ascents.at(font), op.text);
     }
-    flushLines();
 }
 
 } // namespace output

@@ -37,12 +37,10 @@ public:
     int pagesPlayed() const { return m_pages; }
 
 private:
-    void flushLines();
-
     QPainter &m_painter;
     QPagedPaintDevice &m_device;
     QList<int> m_ascents; // by font index
-    QList<QLine> m_lines;
+    QList<QLine> m_lines; // one page's rules, drawn at once
     int m_pages = 0;
 };
 

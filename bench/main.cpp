@@ -5,6 +5,7 @@
 #include "harness.h"
 #include "historybench.h"
 #include "odbcbench.h"
+#include "reportbench.h"
 #include "searchbench.h"
 #include "tablebenches.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
         outcomes << bench::benchScroll(connection, file);
         outcomes << bench::benchCount(connection, file);
         outcomes << bench::benchOdbcFetch(connection, dir.path(), file);
+        outcomes << bench::benchReport(connection, rows);
         out << "Copying the rows into a plain SQLite table ..." << Qt::endl;
         const bench::PlainCopy plain = bench::createPlainCopy(file);
         out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
-          libsqlite3-dev unixodbc-dev unixodbc libsqliteodbc qtkeychain-qt6-dev ${ORVESTA_EXTRA_PACKAGES:-})
+          libsqlite3-dev unixodbc-dev unixodbc libsqliteodbc qtkeychain-qt6-dev poppler-utils
+          ${ORVESTA_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -20,7 +20,7 @@ const ModeHandler handlers[] = {
     {cli::Mode::Run, cli::runStatements},          {cli::Mode::Fill, cli::fillFile},
     {cli::Mode::GenerateDdl, cli::generateSource}, {cli::Mode::GenerateDds, cli::generateSource},
     {cli::Mode::GenerateCobol, cli::generateSource}, {cli::Mode::Upload, cli::uploadMember},
-    {cli::Mode::Describe, cli::describeFiles},
+    {cli::Mode::Describe, cli::describeFiles},       {cli::Mode::Report, cli::printReport},
 };
 
 int usageError(const QString &message)
@@ -41,9 +41,16 @@ int failure(QTextStream &out, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The arguments are read before the application exists, as it decodes them: only a
+    // report needs Qt GUI, and the other modes start without a platform.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const cli::ParsedOptions parsed = cli::parseOptions(arguments);
+    const bool report = parsed.error.isEmpty() && !parsed.options.help && parsed.options.mode == cli::Mode::Report;
+    const std::unique_ptr<QCoreApplication> app =
+        report ? cli::reportApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orvesta"));
-    const cli::ParsedOptions parsed = cli::parseOptions(app.arguments().mid(1));
     if (!parsed.error.isEmpty())
         return usageError(parsed.error);
     QTextStream out(stdout);

@@ -2,7 +2,9 @@
 
 #include "cli/options.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
+#include <memory>
 
 namespace cli {
 
@@ -19,5 +21,10 @@ void generateSource(const Options &options, QTextStream &out);
 void uploadMember(const Options &options, QTextStream &out);
 // Prints the rows each --describe tab receives for its file, in order, in one job.
 void describeFiles(const Options &options, QTextStream &out);
+// Prints the rows of the last statement as a ruled report into a PDF file.
+void printReport(const Options &options, QTextStream &out);
+
+// The application a report needs: Qt GUI, offscreen when there is no display.
+std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);
 
 } // namespace cli

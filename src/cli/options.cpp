@@ -22,7 +22,8 @@ constexpr ModeSet FillMode = bit(Mode::Fill);
 constexpr ModeSet GenerateModes = bit(Mode::GenerateDdl) | bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
 constexpr ModeSet UploadMode = bit(Mode::Upload);
 constexpr ModeSet DescribeMode = bit(Mode::Describe);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode;
+constexpr ModeSet ReportMode = bit(Mode::Report);
+constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode;
 constexpr ModeSet AllModes = SqlModes | FillMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -109,6 +110,29 @@ QString applyDescribe(Options &o, const QString &value)
     return {};
 }
 
+QString applyReportFile(Options &o, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("--report-pdf needs the name of the PDF file to write");
+    o.reportFile = value;
+    return {};
+}
+
+QString applyMaxRows(Options &o, const QString &value)
+{
+    bool ok = false;
+    o.maxRows = value.toInt(&ok);
+    if (!ok || o.maxRows < 0)
+        return QStringLiteral("--max-rows needs a whole number of 0 or more (0 prints every row), not %1").arg(value);
+    return {};
+}
+
+QString applyOrientation(Options &o, const QString &value)
+{
+    o.portrait = value == u"portrait";
+    return {};
+}
+
 constexpr ModeSet CommentModes = bit(Mode::GenerateDds) | bit(Mode::GenerateCobol);
 
 const QList<OptionRow> &optionTable()
@@ -137,12 +161,12 @@ const QList<OptionRow> &optionTable()
          .apply = applyFormat},
         {.name = "encoding",
          .valueName = "NAME",
-         .modes = RunMode | UploadMode,
+         .modes = RunMode | UploadMode | ReportMode,
          .help = "Character set of FILE, TEXTFILE or standard input (default UTF-8).",
          .apply = applyEncoding},
         {.name = "c",
          .valueName = "STATEMENT",
-         .modes = RunMode,
+         .modes = RunMode | ReportMode,
          .repeatable = true,
          .help = "A statement to run; give -c again for more, run in order.",
          .apply = applyStatement},
@@ -171,6 +195,28 @@ const QList<OptionRow> &optionTable()
          .selectsMode = true,
          .help = "Write TEXTFILE or standard input into source member MEMBER of LIB/FILE.",
          .apply = applyUploadTarget},
+        {.name = "report-pdf",
+         .valueName = "PDF",
+         .modes = ReportMode,
+         .selectsMode = true,
+         .help = "Print the rows of the last statement as a report into the PDF file PDF.",
+         .apply = applyReportFile},
+        {.name = "title",
+         .valueName = "TEXT",
+         .modes = ReportMode,
+         .help = "The report's title line, centred above the columns.",
+         .text = &Options::title},
+        {.name = "max-rows",
+         .valueName = "N",
+         .modes = ReportMode,
+         .help = "Most rows the report prints (default 0: all).",
+         .apply = applyMaxRows},
+        {.name = "orientation",
+         .valueName = "ORIENTATION",
+         .values = "landscape|portrait",
+         .modes = ReportMode,
+         .help = "Page orientation of the report (default landscape).",
+         .apply = applyOrientation},
         {.name = "srctype",
          .valueName = "TYPE",
          .modes = UploadMode,
@@ -283,6 +329,7 @@ const QList<ModeRow> &modeTable()
         {Mode::GenerateCobol, "--generate cobol", "generate", "cobol", "LIB/FILE", takeFile},
         {Mode::Upload, "--upload", "upload", nullptr, "MEMBER [TEXTFILE]", takeMember},
         {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
+        {Mode::Report, "--report-pdf", "report-pdf", nullptr, "[FILE]", takeScript},
     };
     return table;
 }
@@ -476,7 +523,8 @@ QString usageText()
         "of source member MEMBER of LIB/FILE (added when missing) with the lines of TEXTFILE or\n"
         "standard input. --describe prints the rows a definition tab of the table window shows for\n"
         "LIB/FILE (given once, or once for each --describe); TAB is fields, keys, members,\n"
-        "dependents, selectomit, basedon or ddm.\n"
+        "dependents, selectomit, basedon or ddm. --report-pdf runs the statements in one job and prints\n"
+        "the rows of the last one (which must return rows) as a ruled report into the PDF file PDF.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;
@@ -488,8 +536,9 @@ QString usageText()
         width = qMax(width, left.size());
         lines.append({left, QString::fromLatin1(row.help)});
     }
+    // Help too long for its line goes on under itself.
     for (const auto &[left, help] : std::as_const(lines))
-        text += QLatin1String("  ") + left.leftJustified(width + 2) + help + u'\n';
+        text += wrap(help.split(u' '), QLatin1String("  ") + left.leftJustified(width + 1), int(width) + 4);
     return text;
 }
 

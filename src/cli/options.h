@@ -7,7 +7,7 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe };
+enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report };
 
 struct QualifiedName {
     QString library;
@@ -38,6 +38,10 @@ struct Options {
     bool commentsEmpty = false;
     bool ile = false;
     bool labels = false;
+    QString reportFile;     // --report-pdf: the PDF written
+    QString title;          // --report-pdf: the title line
+    int maxRows = 0;        // --report-pdf: most rows printed, 0 = all
+    bool portrait = false;  // --report-pdf: landscape unless asked
 };
 
 struct ParsedOptions {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 
 namespace db {
 
@@ -20,6 +21,19 @@ struct ColumnInfo {
 
     bool isCharacter() const { return typeName == u"CHAR" || typeName == u"VARCHAR"; }
     bool isDecimal() const { return typeName == u"DECIMAL" || typeName == u"NUMERIC"; }
+    bool isNumeric() const
+    {
+        return isDecimal() || typeName == u"SMALLINT" || typeName == u"INTEGER" || typeName == u"BIGINT" ||
+               typeName == u"REAL" || typeName == u"DOUBLE";
+    }
 };
+
+// The width a result grid gives a column: as wide as its name or its values can be, within
+// 4 to 40 characters of the font's digit width, plus room for the cell's padding.
+inline int resultColumnWidth(const ColumnInfo &column, int digitWidth)
+{
+    const int chars = std::clamp(std::max(int(column.name.size()), column.length + (column.scale > 0 ? 2 : 0)), 4, 40);
+    return digitWidth * chars + 12;
+}
 
 } // namespace db

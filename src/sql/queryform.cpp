@@ -249,12 +249,9 @@ void TQueryForm::openResult()
     m_result = std::move(result);
     DataSource1->setDataSet(m_result.get());
     // Columns as wide as their values can be (within reason), as the host describes them.
-    const QFontMetrics metrics(DataGrid->font());
-    for (int c = 0; c < m_result->columnCount(); ++c) {
-        const db::ColumnInfo &info = m_result->columns().at(c);
-        const int chars = std::clamp(std::max(int(info.name.size()), info.length + (info.scale > 0 ? 2 : 0)), 4, 40);
-        DataGrid->setColumnWidth(c, metrics.horizontalAdvance(QLatin1Char('0')) * chars + 12);
-    }
+    const int digitWidth = QFontMetrics(DataGrid->font()).horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < m_result->columnCount(); ++c)
+        DataGrid->setColumnWidth(c, db::resultColumnWidth(m_result->columns().at(c), digitWidth));
     if (m_result->rowCount() > 0)
         DataGrid->setCurrentIndex(DataSource1->index(0, 0));
 }

@@ -94,9 +94,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         return pending ? QVariant(QColor(255, 248, 214)) : QVariant(); // not yet in the change log
     case Qt::TextAlignmentRole: {
-        const QString &type = m_dataSet->columns().at(col).typeName;
-        const bool number = type == u"DECIMAL" || type == u"NUMERIC" || type == u"SMALLINT" || type == u"INTEGER"
-                            || type == u"BIGINT" || type == u"REAL" || type == u"DOUBLE";
+        const bool number = m_dataSet->columns().at(col).isNumeric();
         return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter
                                                         : Qt::AlignLeft | Qt::AlignVCenter));
     }

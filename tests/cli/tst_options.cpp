@@ -208,9 +208,14 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 7);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 8);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 7);
+    QCOMPARE(modes.size(), 8);
+    const QString report = modes[7].simplified();
+    QVERIFY2(report.contains(QLatin1String("--report-pdf PDF [--title TEXT] [--max-rows N] "
+                                           "[--orientation landscape|portrait] [FILE]")) &&
+                 report.contains(QLatin1String("[-c STATEMENT]...")) && !report.contains(QLatin1String("--format")),
+             qPrintable(report));
     const QString describe = modes[6].simplified();
     QVERIFY2(describe.contains(QLatin1String("[--format table|csv]")) && !describe.contains(QLatin1String("--ile")),
              qPrintable(describe));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -134,8 +135,15 @@ private slots:
     void uploadReportsTheHostsError();
     void systemThroughOdbc_data();
     void systemThroughOdbc();
+    void reportPdf_data();
+    void reportPdf();
+    void reportPagesRepeatTheTitleRow();
+    void reportFailureKeepsTheFile_data();
+    void reportFailureKeepsTheFile();
 
 private:
+    // The text of a PDF by pdftotext, pages separated by form feeds; empty when it fails.
+    static QString pdfText(const QString &pdf);
     Run run(const QStringList &args, const QByteArray &input = {});
     // The records of a member as CSV: sequence and text.
     QString memberCsv(const QString &library, const QString &file, const QString &member);
@@ -152,6 +160,15 @@ void TestOrvestaSql::init()
 void TestOrvestaSql::cleanup()
 {
     m_dir.reset();
+}
+
+QString TestOrvestaSql::pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 Run TestOrvestaSql::run(const QStringList &args, const QByteArray &input)
@@ -420,6 +437,17 @@ void TestOrvestaSql::usageErrors_data()
         << QStringList{"--encoding", "ISO-8859-1", "-c", "CREATE TABLE ORVDEMO.USAGEX (A INTEGER)"} << "--encoding";
     QTest::newRow("unknown encoding") << QStringList{"--encoding", "NO-SUCH-SET"} << "NO-SUCH-SET";
     QTest::newRow("invalid LIB/FILE") << QStringList{"--fill", "ORVDEMO/USAGEX;", "5"} << "not a valid LIB/FILE";
+    const QString create = QStringLiteral("CREATE TABLE ORVDEMO.USAGEX (A INTEGER)");
+    QTest::newRow("report: negative --max-rows")
+        << QStringList{"--report-pdf", "r.pdf", "--max-rows", "-1", "-c", create, "-c", "VALUES 1"} << "--max-rows";
+    QTest::newRow("report: --max-rows not a number")
+        << QStringList{"--report-pdf", "r.pdf", "--max-rows", "all", "-c", create, "-c", "VALUES 1"} << "--max-rows";
+    QTest::newRow("report: bad orientation")
+        << QStringList{"--report-pdf", "r.pdf", "--orientation", "sideways", "-c", create, "-c", "VALUES 1"}
+        << "--orientation takes landscape or portrait";
+    QTest::newRow("report: empty file name") << QStringList{"--report-pdf", "", "-c", create, "-c", "VALUES 1"}
+                                             << "--report-pdf needs";
+    QTest::newRow("--title without a report") << QStringList{"--title", "T", "-c", create} << "--title does not go";
 }
 
 void TestOrvestaSql::usageErrors()
@@ -526,6 +554,110 @@ void TestOrvestaSql::systemThroughOdbc()
         QVERIFY2(r.err.contains(expected), qPrintable(r.err));
     // The run's own data directory got no store of that name.
     QVERIFY(!QFile::exists(emu::HostStore::storePath(dataDir(), QStringLiteral("EMBDEMO"))));
+}
+
+void TestOrvestaSql::reportPdf_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("pageSize"); // as pdfinfo gives it
+
+    const QStringList all{"ORANGE", "PEACH", "QUINCE"};
+    QTest::newRow("title, landscape by default")
+        << QStringList{"--title", "Fruit on hand"} << "Rows printed: 3, pages: 1"
+        << QStringList{"Fruit on hand", "Page 1", "NAME", "QTY", "ORANGE", "PEACH", "QUINCE", "12.50"} << QStringList{}
+        << "842 x 595";
+    QTest::newRow("portrait") << QStringList{"--orientation", "portrait"} << "Rows printed: 3, pages: 1" << all
+                              << QStringList{"Page 2"} << "595 x 842";
+    QTest::newRow("max rows") << QStringList{"--max-rows", "2"} << "Rows printed: 2, pages: 1"
+                              << QStringList{"ORANGE", "PEACH"} << QStringList{"QUINCE"} << "842 x 595";
+    QTest::newRow("max rows 0 prints all") << QStringList{"--max-rows", "0"} << "Rows printed: 3, pages: 1" << all
+                                           << QStringList{} << "842 x 595";
+}
+
+void TestOrvestaSql::reportPdf()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, printed);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, pageSize);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString pdf = QDir(dataDir()).filePath(QStringLiteral("fruit.pdf"));
+    // Statements before the last run in the same job: the rows come from QTEMP.
+    const Run r = run(QStringList{"--report-pdf", pdf} + options +
+                      QStringList{"-c", "CREATE TABLE QTEMP.FRUIT (NAME VARCHAR(20), QTY DECIMAL(7, 2))", "-c",
+                                  "INSERT INTO QTEMP.FRUIT VALUES ('ORANGE', 12.5), ('PEACH', 3), ('QUINCE', 7)",
+                                  "-c", "SELECT NAME, QTY FROM QTEMP.FRUIT ORDER BY NAME"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, printed + u'\n');
+    const QString text = pdfText(pdf);
+    for (const QString &word : present)
+        QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" missing from: ") + text));
+    for (const QString &word : absent)
+        QVERIFY2(!text.contains(word), qPrintable(word + QStringLiteral(" printed in: ") + text));
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {pdf});
+    QVERIFY(info.waitForFinished(-1));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(pageSize));
+}
+
+void TestOrvestaSql::reportPagesRepeatTheTitleRow()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString pdf = QDir(dataDir()).filePath(QStringLiteral("customers.pdf"));
+    const Run r = run({"--report-pdf", pdf, "--title", "All customers", "--orientation", "portrait", "-c",
+                       "SELECT CMNAME FROM ORVDEMO.CUSTMAST UNION ALL SELECT CMNAME FROM ORVDEMO.CUSTMAST"});
+    QCOMPARE(r.exitCode, 0);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Rows printed: (\\d+), pages: (\\d+)\n$")).match(r.out);
+    QVERIFY2(m.hasMatch(), qPrintable(r.out));
+    auto c = testsupport::connect(dataDir());
+    QCOMPARE(m.captured(1).toLongLong(), 2 * testsupport::value(*c, "SELECT COUNT(*) FROM ORVDEMO.CUSTMAST").toLongLong());
+    const int pages = m.captured(2).toInt();
+    QVERIFY2(pages > 1, qPrintable(r.out));
+    // pdftotext ends every page with a form feed: no page beyond those counted.
+    const QStringList texts = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(texts.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+        QVERIFY(texts[p].contains(QStringLiteral("Page %1").arg(p + 1)));
+        QVERIFY(texts[p].contains(QStringLiteral("CMNAME")));
+        QCOMPARE(texts[p].contains(QStringLiteral("All customers")), p == 0);
+    }
+}
+
+void TestOrvestaSql::reportFailureKeepsTheFile_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("host error") << QStringList{"SELECT * FROM ORVDEMO.NOSUCHFILE"} << "SQL0204";
+    QTest::newRow("an earlier statement fails")
+        << QStringList{"DROP TABLE ORVDEMO.NOSUCHFILE", "SELECT * FROM ORVDEMO.CUSTMAST"} << "SQL0204";
+    QTest::newRow("last statement returns no rows")
+        << QStringList{"SELECT * FROM ORVDEMO.CUSTMAST", "CREATE TABLE ORVDEMO.NOREPORT (A INTEGER)"}
+        << "end with a SELECT, WITH or VALUES statement";
+}
+
+void TestOrvestaSql::reportFailureKeepsTheFile()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, message);
+    const QString pdf = QDir(dataDir()).filePath(QStringLiteral("kept.pdf"));
+    QVERIFY(testsupport::writeBytes(pdf, "an earlier report"));
+    QStringList args{"--report-pdf", pdf};
+    for (const QString &statement : statements)
+        args << QStringLiteral("-c") << statement;
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("Usage:")));
+    QCOMPARE(testsupport::fileBytes(pdf), QByteArray("an earlier report"));
+    auto c = testsupport::connect(dataDir());
+    QCOMPARE(testsupport::errorId(*c, QStringLiteral("SELECT * FROM ORVDEMO.NOREPORT")), QStringLiteral("SQL0204"));
 }
 
 QTEST_GUILESS_MAIN(TestOrvestaSql)

@@ -299,17 +299,22 @@ QStringList SourceTabs::generated(Kind kind, bool strip) const
 void SourceTabs::generate(Kind kind)
 {
     const Mark mark = Kinds[kind].mark;
-    // Nothing to generate from when the field list did not load.
-    if (m_form.isLoaded(mark) || !m_form.isLoaded(Mark::Fields))
+    // Nothing to generate from when the field list did not load (Refresh keeps the one read).
+    if (m_form.isLoaded(mark) || !hasFields())
         return;
     ui::BusyScope busy(m_main);
     setLines(*m_editors[kind], generated(kind, false));
     m_form.m_loaded[int(mark)] = true;
 }
 
+bool SourceTabs::hasFields() const
+{
+    return m_form.DFields->rowCount() > 0;
+}
+
 void SourceTabs::stripComments()
 {
-    if (!m_form.isLoaded(Mark::Fields))
+    if (!hasFields())
         return;
     ui::BusyScope busy(m_main);
     setLines(*m_editors[Cobol], generated(Cobol, true));

@@ -62,6 +62,7 @@ public:
 private:
     void createTab(Kind kind);
     QStringList generated(Kind kind, bool strip) const;
+    bool hasFields() const;
     // The editor Print, Upload and the edit actions act on: the one whose menu is open, else
     // the one of the tab shown.
     ui::SqlEditor *target() const;

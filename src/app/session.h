@@ -68,7 +68,7 @@ public:
     // file); empty when all is well.
     const QStringList &startupMessages() const { return m_startupMessages; }
     ui::ConfigFile &config() { return m_config; }
-    ui::Settings &settings() { return m_settings; }
+    ui::Settings &settings() override { return m_settings; }
     client::HostClient &client() { return *m_client; }
     host::TmAS400 &AS400() { return *m_as400; }
     db::Connection &SQLConnection() { return *m_sql; }

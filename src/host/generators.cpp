@@ -1,5 +1,7 @@
 #include "host/generators.h"
 
+#include "host/cobolwords.h"
+
 #include "sqltext/quoting.h"
 #include "sqltext/statements.h"
 
@@ -238,14 +240,19 @@ void GenerateCopybook(const QList<FieldRecord> &fields, QStringList &lines, cons
         if ((comments && !f.WHFTXT.trimmed().isEmpty()) || commentsEmpty)
             lines << blanks(6) + QLatin1String("*- ") + f.WHFTXT;
         const QString pic = picture(f, ileExtension);
+        // A reserved word cannot name the item: it gets a name that compiles, the field's own
+        // name staying in a comment just above.
+        const QString name = CobolDataName(f.WHFLDE);
+        const QString written = name == f.WHFLDE.trimmed() ? f.WHFLDE : name;
+        if (name != f.WHFLDE.trimmed())
+            lines << blanks(6) + QLatin1String("* Field ") + f.WHFLDE.trimmed();
         if (ileExtension && varying(f)) {
-            const QString name = f.WHFLDE.trimmed();
-            lines << blanks(11) + QLatin1String("05 ") + f.WHFLDE.leftJustified(10) + u'.';
+            lines << blanks(11) + QLatin1String("05 ") + written.leftJustified(10) + u'.';
             lines << blanks(14) + QLatin1String("49 ")
                          + (name + QLatin1String("-LENGTH  PIC S9(4) COMP-4")).leftJustified(10) + u'.';
             lines << blanks(14) + QLatin1String("49 ") + (name + QLatin1String("-DATA")).leftJustified(10) + u' ' + pic;
         } else {
-            lines << blanks(11) + QLatin1String("05 ") + f.WHFLDE.leftJustified(10) + u' ' + pic;
+            lines << blanks(11) + QLatin1String("05 ") + written.leftJustified(10) + u' ' + pic;
         }
     }
     lines << stars;

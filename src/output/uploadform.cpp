@@ -81,6 +81,16 @@ void TUploadForm::setMember(const QString &member)
     E_Member->setText(member.toUpper());
 }
 
+QString TUploadForm::library() const
+{
+    return E_Library->text();
+}
+
+QString TUploadForm::file() const
+{
+    return E_File->text();
+}
+
 bool TUploadForm::run()
 {
     try {

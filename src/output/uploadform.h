@@ -28,6 +28,9 @@ public:
     void setLibrary(const QString &library);
     void setFile(const QString &file);
     void setMember(const QString &member);
+    // The names in the boxes, as the upload used them.
+    QString library() const;
+    QString file() const;
     // "CBL", "PF", "SQL" or empty (the member gets none).
     void setSourceType(const QString &type) { m_sourceType = type; }
     void setSourceLines(const QStringList &lines) { m_lines = lines; }

@@ -6,6 +6,7 @@
 #include "sqltext/quoting.h"
 #include "table/cellhint.h"
 #include "table/cellview.h"
+#include "table/sourcetabs.h"
 #include "table/tabledefinition.h"
 #include "table/tableservices.h"
 #include "ui/datagridview.h"
@@ -47,6 +48,20 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     on("ChangeFormat", &TTableForm::ChangeFormatExecute);
     on("SortByColumn", &TTableForm::SortByColumnExecute);
     on("Refresh", &TTableForm::RefreshExecute);
+    auto source = [this](const char *name, const std::function<void()> &handler) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, handler] { runAction(handler); });
+    };
+    source("CrCopy", [this] { m_sources->generate(SourceTabs::Cobol); });
+    source("crDDS", [this] { m_sources->generate(SourceTabs::Dds); });
+    source("crDDL", [this] { m_sources->generate(SourceTabs::Ddl); });
+    source("StripComments", [this] { m_sources->stripComments(); });
+    source("SaveCopyAs", [this] { m_sources->save(SourceTabs::Cobol); });
+    source("SaveDDSas", [this] { m_sources->save(SourceTabs::Dds); });
+    source("SaveDDLAs", [this] { m_sources->save(SourceTabs::Ddl); });
+    source("Print", [this] { m_sources->printTarget(false); });
+    source("Preview", [this] { m_sources->printTarget(true); });
+    source("Upload", [this] { m_sources->uploadTarget(); });
 
     connect(DataGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_menuAt = DataGrid->viewport()->mapToGlobal(pos);
@@ -158,6 +173,8 @@ void TTableForm::RegisterWindow(const QString &)
 void TTableForm::ApplyConfiguration()
 {
     DataGrid->setFont(m_services.gridFont());
+    m_sources->applyFont();
+    m_sources->updateActions();
     if (!m_data)
         return;
     QList<QString> formats = m_data->displayFormats();

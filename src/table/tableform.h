@@ -30,6 +30,7 @@ class NavigatorBar;
 namespace table {
 
 class CellHint;
+class SourceTabs;
 struct LoadResult;
 class TableDefinition;
 class TableServices;
@@ -106,6 +107,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class SourceTabs; // sets the source tabs' loaded marks
+
     void createActions();
     void createLayout();
     void createMenus();
@@ -177,6 +180,7 @@ public:
     QMenu *PM_Grid = nullptr;
     QMenu *PM_Definition = nullptr; // the definition grids' menu
     QMenu *PM_Members = nullptr;
+    SourceTabs *m_sources = nullptr; // the Cobol Copy, DDS and DDL tabs
 
     // The definition tabs: memory tables and the grids over them.
     std::unique_ptr<db::MemTable> DFields, DMasterKey, DMembers, DIndex, DKeys, DSelectOmit, DPhisicalFile, dDDMF;

@@ -1,6 +1,8 @@
 // The table window's controls, actions and menus.
 #include "table/tableform.h"
 
+#include "table/sourcetabs.h"
+
 #include "ui/datagrid.h"
 #include "ui/datagridview.h"
 #include "ui/datasetmodel.h"
@@ -38,15 +40,16 @@ constexpr ActionInfo Actions[] = {
     {"PrintTableDef", "PrintTableDef", "Print Table Definition", false},
     {"PrintGrid", "Print current grid", "", false},
     {"Refresh", "Refresh", "Refresh", true},
-    {"CrCopy", "Create Copy", "Create Cobol Copy", false},
-    {"crDDS", "Create DDS", "Create DDS", false},
-    {"crDDL", "Create DDL", "Create DDL", false},
-    {"SaveCopyAs", "Save As...", "Save Cobol Copy", false},
-    {"SaveDDSas", "SaveDDSas", "Save DDS", false},
-    {"SaveDDLAs", "Save DDL As", "Save DDL", false},
-    {"Print", "Print", "Print Source|print the current displayed source", false},
-    {"Upload", "Upload", "Upload Source|Upload the current displayed source", false},
-    {"StripComments", "Strip Comments", "Strip Comments from current Source", false},
+    {"CrCopy", "Create Copy", "Create Cobol Copy", true},
+    {"crDDS", "Create DDS", "Create DDS", true},
+    {"crDDL", "Create DDL", "Create DDL", true},
+    {"SaveCopyAs", "Save As...", "Save Cobol Copy", true},
+    {"SaveDDSas", "SaveDDSas", "Save DDS", true},
+    {"SaveDDLAs", "Save DDL As", "Save DDL", true},
+    {"Print", "Print", "Print Source|print the current displayed source", true},
+    {"Upload", "Upload", "Upload Source|Upload the current displayed source", true},
+    {"StripComments", "Strip Comments", "Strip Comments from current Source", true},
+    {"Preview", "Preview", "Print Preview|preview the current displayed source as it prints", true},
     {"OpenMember", "Open member", "Open member|Show this member's data in a window of its own", true},
 };
 
@@ -128,6 +131,7 @@ void TTableForm::createLayout()
     data->addWidget(DataGrid, 1);
 
     createDefinitionTabs();
+    m_sources = new SourceTabs(*this, m_main, m_services);
 }
 
 void TTableForm::createMenus()

@@ -5,6 +5,7 @@
 #include "host/commandrunner.h"
 #include "output/sourceviewer.h"
 #include "table/fieldgriddelegate.h"
+#include "table/sourcetabs.h"
 #include "table/tabledefinition.h"
 #include "table/tableservices.h"
 #include "ui/mainservices.h"
@@ -268,8 +269,13 @@ void TTableForm::pageShown(int index)
     case Tab::Ddmf:
         loadDdm();
         break;
+    case Tab::Cobol:
+    case Tab::Dds:
+    case Tab::Ddl:
+        m_sources->pageShown(PageControl->widget(index));
+        break;
     default:
-        break; // the field list loads at opening; the source tabs bring their own
+        break; // the field list loads at opening
     }
 }
 

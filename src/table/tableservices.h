@@ -13,6 +13,9 @@ class Connection;
 namespace host {
 class CommandRunner;
 }
+namespace ui {
+class Settings;
+}
 
 namespace table {
 
@@ -25,6 +28,8 @@ public:
     virtual db::GridFormatSettings gridFormatSettings() const = 0;
     virtual QFont gridFont() const = 0;
     virtual QFont editorFont() const = 0;
+    // The configuration (the code generation options among it).
+    virtual ui::Settings &settings() = 0;
     // Help on a context number (the window's help is 9001).
     virtual void showHelp(int context) = 0;
     // The command runner of the command connection, in the configured naming.

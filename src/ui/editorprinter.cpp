@@ -1,6 +1,5 @@
 #include "ui/editorprinter.h"
 
-#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 #include <QPainter>
 #include <QPrinter>
@@ -13,7 +12,7 @@ namespace {
 // Formats the lines from..to (inclusive) page by page and draws the pages of the printer's
 // page range. Scintilla draws every line the range touches, so the range ends at the last
 // line's end rather than at the next line's start.
-bool printLines(QsciPrinter &printer, QsciScintillaBase &editor, int from, int to)
+bool printLines(QPrinter &printer, QsciScintillaBase &editor, int from, int to)
 {
     using Base = QsciScintillaBase;
     const long length = editor.SendScintilla(Base::SCI_GETLENGTH);
@@ -21,12 +20,12 @@ bool printLines(QsciPrinter &printer, QsciScintillaBase &editor, int from, int t
     const long endPos = to >= 0 ? std::min(length, long(editor.SendScintilla(Base::SCI_GETLINEENDPOSITION, to))) : length;
     if (startPos >= endPos)
         return length == 0; // an empty text prints nothing, successfully
-    const int firstPage = printer.QPrinter::printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
-    const int lastPage = printer.QPrinter::printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+    const int firstPage = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
+    const int lastPage = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
     QPainter painter(&printer);
     if (!painter.isActive())
         return false;
-    editor.SendScintilla(Base::SCI_SETPRINTMAGNIFICATION, printer.magnification());
+    editor.SendScintilla(Base::SCI_SETPRINTMAGNIFICATION, 0L);
     editor.SendScintilla(Base::SCI_SETPRINTWRAPMODE, long(QsciScintilla::WrapWord));
     const QRect page(0, 0, printer.width(), printer.height());
     bool started = false;
@@ -48,26 +47,14 @@ bool printLines(QsciPrinter &printer, QsciScintillaBase &editor, int from, int t
 
 } // namespace
 
-void PrintEditorText(QsciScintilla &editor, const QString &title, QPrinter &target)
+void PrintEditorText(QsciScintilla &editor, const QString &title, QPrinter &printer)
 {
-    QsciPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(target.outputFormat());
-    printer.setOutputFileName(target.outputFileName());
-    if (target.outputFormat() == QPrinter::NativeFormat)
-        printer.setPrinterName(target.printerName());
-    printer.setPageLayout(target.pageLayout());
+    // Drawn on the printer given, so that a preview shows what a print would give.
     printer.setPageMargins(QMarginsF(25, 25, 15, 25), QPageLayout::Millimeter);
-    printer.setCopyCount(target.copyCount());
-    printer.setCollateCopies(target.collateCopies());
     printer.setDocName(title);
-    printer.setMagnification(0);
-    if (target.printRange() == QPrinter::PageRange) {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(target.fromPage(), target.toPage());
-    }
     int from = -1;
     int to = -1;
-    if (target.printRange() == QPrinter::Selection && editor.hasSelectedText()) {
+    if (printer.printRange() == QPrinter::Selection && editor.hasSelectedText()) {
         int fromIndex = 0;
         int toIndex = 0;
         editor.getSelection(&from, &fromIndex, &to, &toIndex);

@@ -1,5 +1,6 @@
 // The definition generators: fixed columns of the DDL, DDS and copybook lines, the type
 // lookups and small services, and round trips of generated DDL and DDS on the embedded host.
+#include "host/cobolwords.h"
 #include "host/fieldrecord.h"
 #include "host/generators.h"
 #include "testsupport.h"
@@ -284,10 +285,10 @@ private slots:
                                   << QStringList{pre + "BORN" + sp(6) + " FORMAT DATE."};
         QTest::newRow("date plain") << field("BORN", "L", 10) << false << false << false
                                     << QStringList{pre + "BORN" + sp(6) + " PIC X(10)."};
-        QTest::newRow("time ile") << field("AT", "T", 8) << false << false << true
-                                  << QStringList{pre + "AT" + sp(8) + " FORMAT TIME."};
-        QTest::newRow("time plain") << field("AT", "T", 8) << false << false << false
-                                    << QStringList{pre + "AT" + sp(8) + " PIC X(8)."};
+        QTest::newRow("time ile") << field("TM", "T", 8) << false << false << true
+                                  << QStringList{pre + "TM" + sp(8) + " FORMAT TIME."};
+        QTest::newRow("time plain") << field("TM", "T", 8) << false << false << false
+                                    << QStringList{pre + "TM" + sp(8) + " PIC X(8)."};
         QTest::newRow("timestamp ile") << field("STAMP", "Z", 26) << false << false << true
                                        << QStringList{pre + "STAMP" + sp(5) + " FORMAT TIMESTAMP."};
         QTest::newRow("timestamp plain") << field("STAMP", "Z", 26) << false << false << false
@@ -327,6 +328,96 @@ private slots:
         QCOMPARE(lines[2], sp(7) + "01 CUSTR.");
         QCOMPARE(lines.mid(3, expected.size()), expected);
         QCOMPARE(lines.last(), Stars63);
+    }
+
+    // A field named like a reserved word gets a data name that compiles, its own name in a
+    // comment just above; other names stay as they are.
+    void copybookReservedWordNames_data()
+    {
+        QTest::addColumn<FieldRecord>("f");
+        QTest::addColumn<bool>("comments");
+        QTest::addColumn<bool>("ile");
+        QTest::addColumn<QStringList>("expected");
+        const QString pre = sp(11) + "05 ";
+        const QString named = sp(6) + "* Field ";
+        QTest::newRow("currency") << field("CURRENCY", "A", 3) << false << false
+                                  << QStringList{named + "CURRENCY", pre + "CURRENCY-FLD PIC X(3)."};
+        QTest::newRow("date") << field("DATE", "L", 10) << false << true
+                              << QStringList{named + "DATE", pre + "DATE-FLD" + sp(2) + " FORMAT DATE."};
+        QTest::newRow("time") << field("TIME", "T", 8) << false << false
+                              << QStringList{named + "TIME", pre + "TIME-FLD" + sp(2) + " PIC X(8)."};
+        QTest::newRow("status packed") << field("STATUS", "P", 2, 3) << false << false
+                                       << QStringList{named + "STATUS", pre + "STATUS-FLD PIC 9(3) COMP-3."};
+        QTest::newRow("lower case") << field("status", "A", 1) << false << false
+                                    << QStringList{named + "status", pre + "status-FLD PIC X(1)."};
+        QTest::newRow("text comment first")
+            << field("CODE", "A", 2, 0, 0, "Country code") << true << false
+            << QStringList{sp(6) + "*- Country code", named + "CODE", pre + "CODE-FLD" + sp(2) + " PIC X(2)."};
+        QTest::newRow("varying ile")
+            << field("TEXT", "A", 32, 0, 0, {}, "N", "Y") << false << true
+            << QStringList{named + "TEXT", pre + "TEXT-FLD  .", sp(14) + "49 TEXT-FLD-LENGTH  PIC S9(4) COMP-4.",
+                           sp(14) + "49 TEXT-FLD-DATA PIC X(30)."};
+        QTest::newRow("not reserved") << field("CURRENCYCD", "A", 3) << false << false
+                                      << QStringList{pre + "CURRENCYCD PIC X(3)."};
+        QTest::newRow("reserved word inside") << field("DATES", "A", 6) << false << false
+                                              << QStringList{pre + "DATES" + sp(5) + " PIC X(6)."};
+    }
+
+    void copybookReservedWordNames()
+    {
+        QFETCH(FieldRecord, f);
+        QFETCH(bool, comments);
+        QFETCH(bool, ile);
+        QFETCH(QStringList, expected);
+        QStringList lines;
+        host::GenerateCopybook({f}, lines, QStringLiteral("CUST"), comments, false, ile);
+        QCOMPARE(lines.mid(3, lines.size() - 4), expected);
+    }
+
+    // The renamed data names keep COBOL's rules: at most 30 characters of letters, digits
+    // and hyphens, no hyphen at the end, and no reserved word.
+    void cobolDataNameRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "CUSTNO" << "CUSTNO";
+        QTest::newRow("blanks trimmed") << "NAME      " << "NAME";
+        QTest::newRow("reserved") << "CURRENCY" << "CURRENCY-FLD";
+        QTest::newRow("long reserved") << "EXTERNALLY-DESCRIBED-KEY" << "EXTERNALLY-DESCRIBED-KEY-FLD";
+        QTest::newRow("hyphenated reserved") << "DATE-WRITTEN" << "DATE-WRITTEN-FLD";
+        QTest::newRow("short reserved") << "TO" << "TO-FLD";
+    }
+
+    void cobolDataNameRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        const QString dataName = host::CobolDataName(name);
+        QCOMPARE(dataName, expected);
+        QVERIFY(dataName.size() <= 30);
+        QVERIFY(!dataName.endsWith(u'-'));
+        QVERIFY(!host::IsCobolReservedWord(dataName));
+        static const QRegularExpression cobolWord(QStringLiteral("^[A-Za-z0-9-]+$"));
+        QVERIFY(cobolWord.match(dataName).hasMatch());
+    }
+
+    void reservedWordList_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("reserved");
+        for (const char *w : {"ACCEPT", "CURRENCY", "DATE", "TIME", "TIMESTAMP", "STATUS", "DAY", "CODE", "TEXT",
+                              "RECORD", "FORMAT", "SUBFILE", "INDICATOR", "COMMITMENT", "ROLLBACK", "LENGTH", "ZEROS",
+                              "date", "Status"})
+            QTest::newRow(w) << QString::fromLatin1(w) << true;
+        for (const char *w : {"CUSTNO", "CMNAME", "AMOUNT", "DATES", "FLD", "CURRENCYCD"})
+            QTest::newRow(w) << QString::fromLatin1(w) << false;
+    }
+
+    void reservedWordList()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, reserved);
+        QCOMPARE(host::IsCobolReservedWord(word), reserved);
     }
 
     void copybookUnknownLetterHasOwnPicture()

@@ -62,14 +62,9 @@ public:
     bool previewPrint(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
     {
         QPrintPreviewDialog dialog(&printer, parent);
-        bool printed = false;
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
-            paint(target);
-            // The preview paints on a printer of its own; the real one means the user printed.
-            printed = printed || target == &printer;
-        });
-        dialog.exec();
-        return printed;
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) { paint(target); });
+        // The preview paints on the same printer it prints on; printing from it accepts it.
+        return dialog.exec() == QDialog::Accepted;
     }
 
     bool openExternally(const QUrl &url) override { return QDesktopServices::openUrl(url); }

@@ -103,6 +103,7 @@ private slots:
     void refusedRememberedPasswordAsksWithRememberChecked();
     void noKeychainStillWorks();
     void systemListHoldsBothKinds();
+    void odbcSystemWorksThroughTheSession_data();
     void odbcSystemWorksThroughTheSession();
     void dataSourceWithItsOwnUserIsNotAsked();
     void embeddedSystemIsNeverAsked();
@@ -275,11 +276,22 @@ void TestSignOn::systemListHoldsBothKinds()
     QCOMPARE(client.defaultSystem(), demo);
 }
 
+void TestSignOn::odbcSystemWorksThroughTheSession_data()
+{
+    QTest::addColumn<QString>("naming");
+    QTest::addColumn<QString>("library");
+    QTest::newRow("system naming") << "SYS" << "ONLYREMOTE";
+    QTest::newRow("sql naming") << "SQL" << "ONLYREMSQL";
+}
+
 void TestSignOn::odbcSystemWorksThroughTheSession()
 {
+    QFETCH(QString, naming);
+    QFETCH(QString, library);
     MemoryVault vault;
     Session session(m_data.path(), SessionOptions{false, &vault});
-    session.settings().setText(ui::Setting::Naming, QStringLiteral("SYS"));
+    session.settings().setText(ui::Setting::Naming, naming);
+    const QString sep = naming == u"SQL" ? QStringLiteral(".") : QStringLiteral("/");
     testsupport::ScriptedPrompter prompter;
     prompter.signOnAnswers << testsupport::ScriptedPrompter::SignOnAnswer{QStringLiteral("JSMITH"), Password};
     session.setDatabase(QStringLiteral("PRODHOST"));
@@ -287,18 +299,18 @@ void TestSignOn::odbcSystemWorksThroughTheSession()
     QCOMPARE(prompter.signOnsAsked.size(), 1);
     // A table only the remote host holds, made through the command client, read through SQL
     // in system naming on both connections.
-    session.client().runCommand(QStringLiteral("PRODHOST"), QStringLiteral("CRTLIB LIB(ONLYREMOTE)"));
-    session.RunStatement(QStringLiteral("CREATE TABLE ONLYREMOTE/T1 (A INTEGER)"));
-    session.SQLConnection().executeDirect(QStringLiteral("INSERT INTO ONLYREMOTE/T1 VALUES (7)"));
-    QCOMPARE(testsupport::value(session.DataDatabase(), QStringLiteral("SELECT A FROM ONLYREMOTE/T1")).toInt(), 7);
-    QCOMPARE(session.client().listFiles(QStringLiteral("PRODHOST"), QStringLiteral("ONLYREMOTE")).value(0).name,
-             QStringLiteral("T1"));
+    session.client().runCommand(QStringLiteral("PRODHOST"), QStringLiteral("CRTLIB LIB(%1)").arg(library));
+    session.RunStatement(QStringLiteral("CREATE TABLE %1%2T1 (A INTEGER)").arg(library, sep));
+    session.SQLConnection().executeDirect(QStringLiteral("INSERT INTO %1%2T1 VALUES (7)").arg(library, sep));
+    QCOMPARE(testsupport::value(session.DataDatabase(), QStringLiteral("SELECT A FROM %1%2T1").arg(library, sep)).toInt(),
+             7);
+    QCOMPARE(session.client().listFiles(QStringLiteral("PRODHOST"), library).value(0).name, QStringLiteral("T1"));
     // The program's own embedded system does not have it.
-    auto local = testsupport::connect(m_data.path());
-    QCOMPARE(testsupport::errorId(*local, QStringLiteral("SELECT A FROM ONLYREMOTE.T1")), QStringLiteral("SQL0204"));
+    auto local = testsupport::connectEmbedded(m_data.path());
+    QCOMPARE(testsupport::errorId(*local, QStringLiteral("SELECT A FROM %1.T1").arg(library)), QStringLiteral("SQL0204"));
     // Host errors keep their message ids through ODBC.
     try {
-        session.client().runCommand(QStringLiteral("PRODHOST"), QStringLiteral("CRTLIB LIB(ONLYREMOTE)"));
+        session.client().runCommand(QStringLiteral("PRODHOST"), QStringLiteral("CRTLIB LIB(%1)").arg(library));
         QFAIL("a second CRTLIB must fail");
     } catch (const client::HostError &e) {
         QCOMPARE(e.messages().last().id, QStringLiteral("CPF2111"));

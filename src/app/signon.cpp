@@ -55,7 +55,9 @@ bool SignOn::signOn(QWidget *parent, const QString &system)
         if (const std::optional<QString> kept = m_vault.read(vaultKey(system, request.user))) {
             if (tryAttempt(system, request.user, *kept, request.message))
                 return true;
-            // Remembered but refused (changed on the host): ask, and offer to remember anew.
+            // Remembered but refused (changed on the host): never tried again, as every try
+            // counts towards the host's limit of failed sign-ons; ask, offering to remember anew.
+            m_vault.remove(vaultKey(system, request.user));
             request.remember = true;
         }
     }

@@ -120,7 +120,9 @@ QString TMainForm::systemDescription(const QString &system) const
 
 QString TMainForm::currentSystem() const
 {
-    return m_session.SQLConnection().isOpen() ? m_session.hostSystemName() : QString();
+    // Once started the program works on its system even while the connection is closed
+    // (a lost job, a change under way): a switch is then still a switch.
+    return m_started || m_session.SQLConnection().isOpen() ? m_session.hostSystemName() : QString();
 }
 
 void TMainForm::closeConnections()

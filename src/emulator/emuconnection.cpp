@@ -40,14 +40,21 @@ SqlEngine &EmuConnection::engine()
 
 template <typename Request> auto EmuConnection::request(Request run)
 {
-    SqlEngine &sql = engine();
-    try {
-        m_job->checkNotEnded();
-    } catch (const db::DatabaseError &) {
-        // The job is gone: report it once and start a new job with the next request.
+    engine();
+    if (m_job->ended()) {
+        // The job is gone: report it once (unless a cursor of it did already) and start a
+        // new job with the next request.
+        const bool reported = m_job->lossReported();
+        try {
+            if (!reported)
+                m_job->checkNotEnded();
+        } catch (const db::DatabaseError &) {
+            close();
+            throw;
+        }
         close();
-        throw;
     }
+    SqlEngine &sql = engine();
     m_job->beginRequest();
     try {
         return run(sql);

@@ -318,6 +318,7 @@ int Job::endJob(Job &self, const QString &qualifiedName)
 void Job::checkNotEnded() const
 {
     if (m_ended) {
+        m_lossReported = true;
         std::lock_guard lock(registryMutex);
         throw linkFailure(m_jobName);
     }

@@ -64,6 +64,8 @@ public:
     // linkFailure(); its owner drops it and opens a new job.
     static int endJob(Job &self, const QString &qualifiedName);
     bool ended() const { return m_ended; }
+    // Whether a client was told already (by a request or one of its cursors).
+    bool lossReported() const { return m_lossReported; }
     // Throws linkFailure() when the job has been ended.
     void checkNotEnded() const;
     // What a client of an ended job sees: the IBM i Access driver's report of a server job
@@ -125,6 +127,7 @@ private:
     QHash<QString, QString> m_printerOverrides;
     int m_commandDepth = 0;
     std::atomic<bool> m_ended = false;
+    mutable std::atomic<bool> m_lossReported = false;
     std::recursive_mutex m_mutex;
     StoreGuard m_guard;
 };

@@ -97,6 +97,9 @@ void OdbcConnection::close()
 
 std::shared_ptr<Session> OdbcConnection::session()
 {
+    // A loss reported by a cursor counts as reported: this request gets a new job.
+    if (m_session && m_session->lost)
+        m_session.reset();
     if (!m_session)
         open();
     return m_session;
@@ -116,8 +119,11 @@ template <typename Body> auto OdbcConnection::request(Body body)
         std::lock_guard lock(s->mutex);
         return body(s);
     } catch (const db::DatabaseError &e) {
-        if (isConnectionLoss(e) && m_session == s)
-            m_session.reset();
+        if (isConnectionLoss(e)) {
+            s->lost = true;
+            if (m_session == s)
+                m_session.reset();
+        }
         throw;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <sql.h>
@@ -15,6 +16,8 @@ struct Session {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     std::recursive_mutex mutex;
+    // The job is gone (a connection-class error seen by any statement or cursor of it).
+    std::atomic<bool> lost = false;
 };
 
 // The db interface over unixODBC, for real hosts through the IBM i Access ODBC Driver:
@@ -27,7 +30,7 @@ public:
 
     void open() override;
     void close() override;
-    bool isOpen() const override { return m_session != nullptr; }
+    bool isOpen() const override { return m_session != nullptr && !m_session->lost; }
 
     qint64 executeDirect(const QString &statement, const db::Params &params = {}) override;
     void prepare(const QString &statement) override;

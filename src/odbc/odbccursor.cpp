@@ -32,7 +32,11 @@ Statement::~Statement()
 
 void Statement::fail(const QString &what) const
 {
-    throw diagnosticError(SQL_HANDLE_STMT, m_handle, what);
+    const db::DatabaseError e = diagnosticError(SQL_HANDLE_STMT, m_handle, what);
+    // The job is gone: its connection opens a new one with the next request.
+    if (OdbcConnection::isConnectionLoss(e))
+        m_session->lost = true;
+    throw e;
 }
 
 OdbcCursor::OdbcCursor(std::unique_ptr<Statement> statement, int blockRows, bool trimChar)

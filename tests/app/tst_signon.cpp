@@ -113,6 +113,7 @@ private slots:
     void keychainWithoutServiceAnswersAtOnce();
     void dialogHidesThePassword_data();
     void dialogHidesThePassword();
+    void switchAfterALostJobStillSignsOn();
     void startOnAnOdbcSystem_data();
     void startOnAnOdbcSystem();
 
@@ -221,6 +222,18 @@ void TestSignOn::rememberedPasswordNeedsNoQuestion()
 
 void TestSignOn::refusedRememberedPasswordAsksWithRememberChecked()
 {
+    // And a refused kept password is not tried again in a later run, even when this one is
+    // cancelled: each try counts towards the host's limit of failed sign-ons.
+    {
+        MemoryVault vault;
+        vault.kept[SignOn::vaultKey(QStringLiteral("PRODHOST"), QStringLiteral("JSMITH"))] = QStringLiteral("old");
+        Session::registry().setValue(QStringLiteral("SignOn/PRODHOST"), QStringLiteral("JSMITH"));
+        testsupport::ScriptedPrompter prompter; // cancels
+        SignOn cancelled(vault, hostAttempt());
+        QVERIFY(!cancelled.signOn(nullptr, QStringLiteral("PRODHOST")));
+        QVERIFY(vault.kept.isEmpty());
+        m_attempts = 0;
+    }
     MemoryVault vault;
     {
         testsupport::ScriptedPrompter prompter;
@@ -229,6 +242,7 @@ void TestSignOn::refusedRememberedPasswordAsksWithRememberChecked()
         QVERIFY(first.signOn(nullptr, QStringLiteral("PRODHOST")));
     }
     // Changed on the host meanwhile.
+    m_attempts = 0;
     vault.kept[SignOn::vaultKey(QStringLiteral("PRODHOST"), QStringLiteral("JSMITH"))] = QStringLiteral("old");
     testsupport::ScriptedPrompter prompter;
     prompter.signOnAnswers << testsupport::ScriptedPrompter::SignOnAnswer{QStringLiteral("JSMITH"), Password, true};
@@ -236,6 +250,7 @@ void TestSignOn::refusedRememberedPasswordAsksWithRememberChecked()
     QVERIFY(next.signOn(nullptr, QStringLiteral("PRODHOST")));
     QCOMPARE(prompter.signOnsAsked.size(), 1);
     QVERIFY(prompter.signOnsAsked.first().remember);
+    QCOMPARE(m_attempts, 2); // the kept one once, the typed one
     QVERIFY(prompter.signOnsAsked.first().message.startsWith(QLatin1String("CWBSY1002")));
     QCOMPARE(vault.kept.value(SignOn::vaultKey(QStringLiteral("PRODHOST"), QStringLiteral("JSMITH"))), Password);
 }
@@ -452,6 +467,36 @@ void TestSignOn::dialogHidesThePassword()
     QCOMPARE(answered.user, QStringLiteral("QSECOFR"));
     QCOMPARE(answered.password, Password);
     QCOMPARE(answered.remember, canRemember);
+}
+
+void TestSignOn::switchAfterALostJobStillSignsOn()
+{
+    // Started on the embedded system; its job ends (ENDJOB, a dropped link). A change to an
+    // ODBC system that carries no user must still ask for the sign-on (and close the windows).
+    MemoryVault vault;
+    testsupport::ScriptedPrompter prompter;
+    prompter.answers << QMessageBox::Yes; // close all windows
+    prompter.signOnAnswers << testsupport::ScriptedPrompter::SignOnAnswer{QStringLiteral("JSMITH"), Password};
+    Session session(m_data.path(), SessionOptions{false, &vault});
+    session.settings().setText(ui::Setting::HostSystem, emu::HostStore::DemoSystem);
+    TMainForm main(session);
+    TConfigForm config(session.config(), session.AS400(), main, &main);
+    TSplash splash;
+    QVERIFY(main.RunStartup(splash, config));
+    QCOMPARE(session.hostSystemName(), emu::HostStore::DemoSystem);
+    session.SQLConnection().executeDirect(QStringLiteral("CALL QSYS2.QCMDEXC('ENDJOB JOB(*)')"));
+    try {
+        session.SQLConnection().executeDirect(QStringLiteral("VALUES 1"));
+        QFAIL("a request of an ended job ran");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.sqlState(), QStringLiteral("08S01"));
+    }
+    auto *systems = config.findChild<QComboBox *>(QStringLiteral("CB_System"));
+    systems->setCurrentIndex(systems->findText(QStringLiteral("PRODHOST")));
+    config.findChild<QPushButton *>(QStringLiteral("B_OK"))->click();
+    QCOMPARE(session.hostSystemName(), QStringLiteral("PRODHOST"));
+    QCOMPARE(prompter.signOnsAsked.size(), 1);
+    QVERIFY(prompter.texts().contains(QStringLiteral("Changing current system will close all opened windows. \r\nContinue?")));
 }
 
 void TestSignOn::startOnAnOdbcSystem_data()

@@ -22,6 +22,8 @@ private slots:
     void endedJobReconnectsOnce();
     void endJobErrors_data();
     void endJobErrors();
+    void lossSeenByACursorReconnectsAtOnce_data();
+    void lossSeenByACursorReconnectsAtOnce();
 
 private:
     std::unique_ptr<db::Connection> open(bool viaOdbc);
@@ -126,6 +128,44 @@ void TestLostJob::endJobErrors()
     QCOMPARE(testsupport::errorId(*c, testsupport::qcmdexc(command)), messageId);
     // The job that ran it goes on.
     QCOMPARE(testsupport::value(*c, QStringLiteral("SELECT 1 FROM SYSIBM.SYSDUMMY1")).toInt(), 1);
+}
+
+void TestLostJob::lossSeenByACursorReconnectsAtOnce_data()
+{
+    QTest::addColumn<bool>("viaOdbc");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("ODBC") << true;
+}
+
+void TestLostJob::lossSeenByACursorReconnectsAtOnce()
+{
+    // A data window scrolling when its job ends: the fetch reports the lost link; the user's
+    // next request runs on a new job, not reporting the same loss a second time.
+    QFETCH(bool, viaOdbc);
+    auto victim = open(viaOdbc);
+    const QString job =
+        testsupport::value(*victim, QStringLiteral("SELECT QSYS2.JOB_NAME FROM SYSIBM.SYSDUMMY1")).toString();
+    victim->executeDirect(QStringLiteral("CREATE TABLE QTEMP.ROWS3 (K INTEGER)"));
+    victim->executeDirect(QStringLiteral("INSERT INTO QTEMP.ROWS3 VALUES (1), (2), (3)"));
+    auto cursor = victim->openCursor(QStringLiteral("SELECT K FROM QTEMP.ROWS3 ORDER BY K"));
+    QCOMPARE(cursor->fetch(1).size(), qsizetype(1));
+    auto other = open(viaOdbc);
+    other->executeDirect(QStringLiteral("CALL QSYS2.QCMDEXC(?)"),
+                         db::Params{QStringLiteral("ENDJOB JOB(%1) OPTION(*IMMED)").arg(job)});
+    try {
+        cursor->fetch(10);
+        QFAIL("a cursor of an ended job fetched");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.sqlState(), QStringLiteral("08S01"));
+    }
+    cursor.reset();
+    try {
+        const QString fresh =
+            testsupport::value(*victim, QStringLiteral("SELECT QSYS2.JOB_NAME FROM SYSIBM.SYSDUMMY1")).toString();
+        QVERIFY(fresh != job);
+    } catch (const db::DatabaseError &e) {
+        QFAIL(qPrintable(QStringLiteral("the loss was reported a second time: ") + e.text()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLostJob)

@@ -44,9 +44,8 @@ public:
             m_dataSetRow = m_model->dataSet()->currentRow();
         if (m_memModel)
             m_bookmark = m_memModel->view().bookmark();
-        m_current = grid->currentIndex();
-        m_row = m_current.row();
-        m_column = m_current.column();
+        m_row = grid->currentIndex().row();
+        m_column = grid->currentIndex().column();
         m_vertical = grid->verticalScrollBar()->value();
         m_horizontal = grid->horizontalScrollBar()->value();
         grid->setUpdatesEnabled(false);
@@ -77,7 +76,6 @@ private:
     ui::MemTableModel *m_memModel = nullptr;
     int m_dataSetRow = -1;
     db::MemRowId m_bookmark = 0;
-    QPersistentModelIndex m_current;
     int m_row = -1;
     int m_column = -1;
     int m_vertical = 0;

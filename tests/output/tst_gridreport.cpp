@@ -301,6 +301,22 @@ private slots:
         QCOMPARE(r.model.rowCount(), r.dataSet->rowCount());
     }
 
+    // Rows a worker owns (a row count runs) are not printed behind its back: the user is told.
+    void rowsBeingCountedAreNotPrinted()
+    {
+        ResultGrid r(*m_connection, QStringLiteral("SELECT ID, NAME FROM QTEMP.REPT ORDER BY ID"));
+        r.model.detach();
+        output::TPrintGridForm form(&r.grid);
+        m_prompts.printAnswer = pdf(QStringLiteral("counting"));
+        form.B_Print->click();
+        QCOMPARE(m_prompts.asked.size(), 1);
+        QCOMPARE(m_prompts.asked.first().caption, QStringLiteral("Error"));
+        QVERIFY(m_prompts.asked.first().text.contains(QStringLiteral("being counted")));
+        QVERIFY(!QFile::exists(m_prompts.printAnswer));
+        QCOMPARE(r.dataSet->rowCount(), 30);
+        QVERIFY(r.grid.updatesEnabled());
+    }
+
     void cleanup()
     {
         m_prompts.asked.clear();

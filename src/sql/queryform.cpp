@@ -5,6 +5,7 @@
 #include "host/countrecord.h"
 #include "host/generators.h"
 #include "host/historystore.h"
+#include "output/printgridform.h"
 #include "sql/fieldlist.h"
 #include "sql/historypage.h"
 #include "sql/queryservices.h"
@@ -79,6 +80,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     on("SaveQuery", &TQueryForm::SaveQueryExecute);
     on("Print", &TQueryForm::PrintExecute);
     on("Report", &TQueryForm::ReportExecute);
+    on("PrintGrid", &TQueryForm::PrintGridExecute);
     on("FetchAll", &TQueryForm::FetchAllExecute);
     on("CopyValue", &TQueryForm::CopyValueExecute);
     on("ChangeFormat", &TQueryForm::ChangeFormatExecute);
@@ -328,6 +330,14 @@ void TQueryForm::ReportExecute()
 {
     ui::prompter().message(this, QMessageBox::NoIcon, QCoreApplication::applicationName(),
                            QStringLiteral("Not Yet Implemented"), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TQueryForm::PrintGridExecute()
+{
+    // The report reads the rows the count walks on its own thread.
+    stopCount();
+    output::TPrintGridForm form(DataGrid, this);
+    form.exec();
 }
 
 void TQueryForm::FetchAllExecute()

@@ -70,6 +70,8 @@ public:
     void SaveQueryExecute();
     void PrintExecute();
     void ReportExecute();
+    // "Report Properties" over the result grid.
+    void PrintGridExecute();
     void FetchAllExecute();
     void CopyValueExecute();
     void ChangeFormatExecute();

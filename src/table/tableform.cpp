@@ -48,6 +48,8 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     on("ChangeFormat", &TTableForm::ChangeFormatExecute);
     on("SortByColumn", &TTableForm::SortByColumnExecute);
     on("Refresh", &TTableForm::RefreshExecute);
+    on("PrintTableDef", &TTableForm::PrintTableDefExecute);
+    on("PrintGrid", &TTableForm::PrintGridExecute);
     auto source = [this](const char *name, const std::function<void()> &handler) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
                 [this, handler] { runAction(handler); });

@@ -97,6 +97,10 @@ public:
     void CommitExecute();
     void ChangeFormatExecute();
     void SortByColumnExecute();
+    // The field list printed as a report, straight through the print dialog.
+    void PrintTableDefExecute();
+    // "Report Properties" over the definition grid whose context menu was opened last.
+    void PrintGridExecute();
     // The hex or EBCDIC view of the current cell, its corner at a global position.
     void showCellView(bool ebcdic, const QPoint &at);
 
@@ -158,6 +162,7 @@ private:
     QMenu *m_tableMenu = nullptr;
     CellHint *m_hint = nullptr;
     QPoint m_menuAt; // where the grid's context menu opened
+    QTableView *m_menuGrid = nullptr; // the definition grid whose context menu opened last
     bool m_frameWatched = false;
 
 public:

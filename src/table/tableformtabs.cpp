@@ -182,7 +182,10 @@ void TTableForm::createDefinitionTabs()
     for (QTableView *grid : {FieldGrid, LogicalGrid, KeysGrid, SelectOmitGrid, GridSelectomit, GridPhisical}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint &pos) { PM_Definition->popup(grid->viewport()->mapToGlobal(pos)); });
+                [this, grid](const QPoint &pos) {
+                    m_menuGrid = grid;
+                    PM_Definition->popup(grid->viewport()->mapToGlobal(pos));
+                });
     }
     // The member list adds "Open member" for the members of a data file.
     PM_Members = new QMenu(this);
@@ -193,6 +196,7 @@ void TTableForm::createDefinitionTabs()
     MemberGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MemberGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         action(QStringLiteral("OpenMember"))->setEnabled(m_kind != u'S' && MemberGrid->currentIndex().isValid());
+        m_menuGrid = MemberGrid;
         PM_Members->popup(MemberGrid->viewport()->mapToGlobal(pos));
     });
     connect(action(QStringLiteral("OpenMember")), &QAction::triggered, this,

@@ -233,7 +233,7 @@ void Session::WriteRegistryString(const QString &name, const QString &value)
 bool Session::printEditor(QWidget *parent, QsciScintilla *editor, const QString &title)
 {
     QPrinter printer;
-    if (!ui::prompter().choosePrinter(parent, printer, ui::PrintChoices{true, true}))
+    if (!ui::prompter().choosePrinter(parent, printer, ui::PrintChoices{true, editor->hasSelectedText()}))
         return false;
     ui::PrintEditorText(*editor, title, printer);
     return true;

@@ -45,6 +45,7 @@ QList<output::ReportColumn> resultColumns(const QList<db::ColumnInfo> &infos, co
         column.titleAlignment = output::ReportAlign::Center;
         column.titleCaption = info.name;
         column.fieldName = info.name;
+        column.field = int(c);
         column.columnIndex = int(c);
         columns << column;
     }

@@ -235,7 +235,8 @@ void GenerateCopybook(const QList<FieldRecord> &fields, QStringList &lines, cons
     if (fields.isEmpty())
         return;
     const QString stars = blanks(6) + QString(63, u'*');
-    lines << stars << stars << blanks(7) + QLatin1String("01 ") + file + QLatin1String("R.");
+    // The record name too may land on a reserved word (file ORDE gives ORDER).
+    lines << stars << stars << blanks(7) + QLatin1String("01 ") + CobolDataName(file + QLatin1String("R")) + u'.';
     for (const FieldRecord &f : fields) {
         if ((comments && !f.WHFTXT.trimmed().isEmpty()) || commentsEmpty)
             lines << blanks(6) + QLatin1String("*- ") + f.WHFTXT;

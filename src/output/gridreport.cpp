@@ -8,7 +8,9 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QFile>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTableView>
@@ -197,7 +199,28 @@ GridPrinted printGrid(GridReport &report, QPrinter &printer, const GridPrint &op
 {
     printer.setResolution(ReportResolution);
     printer.setPageOrientation(options.orientation);
-    return paintGrid(report, printer, options);
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty())
+        return paintGrid(report, printer, options);
+    // A file takes the report only when it is whole: a failure halfway (a fetch, the disk)
+    // leaves an earlier file of that name as it was.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    printer.setOutputFileName(part);
+    const auto restoreName = qScopeGuard([&] {
+        printer.setOutputFileName(target);
+        QFile::remove(part);
+    });
+    const GridPrinted printed = paintGrid(report, printer, options);
+    if (QFile::exists(part)) {
+        QFile::remove(target);
+        if (!QFile::rename(part, target))
+            throw std::runtime_error(
+                QStringLiteral("The report could not be saved as %1. Check the folder and try again.")
+                    .arg(target)
+                    .toStdString());
+    }
+    return printed;
 }
 
 GridPrinted paintGrid(GridReport &report, QPrinter &printer, const GridPrint &options)

@@ -189,7 +189,9 @@ void ReportLayout::layOutColumns(const QList<ReportColumn> &columns, const QStri
         p.font = fontIndex(column.font);
         p.titleFont = fontIndex(column.titleFont);
         p.counter = column.fieldName == CounterField;
-        p.field = column.fieldName.isEmpty() ? -1 : int(fields.indexOf(column.fieldName));
+        p.field = column.fieldName.isEmpty() ? -1
+                  : column.field >= 0      ? column.field
+                                           : int(fields.indexOf(column.fieldName));
         m_placed << p;
         left = p.right;
     }

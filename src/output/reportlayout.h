@@ -38,6 +38,9 @@ struct ReportColumn {
     QString titleCaption;
     // The field the column shows; empty for none. "cnt" prints the row number instead.
     QString fieldName;
+    // Where the column's value stands in a row; -1 looks the field name up among the fields
+    // begin() names (the first of that name). Results may hold two columns of one name.
+    int field = -1;
     int columnIndex = 0; // the grid column's index, handed back to the cell-value callback
 };
 

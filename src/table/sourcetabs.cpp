@@ -350,7 +350,8 @@ void SourceTabs::print(QsciScintilla *editor, bool preview)
                                     [editor, &title](QPrinter *target) { ui::PrintEditorText(*editor, title, *target); });
         return;
     }
-    if (!ui::prompter().choosePrinter(&m_form, printer, ui::PrintChoices{true, true}))
+    // "Selection" only when there is one: the dialog offers nothing that is not done.
+    if (!ui::prompter().choosePrinter(&m_form, printer, ui::PrintChoices{true, editor->hasSelectedText()}))
         return;
     ui::PrintEditorText(*editor, title, printer);
 }

@@ -1,13 +1,37 @@
 #include "ui/editorprinter.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QScopeGuard>
 #include <QPrinter>
 #include <stdexcept>
 
 namespace ui {
 
 namespace {
+
+// Pages the lines take on a page like the printer's, counted on a device of its own, so a
+// page range past the end is known before the printer starts a job.
+int countPages(QsciScintillaBase &editor, const QPrinter &printer, long startPos, long endPos)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter measure(&sink);
+    measure.setResolution(printer.resolution());
+    measure.setPageLayout(printer.pageLayout());
+    QPainter painter(&measure);
+    const QRect page(0, 0, measure.width(), measure.height());
+    int pages = 0;
+    for (long pos = startPos; pos < endPos; ++pages) {
+        const long next = editor.SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, false, &painter, page, pos, endPos);
+        if (next <= pos)
+            return pages + 1;
+        pos = next;
+    }
+    return pages;
+}
 
 // Formats the lines from..to (inclusive) page by page and draws the pages of the printer's
 // page range. Scintilla draws every line the range touches, so the range ends at the last
@@ -22,11 +46,20 @@ bool printLines(QPrinter &printer, QsciScintillaBase &editor, int from, int to)
         return length == 0; // an empty text prints nothing, successfully
     const int firstPage = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
     const int lastPage = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+    editor.SendScintilla(Base::SCI_SETPRINTMAGNIFICATION, 0L);
+    editor.SendScintilla(Base::SCI_SETPRINTWRAPMODE, long(QsciScintilla::WrapWord));
+    if (firstPage > 1) {
+        const int pages = countPages(editor, printer, startPos, endPos);
+        if (firstPage > pages)
+            throw std::runtime_error(QStringLiteral("Nothing was printed: the text has %1 page(s) and the range starts "
+                                                    "at page %2.")
+                                         .arg(pages)
+                                         .arg(firstPage)
+                                         .toStdString());
+    }
     QPainter painter(&printer);
     if (!painter.isActive())
         return false;
-    editor.SendScintilla(Base::SCI_SETPRINTMAGNIFICATION, 0L);
-    editor.SendScintilla(Base::SCI_SETPRINTWRAPMODE, long(QsciScintilla::WrapWord));
     const QRect page(0, 0, printer.width(), printer.height());
     bool started = false;
     long pos = startPos;
@@ -66,8 +99,8 @@ void PrintEditorText(QsciScintilla &editor, const QString &title, QPrinter &prin
     const int tabWidth = editor.tabWidth();
     editor.setTabWidth(8);
     editor.SendScintilla(QsciScintillaBase::SCI_SETPRINTCOLOURMODE, QsciScintillaBase::SC_PRINT_COLOURONWHITE);
+    const auto restore = qScopeGuard([&] { editor.setTabWidth(tabWidth); });
     const bool printed = printLines(printer, editor, from, to);
-    editor.setTabWidth(tabWidth);
     if (!printed)
         throw std::runtime_error("Printing failed.");
 }

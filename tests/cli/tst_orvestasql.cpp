@@ -135,6 +135,7 @@ private slots:
     void uploadReportsTheHostsError();
     void systemThroughOdbc_data();
     void systemThroughOdbc();
+    void reportSameNamedColumnsPrintTheirOwn();
     void reportPdf_data();
     void reportPdf();
     void reportPagesRepeatTheTitleRow();
@@ -554,6 +555,21 @@ void TestOrvestaSql::systemThroughOdbc()
         QVERIFY2(r.err.contains(expected), qPrintable(r.err));
     // The run's own data directory got no store of that name.
     QVERIFY(!QFile::exists(emu::HostStore::storePath(dataDir(), QStringLiteral("EMBDEMO"))));
+}
+
+void TestOrvestaSql::reportSameNamedColumnsPrintTheirOwn()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QString pdf = QDir(dataDir()).filePath(QStringLiteral("same.pdf"));
+    const Run r = run({"--report-pdf", pdf, "-c", "CREATE TABLE QTEMP.L (ID CHAR(8))", "-c",
+                       "CREATE TABLE QTEMP.R (ID CHAR(8))", "-c", "INSERT INTO QTEMP.L VALUES ('LEFTVAL')", "-c",
+                       "INSERT INTO QTEMP.R VALUES ('RIGHTVAL')", "-c",
+                       "SELECT L.ID, R.ID FROM QTEMP.L L CROSS JOIN QTEMP.R R"});
+    QCOMPARE(r.exitCode, 0);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("LEFTVAL")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("RIGHTVAL")), qPrintable(text));
 }
 
 void TestOrvestaSql::reportPdf_data()

@@ -374,6 +374,25 @@ private slots:
         QCOMPARE(lines.mid(3, lines.size() - 4), expected);
     }
 
+    // The record name is the file's name and "R": ORDE gives ORDER, a reserved word.
+    void copybookRecordNameIsNotAReservedWord_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("plain") << "CUST" << "CUSTR";
+        QTest::newRow("lands on ORDER") << "ORDE" << "ORDER-FLD";
+        QTest::newRow("lands on NUMBER") << "NUMBE" << "NUMBER-FLD";
+    }
+
+    void copybookRecordNameIsNotAReservedWord()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, record);
+        QStringList lines;
+        host::GenerateCopybook({field("A1", "A", 3)}, lines, file, false, false, false);
+        QCOMPARE(lines.value(2), sp(7) + "01 " + record + ".");
+    }
+
     // The renamed data names keep COBOL's rules: at most 30 characters of letters, digits
     // and hyphens, no hyphen at the end, and no reserved word.
     void cobolDataNameRules_data()

@@ -69,6 +69,60 @@ private slots:
                                         db::Params{i, name(i), QStringLiteral("CITY%1").arg(i), 1234.5 + i});
     }
 
+    // A print to a PDF that fails halfway (a fetch) leaves an earlier file of that name as it
+    // was, and the grid where it stood.
+    void fetchFailureKeepsTheEarlierFile()
+    {
+        class FailingCursor : public db::Cursor {
+        public:
+            explicit FailingCursor(std::unique_ptr<db::Cursor> inner) : m_inner(std::move(inner)) {}
+            const QList<db::ColumnInfo> &columns() const override { return m_inner->columns(); }
+            QList<db::Row> fetch(int n) override
+            {
+                if (m_sent >= 90)
+                    throw std::runtime_error("SQL0802 - Data conversion or data mapping error.");
+                QList<db::Row> rows = m_inner->fetch(std::min(n, 90 - m_sent));
+                m_sent += int(rows.size());
+                return rows;
+            }
+            bool atEnd() const override { return false; }
+            void close() override { m_inner->close(); }
+
+        private:
+            std::unique_ptr<db::Cursor> m_inner;
+            int m_sent = 0;
+        };
+        auto dataSet = std::make_unique<db::DataSet>(std::make_unique<FailingCursor>(m_connection->openCursor(
+                                                         QStringLiteral("SELECT ID, NAME FROM QTEMP.REPT ORDER BY ID"))),
+                                                     30);
+        dataSet->fetchMore();
+        ui::DataSetModel model;
+        model.setDataSet(dataSet.get());
+        QTableView grid;
+        grid.setModel(&model);
+        grid.resize(600, 400);
+        grid.show();
+        grid.setCurrentIndex(model.index(10, 1));
+        dataSet->setCurrentRow(10);
+
+        output::TPrintGridForm form(&grid);
+        m_prompts.asked.clear();
+        m_prompts.printAnswer = pdf(QStringLiteral("failing"));
+        {
+            QFile earlier(m_prompts.printAnswer);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier report");
+        }
+        form.B_Print->click();
+        QCOMPARE(m_prompts.asked.size(), 1);
+        QCOMPARE(m_prompts.asked.first().caption, QStringLiteral("Error"));
+        QCOMPARE(dataSet->currentRow(), 10);
+        QCOMPARE(grid.currentIndex().row(), 10);
+        QVERIFY(grid.updatesEnabled());
+        QCOMPARE(testsupport::fileBytes(m_prompts.printAnswer), QByteArray("earlier report"));
+        QVERIFY(!QFile::exists(m_prompts.printAnswer + QStringLiteral(".part")));
+    }
+
     // Every row, those not read yet included, with the value as text rather than its display
     // format; the grid and its data set stand where they stood.
     void printsEveryRowAndKeepsTheCurrentRow()

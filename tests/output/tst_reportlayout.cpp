@@ -125,6 +125,7 @@ class TestReportLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    void sameNamedFieldsPrintTheirOwnValues();
     void columnExtents_data();
     void columnExtents();
     void titleLines_data();
@@ -489,6 +490,21 @@ void TestReportLayout::pageRange()
         QCOMPARE(report.textsOf(int(p)).first(), QStringLiteral("Page %1").arg(pages[p]));
         QCOMPARE(report.cells(int(p)).first(), QStringLiteral("f%1").arg(3 * pages[p] - 2));
     }
+}
+
+void TestReportLayout::sameNamedFieldsPrintTheirOwnValues()
+{
+    // SELECT L.ID, R.ID: two columns of one name, each with its own place in the row.
+    Report report(settings(4790, 100000));
+    ReportColumn left = column(100, QStringLiteral("ID"));
+    left.field = 0;
+    ReportColumn right = column(100, QStringLiteral("ID"));
+    right.field = 1;
+    report.layout.begin({left, right}, {QStringLiteral("ID"), QStringLiteral("ID")});
+    report.layout.row({QStringLiteral("left1"), QStringLiteral("right1")});
+    report.layout.end();
+    QCOMPARE(report.cells(0, 0), QStringList{QStringLiteral("left1")});
+    QCOMPARE(report.cells(0, 1), QStringList{QStringLiteral("right1")});
 }
 
 QTEST_GUILESS_MAIN(TestReportLayout)

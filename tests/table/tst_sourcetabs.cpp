@@ -297,7 +297,8 @@ void TestSourceTabs::printToPdf()
     form->action(QStringLiteral("Print"))->trigger();
     QVERIFY(m_prompter->asked.isEmpty());
     QCOMPARE(m_prompter->printOffers.size(), 1);
-    QVERIFY(m_prompter->printOffers.first().pageRange && m_prompter->printOffers.first().selection);
+    // Nothing is selected: the dialog offers the page range, not a selection.
+    QVERIFY(m_prompter->printOffers.first().pageRange && !m_prompter->printOffers.first().selection);
     const QString text = testsupport::pdfText(m_prompter->printAnswer);
     QVERIFY2(text.contains(expected), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("CMCUST")));

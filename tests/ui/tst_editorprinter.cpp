@@ -5,6 +5,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -78,6 +79,26 @@ private slots:
             QVERIFY(m.hasMatch() && m.captured(1).toInt() > 20);
         }
         QCOMPARE(m_editor.tabWidth(), 4); // the screen's setting comes back
+    }
+
+    void rangePastTheEndPrintsNothing()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("past.pdf"));
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(90, 95);
+        m_editor.selectAll(false);
+        QString error;
+        try {
+            ui::PrintEditorText(m_editor, QStringLiteral("ORVDEMO/CUSTMAST"), printer);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(error.startsWith(QLatin1String("Nothing was printed")), qPrintable(error));
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(m_editor.tabWidth(), 4);
     }
 
 private:

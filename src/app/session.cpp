@@ -11,6 +11,7 @@
 #include "ui/editorprinter.h"
 #include "ui/prompt.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPrinter>

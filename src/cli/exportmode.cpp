@@ -1,10 +1,8 @@
 #include "cli/errors.h"
 #include "cli/modes.h"
-#include "cli/scriptinput.h"
 #include "cli/session.h"
 #include "client/datadir.h"
 #include "export/exportrun.h"
-#include "sqltext/statements.h"
 #include "ui/settings.h"
 
 #include <QDateTime>
@@ -69,12 +67,7 @@ dataexport::ExportOptions configuredOptions(const Options &options)
 void exportRows(const Options &options, QTextStream &out)
 {
     // Everything is checked before the host is reached: a script in error runs nothing.
-    const QStringList statements = options.statements.isEmpty()
-                                       ? sqltext::splitStatements(readScript(options.scriptFile, options.encoding))
-                                       : options.statements;
-    if (statements.isEmpty() || !sqltext::returnsRows(statements.last()))
-        throw InputError{QStringLiteral("the export writes the rows of the last statement: end with a SELECT, "
-                                        "WITH or VALUES statement")};
+    const QStringList statements = statementsEndingInRows(options, QStringLiteral("the export writes"));
     try {
         const std::unique_ptr<dataexport::Writer> writer = dataexport::makeWriter(formatNamed(options.exportFormat));
         dataexport::ExportJob job;
@@ -83,13 +76,7 @@ void exportRows(const Options &options, QTextStream &out)
         job.options = configuredOptions(options);
 
         const std::unique_ptr<db::Connection> connection = openConnection(options);
-        for (qsizetype i = 0; i + 1 < statements.size(); ++i) {
-            if (sqltext::returnsRows(statements[i]))
-                connection->openCursor(statements[i])->close();
-            else
-                connection->executeDirect(statements[i]);
-        }
-        const std::unique_ptr<db::Cursor> cursor = connection->openCursor(statements.last());
+        const std::unique_ptr<db::Cursor> cursor = runToLastCursor(*connection, statements);
         const dataexport::ExportResult result = dataexport::runExport(job, *cursor);
         cursor->close();
         out << "Rows exported: " << result.rows << '\n';

@@ -21,12 +21,13 @@ protected:
 
 private:
     void writeRecord(const QStringList &fields);
+    void appendField(QStringView field);
 
     QChar m_separator;
     bool m_byteOrderMark;
     Output m_out;
     QList<db::ColumnInfo> m_columns;
-    QStringList m_fields;
+    QByteArray m_line;
 };
 
 // "CSV (Comma delimited)".

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace dataexport {
 
@@ -35,7 +37,8 @@ public:
                                                      QFile::ReadOther);
         // rename() replaces an existing target in one step: readers see the old or the new file.
         if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-            throw WriteError(QStringLiteral("Cannot write %1: %2").arg(m_target, QString::fromLocal8Bit(strerror(errno))));
+            throw WriteError(
+                QStringLiteral("Cannot write %1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno))));
         m_file.setAutoRemove(false);
     }
 

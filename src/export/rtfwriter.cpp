@@ -42,7 +42,11 @@ constexpr int MarginRight = 562;
 
 QByteArray colorEntry(unsigned rgb)
 {
-    return QStringLiteral("\\red%1\\green%2\\blue%3;").arg((rgb >> 16) & 0xFF).arg((rgb >> 8) & 0xFF).arg(rgb & 0xFF).toLatin1();
+    return QStringLiteral("\\red%1\\green%2\\blue%3;")
+        .arg((rgb >> 16) & 0xFF)
+        .arg((rgb >> 8) & 0xFF)
+        .arg(rgb & 0xFF)
+        .toLatin1();
 }
 
 } // namespace
@@ -90,7 +94,8 @@ QByteArray RtfWriter::rowDefinition(bool header, bool odd) const
     const int color = header ? Header : (odd && m_options.rtfOddRowColoring ? Odd : Table);
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (m_options.rtfGridLines)
-            def += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            def += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                   "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
         def += "\\clcbpat" + QByteArray::number(color) + "\\cellx" + QByteArray::number(CellWidth * (i + 1));
     }
     return def + '\n';

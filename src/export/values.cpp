@@ -156,7 +156,9 @@ QString createdLine(const QDateTime &created)
 {
     const QDateTime when = created.isValid() ? created : QDateTime::currentDateTime();
     const QTime time = when.time();
-    return QStringLiteral("Created: ") + dateTimeText(QDateTime(when.date(), QTime(time.hour(), time.minute(), time.second())));
+    // To the second: the line is for people.
+    const QTime seconds(time.hour(), time.minute(), time.second());
+    return QStringLiteral("Created: ") + dateTimeText(QDateTime(when.date(), seconds));
 }
 
 QByteArray toWindows1252(QStringView text)

@@ -186,11 +186,13 @@ void TestOptions::usageErrors_data()
     QTest::newRow("format with upload") << QStringList{"--upload", "A/B", "M", "--format", "csv"}
                                         << "--format does not go with --upload";
     QTest::newRow("upload and fill") << QStringList{"--upload", "A/B", "M", "--fill", "A/B"} << "give only one of";
-    QTest::newRow("export without output") << QStringList{"--export", "csv", "-c", "X"} << "--export needs --output FILE";
+    QTest::newRow("export without output") << QStringList{"--export", "csv", "-c", "X"}
+                                           << "--export needs --output FILE";
     QTest::newRow("export empty output") << QStringList{"--export", "csv", "--output", " ", "-c", "X"}
                                          << "--output needs the name of the file";
-    QTest::newRow("unknown export format") << QStringList{"--export", "pdf", "--output", "a", "-c", "X"}
-                                           << "--export takes html, xls, xlsx, doc, text, csv, tab, rtf, dif, sylk, not pdf";
+    QTest::newRow("unknown export format")
+        << QStringList{"--export", "pdf", "--output", "a", "-c", "X"}
+        << "--export takes html, xls, xlsx, doc, text, csv, tab, rtf, dif, sylk, not pdf";
     QTest::newRow("xls version with csv") << QStringList{"--export", "csv", "--xls-version", "5.0", "--output", "a"}
                                           << "--xls-version goes only with --export xls";
     QTest::newRow("unknown xls version") << QStringList{"--export", "xls", "--xls-version", "7.0", "--output", "a"}

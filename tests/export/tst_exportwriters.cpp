@@ -18,8 +18,8 @@ const Table Expected{
     {"C", "V", "D", "B", "S", "I", "L", "R", "F", "DT", "TM", "TS"},
     {"a,b;c", "say \"hi\"\nline 2", "-1234.50", "-1234567890123456789012345678.901", "-32768", "2147483647",
      "9007199254740993", "0.5", "0.1", "01/01/0001", "13:45:30", "08:15:00.123456 29/02/2024"},
-    {"Grüße €", "Ωmega ☃ <b>&amp;", "0.00", "0.000", "0", "-1", "0", "-2.25", "1234.5", "29/02/2024", "00:00:00",
-     "23:59:59 31/12/1999"},
+    {"Grüße €", "Ωmega ☃ <b>&amp; {x}\\ 😀", "0.00", "0.000", "0", "-1", "0", "-2.25", "1234.5", "29/02/2024",
+     "00:00:00", "23:59:59 31/12/1999"},
     {"", "", "", "", "", "", "", "", "", "", "", ""},
 };
 
@@ -28,12 +28,12 @@ struct Reading {
     QByteArray bytes;
 };
 
-// Windows-1252 has neither the Greek letter nor the snowman.
+// Windows-1252 has neither the Greek letter, the snowman nor the face.
 Table ansi(Table table)
 {
     for (QStringList &row : table)
         for (QString &cell : row)
-            cell.replace(u'Ω', u'?').replace(u'☃', u'?');
+            cell.replace(u'Ω', u'?').replace(u'☃', u'?').replace(QStringLiteral("😀"), QStringLiteral("?"));
     return table;
 }
 
@@ -113,9 +113,10 @@ void TestExportWriters::initTestCase()
                               QStringLiteral("-1234567890123456789012345678.901"), -32768, 2147483647,
                               QStringLiteral("9007199254740993"), 0.5, 0.1, QStringLiteral("0001-01-01"),
                               QStringLiteral("13.45.30"), QStringLiteral("2024-02-29-08.15.00.123456")});
-    c->executeDirect(insert, {QStringLiteral("Grüße €"), QStringLiteral("Ωmega ☃ <b>&amp;"), QStringLiteral("0"),
-                              QStringLiteral("0"), 0, -1, 0, -2.25, 1234.5, QStringLiteral("2024-02-29"),
-                              QStringLiteral("00.00.00"), QStringLiteral("1999-12-31-23.59.59.000000")});
+    c->executeDirect(insert, {QStringLiteral("Grüße €"), QStringLiteral("Ωmega ☃ <b>&amp; {x}\\ 😀"),
+                              QStringLiteral("0"), QStringLiteral("0"), 0, -1, 0, -2.25, 1234.5,
+                              QStringLiteral("2024-02-29"), QStringLiteral("00.00.00"),
+                              QStringLiteral("1999-12-31-23.59.59.000000")});
     c->executeDirect(QStringLiteral("INSERT INTO QTEMP.KINDS (C) VALUES (NULL)"));
     auto cursor = c->openCursor(QStringLiteral("SELECT * FROM QTEMP.KINDS"));
     m_columns = cursor->columns();
@@ -212,12 +213,14 @@ void TestExportWriters::htmlLinks_data()
     QTest::addColumn<QString>("cell");
     QTest::newRow("http") << "http://example.com/a?b=1&c=2" << true
                           << "<a href=\"http://example.com/a?b=1&amp;c=2\">http://example.com/a?b=1&amp;c=2</a>";
-    QTest::newRow("https") << "HTTPS://example.com" << true << "<a href=\"HTTPS://example.com\">HTTPS://example.com</a>";
+    QTest::newRow("https") << "HTTPS://example.com" << true
+                           << "<a href=\"HTTPS://example.com\">HTTPS://example.com</a>";
     QTest::newRow("mailto") << "mailto:a@b.c" << true << "<a href=\"mailto:a@b.c\">mailto:a@b.c</a>";
     QTest::newRow("script") << "javascript:alert(1)" << true << "javascript:alert(1)";
     QTest::newRow("file") << "file:///etc/passwd" << true << "file:///etc/passwd";
-    QTest::newRow("quote in address") << "http://x/\"><script>" << true
-                                      << "<a href=\"http://x/&quot;&gt;&lt;script&gt;\">http://x/&quot;&gt;&lt;script&gt;</a>";
+    QTest::newRow("quote in address")
+        << "http://x/\"><script>" << true
+        << "<a href=\"http://x/&quot;&gt;&lt;script&gt;\">http://x/&quot;&gt;&lt;script&gt;</a>";
     QTest::newRow("blank inside") << "http://x y" << true << "http://x y";
     QTest::newRow("option off") << "http://example.com" << false << "http://example.com";
 }

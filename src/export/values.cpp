@@ -38,16 +38,45 @@ char cp1252Byte(char32_t c)
 const QDate SerialEpoch(1899, 12, 30);
 const QDate FirstSerialDate(1900, 3, 1);
 
+// Digits put by hand: QDate::toString with a format goes through the locale machinery,
+// which costs more than the rest of a row.
+void putDigits(char16_t *at, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+QString clockText(QTime time)
+{
+    QString text(8, u':');
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    putDigits(d, time.hour(), 2);
+    putDigits(d + 3, time.minute(), 2);
+    putDigits(d + 6, time.second(), 2);
+    return text;
+}
+
 } // namespace
 
 QString dateText(QDate date)
 {
-    return date.toString(u"dd/MM/yyyy");
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(u"dd/MM/yyyy");
+    QString text(10, u'/');
+    char16_t *d = reinterpret_cast<char16_t *>(text.data());
+    putDigits(d, date.day(), 2);
+    putDigits(d + 3, date.month(), 2);
+    putDigits(d + 6, date.year(), 4);
+    return text;
 }
 
 QString timeText(QTime time)
 {
-    return time.toString(u"hh:mm:ss") + fractionText(time.msec() * 1000);
+    if (!time.isValid())
+        return {};
+    return clockText(time) + fractionText(time.msec() * 1000);
 }
 
 QString dateTimeText(const QDateTime &dateTime)
@@ -77,7 +106,7 @@ QString timestampText(const QString &hostTimestamp)
     const std::optional<HostTimestamp> t = parseHostTimestamp(hostTimestamp);
     if (!t)
         return hostTimestamp;
-    return t->time.toString(u"hh:mm:ss") + fractionText(t->micros) + u' ' + dateText(t->date);
+    return clockText(t->time) + fractionText(t->micros) + u' ' + dateText(t->date);
 }
 
 QString valueText(const QVariant &value, const db::ColumnInfo &column)

@@ -301,6 +301,9 @@ void TestExportWriters::valueTexts_data()
     QTest::newRow("timestamp-like text") << QVariant(QStringLiteral("2024-02-29-08.15.00.000000")) << "CHAR"
                                          << "2024-02-29-08.15.00.000000";
     QTest::newRow("date") << QVariant(QDate(1, 1, 1)) << "DATE" << "01/01/0001";
+    QTest::newRow("last date") << QVariant(QDate(9999, 12, 31)) << "DATE" << "31/12/9999";
+    QTest::newRow("midnight") << QVariant(QTime(0, 0)) << "TIME" << "00:00:00";
+    QTest::newRow("last second") << QVariant(QTime(23, 59, 59, 999)) << "TIME" << "23:59:59.999";
     QTest::newRow("true") << QVariant(true) << "BOOLEAN" << "True";
     QTest::newRow("false") << QVariant(false) << "BOOLEAN" << "False";
     QTest::newRow("null") << QVariant() << "INTEGER" << "";

@@ -1,6 +1,7 @@
 // orvesta-bench: times the query window's data path against raw SQLite and plain loops
 // measured in the same run, and fails when a ratio exceeds its goal.
 #include "definitionbench.h"
+#include "exportbench.h"
 #include "gridbenches.h"
 #include "harness.h"
 #include "historybench.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
         outcomes << bench::benchCount(connection, file);
         outcomes << bench::benchOdbcFetch(connection, dir.path(), file);
         outcomes << bench::benchReport(connection, rows);
+        outcomes << bench::benchExport(connection, file);
         out << "Copying the rows into a plain SQLite table ..." << Qt::endl;
         const bench::PlainCopy plain = bench::createPlainCopy(file);
         out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;

@@ -23,6 +23,8 @@ void uploadMember(const Options &options, QTextStream &out);
 void describeFiles(const Options &options, QTextStream &out);
 // Prints the rows of the last statement as a ruled report into a PDF file.
 void printReport(const Options &options, QTextStream &out);
+// Writes the rows of the last statement into a file of one export format.
+void exportRows(const Options &options, QTextStream &out);
 
 // The application a report needs: Qt GUI, offscreen when there is no display.
 std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);

@@ -23,7 +23,8 @@ constexpr ModeSet GenerateModes = bit(Mode::GenerateDdl) | bit(Mode::GenerateDds
 constexpr ModeSet UploadMode = bit(Mode::Upload);
 constexpr ModeSet DescribeMode = bit(Mode::Describe);
 constexpr ModeSet ReportMode = bit(Mode::Report);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode;
+constexpr ModeSet ExportMode = bit(Mode::Export);
+constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode;
 constexpr ModeSet AllModes = SqlModes | FillMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -118,6 +119,34 @@ QString applyReportFile(Options &o, const QString &value)
     return {};
 }
 
+QString applyExportFormat(Options &o, const QString &value)
+{
+    static const QStringList formats{QStringLiteral("html"), QStringLiteral("xls"), QStringLiteral("xlsx"),
+                                     QStringLiteral("doc"),  QStringLiteral("text"), QStringLiteral("csv"),
+                                     QStringLiteral("tab"),  QStringLiteral("rtf"),  QStringLiteral("dif"),
+                                     QStringLiteral("sylk")};
+    if (!formats.contains(value))
+        return QStringLiteral("--export takes %1, not %2").arg(formats.join(QLatin1String(", ")), value);
+    o.exportFormat = value;
+    return {};
+}
+
+QString applyOutputFile(Options &o, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("--output needs the name of the file to write");
+    o.outputFile = value;
+    return {};
+}
+
+QString applyXlsVersion(Options &o, const QString &value)
+{
+    o.xlsVersion = int(QStringList{QStringLiteral("2.1"), QStringLiteral("3.0"), QStringLiteral("4.0"),
+                                   QStringLiteral("5.0")}
+                           .indexOf(value));
+    return {};
+}
+
 QString applyMaxRows(Options &o, const QString &value)
 {
     bool ok = false;
@@ -161,12 +190,12 @@ const QList<OptionRow> &optionTable()
          .apply = applyFormat},
         {.name = "encoding",
          .valueName = "NAME",
-         .modes = RunMode | UploadMode | ReportMode,
+         .modes = RunMode | UploadMode | ReportMode | ExportMode,
          .help = "Character set of FILE, TEXTFILE or standard input (default UTF-8).",
          .apply = applyEncoding},
         {.name = "c",
          .valueName = "STATEMENT",
-         .modes = RunMode | ReportMode,
+         .modes = RunMode | ReportMode | ExportMode,
          .repeatable = true,
          .help = "A statement to run; give -c again for more, run in order.",
          .apply = applyStatement},
@@ -201,10 +230,28 @@ const QList<OptionRow> &optionTable()
          .selectsMode = true,
          .help = "Print the rows of the last statement as a report into the PDF file PDF.",
          .apply = applyReportFile},
+        {.name = "export",
+         .valueName = "FORMAT",
+         .modes = ExportMode,
+         .selectsMode = true,
+         .help = "Write the rows of the last statement into the --output file in FORMAT: html, xls, xlsx, "
+                 "doc, text, csv, tab, rtf, dif or sylk.",
+         .apply = applyExportFormat},
+        {.name = "output",
+         .valueName = "FILE",
+         .modes = ExportMode,
+         .help = "The file --export writes (replaced only when the export is complete).",
+         .apply = applyOutputFile},
+        {.name = "xls-version",
+         .valueName = "VERSION",
+         .values = "2.1|3.0|4.0|5.0",
+         .modes = ExportMode,
+         .help = "Excel version of --export xls (default: the configured one).",
+         .apply = applyXlsVersion},
         {.name = "title",
          .valueName = "TEXT",
-         .modes = ReportMode,
-         .help = "The report's title line, centred above the columns.",
+         .modes = ReportMode | ExportMode,
+         .help = "The title line of the report, or of an exported html, doc, rtf or text document.",
          .text = &Options::title},
         {.name = "max-rows",
          .valueName = "N",
@@ -319,6 +366,15 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeExport(Options &o, const QStringList &operands)
+{
+    if (o.outputFile.isEmpty())
+        return QStringLiteral("--export needs --output FILE, the file to write");
+    if (o.xlsVersion >= 0 && o.exportFormat != u"xls")
+        return QStringLiteral("--xls-version goes only with --export xls");
+    return takeScript(o, operands);
+}
+
 const QList<ModeRow> &modeTable()
 {
     static const QList<ModeRow> table{
@@ -330,6 +386,7 @@ const QList<ModeRow> &modeTable()
         {Mode::Upload, "--upload", "upload", nullptr, "MEMBER [TEXTFILE]", takeMember},
         {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
         {Mode::Report, "--report-pdf", "report-pdf", nullptr, "[FILE]", takeScript},
+        {Mode::Export, "--export", "export", nullptr, "[FILE]", takeExport},
     };
     return table;
 }
@@ -525,6 +582,8 @@ QString usageText()
         "LIB/FILE (given once, or once for each --describe); TAB is fields, keys, members,\n"
         "dependents, selectomit, basedon or ddm. --report-pdf runs the statements in one job and prints\n"
         "the rows of the last one (which must return rows) as a ruled report into the PDF file PDF.\n"
+        "--export does the same into the file --output names, in FORMAT, with the export settings of\n"
+        "the data directory's Orvesta.cfg.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -7,7 +7,7 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report };
+enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report, Export };
 
 struct QualifiedName {
     QString library;
@@ -39,9 +39,12 @@ struct Options {
     bool ile = false;
     bool labels = false;
     QString reportFile;     // --report-pdf: the PDF written
-    QString title;          // --report-pdf: the title line
+    QString title;          // --report-pdf and --export: the title line
     int maxRows = 0;        // --report-pdf: most rows printed, 0 = all
     bool portrait = false;  // --report-pdf: landscape unless asked
+    QString exportFormat;   // --export: html, xls, xlsx, doc, text, csv, tab, rtf, dif or sylk
+    QString outputFile;     // --export: the file written
+    int xlsVersion = -1;    // --export xls: 0 = 2.1 ... 3 = 5.0; -1: the configured one
 };
 
 struct ParsedOptions {

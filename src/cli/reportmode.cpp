@@ -1,12 +1,10 @@
 #include "cli/errors.h"
 #include "cli/modes.h"
 #include "cli/resultprinter.h"
-#include "cli/scriptinput.h"
 #include "cli/session.h"
 #include "client/datadir.h"
 #include "output/reportlayout.h"
 #include "output/reportpainter.h"
-#include "sqltext/statements.h"
 #include "ui/settings.h"
 
 #include <QDir>
@@ -74,12 +72,7 @@ std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv)
 void printReport(const Options &options, QTextStream &out)
 {
     // Everything is checked before the host is reached: a script in error runs nothing.
-    const QStringList statements = options.statements.isEmpty()
-                                       ? sqltext::splitStatements(readScript(options.scriptFile, options.encoding))
-                                       : options.statements;
-    if (statements.isEmpty() || !sqltext::returnsRows(statements.last()))
-        throw InputError{QStringLiteral("the report prints the rows of the last statement: end with a SELECT, "
-                                        "WITH or VALUES statement")};
+    const QStringList statements = statementsEndingInRows(options, QStringLiteral("the report prints"));
     // Written aside and put in place only when the report is complete, so a failure leaves
     // any earlier file of that name as it was.
     QSaveFile file(options.reportFile);
@@ -87,13 +80,7 @@ void printReport(const Options &options, QTextStream &out)
         throw InputError{QStringLiteral("cannot write %1: %2").arg(options.reportFile, file.errorString())};
 
     const std::unique_ptr<db::Connection> connection = openConnection(options);
-    for (qsizetype i = 0; i + 1 < statements.size(); ++i) {
-        if (sqltext::returnsRows(statements[i]))
-            connection->openCursor(statements[i])->close();
-        else
-            connection->executeDirect(statements[i]);
-    }
-    const std::unique_ptr<db::Cursor> cursor = connection->openCursor(statements.last());
+    const std::unique_ptr<db::Cursor> cursor = runToLastCursor(*connection, statements);
 
     QPdfWriter writer(&file);
     writer.setResolution(ReportResolution);

@@ -1,5 +1,7 @@
 #include "cli/session.h"
 
+#include "cli/errors.h"
+#include "cli/scriptinput.h"
 #include "client/datadir.h"
 #include "emulator/emuconnection.h"
 #include "emulator/hoststore.h"
@@ -7,6 +9,7 @@
 #include "odbc/datasources.h"
 #include "odbc/odbcconnection.h"
 #include "platform/platform.h"
+#include "sqltext/statements.h"
 
 namespace cli {
 
@@ -56,6 +59,28 @@ std::unique_ptr<db::Connection> openConnection(const Options &options)
                          options.systemNaming ? QStringLiteral("system") : QStringLiteral("sql"));
     connection->open();
     return connection;
+}
+
+QStringList statementsEndingInRows(const Options &options, const QString &purpose)
+{
+    const QStringList statements = options.statements.isEmpty()
+                                       ? sqltext::splitStatements(readScript(options.scriptFile, options.encoding))
+                                       : options.statements;
+    if (statements.isEmpty() || !sqltext::returnsRows(statements.last()))
+        throw InputError{purpose + QStringLiteral(" the rows of the last statement: end with a SELECT, WITH or VALUES "
+                                                  "statement")};
+    return statements;
+}
+
+std::unique_ptr<db::Cursor> runToLastCursor(db::Connection &connection, const QStringList &statements)
+{
+    for (qsizetype i = 0; i + 1 < statements.size(); ++i) {
+        if (sqltext::returnsRows(statements[i]))
+            connection.openCursor(statements[i])->close();
+        else
+            connection.executeDirect(statements[i]);
+    }
+    return connection.openCursor(statements.last());
 }
 
 std::shared_ptr<emu::Job> openJob(const Options &options)

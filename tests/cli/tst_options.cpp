@@ -186,6 +186,21 @@ void TestOptions::usageErrors_data()
     QTest::newRow("format with upload") << QStringList{"--upload", "A/B", "M", "--format", "csv"}
                                         << "--format does not go with --upload";
     QTest::newRow("upload and fill") << QStringList{"--upload", "A/B", "M", "--fill", "A/B"} << "give only one of";
+    QTest::newRow("export without output") << QStringList{"--export", "csv", "-c", "X"}
+                                           << "--export needs --output FILE";
+    QTest::newRow("export empty output") << QStringList{"--export", "csv", "--output", " ", "-c", "X"}
+                                         << "--output needs the name of the file";
+    QTest::newRow("unknown export format")
+        << QStringList{"--export", "pdf", "--output", "a", "-c", "X"}
+        << "--export takes html, xls, xlsx, doc, text, csv, tab, rtf, dif, sylk, not pdf";
+    QTest::newRow("xls version with csv") << QStringList{"--export", "csv", "--xls-version", "5.0", "--output", "a"}
+                                          << "--xls-version goes only with --export xls";
+    QTest::newRow("unknown xls version") << QStringList{"--export", "xls", "--xls-version", "7.0", "--output", "a"}
+                                         << "--xls-version takes 2.1, 3.0, 4.0 or 5.0";
+    QTest::newRow("output without export") << QStringList{"--output", "a", "-c", "X"}
+                                           << "--output does not go with running statements (only with --export)";
+    QTest::newRow("export and report") << QStringList{"--export", "csv", "--report-pdf", "a.pdf", "--output", "a"}
+                                       << "give only one of";
 }
 
 void TestOptions::usageErrors()
@@ -208,9 +223,14 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 8);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 9);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 8);
+    QCOMPARE(modes.size(), 9);
+    const QString exportLine = modes[8].simplified();
+    QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
+                                               "[--title TEXT] [FILE]")) &&
+                 !exportLine.contains(QLatin1String("--max-rows")),
+             qPrintable(exportLine));
     const QString report = modes[7].simplified();
     QVERIFY2(report.contains(QLatin1String("--report-pdf PDF [--title TEXT] [--max-rows N] "
                                            "[--orientation landscape|portrait] [FILE]")) &&

@@ -1,0 +1,44 @@
+#include "export/clipboardwriter.h"
+#include "export/delimitedwriter.h"
+#include "export/difwriter.h"
+#include "export/htmlwriter.h"
+#include "export/rtfwriter.h"
+#include "export/sylkwriter.h"
+#include "export/textwriter.h"
+#include "export/writer.h"
+
+namespace dataexport {
+
+namespace {
+
+using Make = std::unique_ptr<Writer> (*)();
+
+template <typename W>
+std::unique_ptr<Writer> make()
+{
+    return std::make_unique<W>();
+}
+
+struct FormatWriter {
+    Format format;
+    Make make;
+};
+
+const FormatWriter Writers[] = {
+    {Format::Html, make<HtmlWriter>},  {Format::Word, make<WordWriter>}, {Format::Text, make<TextWriter>},
+    {Format::Csv, make<CsvWriter>},    {Format::Tab, make<TabWriter>},   {Format::Rtf, make<RtfWriter>},
+    {Format::Dif, make<DifWriter>},    {Format::Sylk, make<SylkWriter>}, {Format::Clipboard, make<ClipboardWriter>},
+    // --- Excel writers: Format::Excel (BIFF2-5) and Format::Xlsx get their rows here. ---
+};
+
+} // namespace
+
+std::unique_ptr<Writer> makeWriter(Format format)
+{
+    for (const FormatWriter &w : Writers)
+        if (w.format == format)
+            return w.make();
+    throw WriteError(QStringLiteral("This export format is not available in this build."));
+}
+
+} // namespace dataexport

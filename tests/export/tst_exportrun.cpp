@@ -1,0 +1,183 @@
+// The export run: a file takes its name only when complete; cancel and failure leave no trace.
+#include "export/delimitedwriter.h"
+#include "export/exportrun.h"
+#include "readers.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace dataexport;
+
+namespace {
+
+enum class Ending { Complete, Cancel, SourceFails, WriterFailsAtEnd };
+
+// CSV whose end() fails after the rows are on disk, as a full disk would.
+class FailingAtEnd : public CsvWriter {
+public:
+    void end() override
+    {
+        CsvWriter::end();
+        throw WriteError(QStringLiteral("No space left on device"));
+    }
+};
+
+const QList<db::ColumnInfo> Columns{{QStringLiteral("N"), QStringLiteral("INTEGER"), 10}};
+
+} // namespace
+
+class TestExportRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replaceOnlyWhenComplete_data();
+    void replaceOnlyWhenComplete();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void cursorRowsInPackets();
+};
+
+void TestExportRun::replaceOnlyWhenComplete_data()
+{
+    QTest::addColumn<bool>("earlierFile");
+    QTest::addColumn<Ending>("ending");
+    QTest::newRow("complete, new file") << false << Ending::Complete;
+    QTest::newRow("complete over an earlier file") << true << Ending::Complete;
+    QTest::newRow("cancelled, new file") << false << Ending::Cancel;
+    QTest::newRow("cancelled over an earlier file") << true << Ending::Cancel;
+    QTest::newRow("host fails, new file") << false << Ending::SourceFails;
+    QTest::newRow("host fails over an earlier file") << true << Ending::SourceFails;
+    QTest::newRow("writer fails, new file") << false << Ending::WriterFailsAtEnd;
+    QTest::newRow("writer fails over an earlier file") << true << Ending::WriterFailsAtEnd;
+}
+
+void TestExportRun::replaceOnlyWhenComplete()
+{
+    QFETCH(bool, earlierFile);
+    QFETCH(Ending, ending);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("rows.csv"));
+    if (earlierFile) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier export\r\n");
+    }
+    CsvWriter csv;
+    FailingAtEnd failing;
+    ExportJob job{ending == Ending::WriterFailsAtEnd ? static_cast<Writer *>(&failing) : &csv, target, Columns, {}, {}};
+    qint64 lastCount = 0;
+    job.progress = [&](qint64 rows) {
+        lastCount = rows;
+        return !(ending == Ending::Cancel && rows == 2);
+    };
+    qint64 next = 0;
+    const RowSource source = [&](db::Row &row) {
+        if (ending == Ending::SourceFails && next == 2)
+            throw db::DatabaseError(QStringLiteral("Cursor C1 not open."), QStringLiteral("SQL0501"));
+        if (next == 5)
+            return false;
+        row = {++next};
+        return true;
+    };
+
+    QString failure;
+    ExportResult result;
+    try {
+        result = runExport(job, source);
+    } catch (const WriteError &e) {
+        failure = e.reason();
+    } catch (const db::DatabaseError &e) {
+        failure = e.message();
+    }
+
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    if (ending == Ending::Complete) {
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(result.rows, 5);
+        QCOMPARE(lastCount, 5);
+        QCOMPARE(left, QStringList{QStringLiteral("rows.csv")});
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const exporttest::Table table = exporttest::readDelimited(QString::fromUtf8(f.readAll().mid(3)), u',');
+        QCOMPARE(table.size(), 6);
+        QCOMPARE(table.last(), QStringList{QStringLiteral("5")});
+        QVERIFY(QFileInfo(target).permissions() & QFile::ReadOther);
+        return;
+    }
+    if (ending == Ending::Cancel) {
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.rows, 2);
+    } else {
+        QVERIFY(!failure.isEmpty());
+    }
+    // No half file, no temporary one; the earlier export as it was.
+    QCOMPARE(left, earlierFile ? QStringList{QStringLiteral("rows.csv")} : QStringList{});
+    if (earlierFile) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier export\r\n"));
+    }
+}
+
+void TestExportRun::unwritableTarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "no such folder/rows.csv" << "Cannot write";
+    QTest::newRow("a folder") << "folder" << "it is a folder";
+}
+
+void TestExportRun::unwritableTarget()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    CsvWriter csv;
+    bool asked = false;
+    try {
+        runExport(ExportJob{&csv, dir.filePath(name), Columns, {}, {}}, [&asked](db::Row &) {
+            asked = true;
+            return false;
+        });
+        QFAIL("the export reported success");
+    } catch (const WriteError &e) {
+        QVERIFY2(e.reason().contains(reason), qPrintable(e.reason()));
+    }
+    // Nothing was read from the host for a file that cannot be written.
+    QVERIFY(!asked);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void TestExportRun::cursorRowsInPackets()
+{
+    testsupport::DataDir data;
+    auto c = testsupport::connectEmbedded(data.path());
+    c->executeDirect(QStringLiteral("CREATE TABLE QTEMP.SEQ (N INTEGER NOT NULL, T VARCHAR(10))"));
+    QStringList tuples;
+    for (int n = 1; n <= 1201; ++n)
+        tuples << QStringLiteral("(%1, 'row%1')").arg(n);
+    c->executeDirect(QStringLiteral("INSERT INTO QTEMP.SEQ VALUES ") + tuples.join(u','));
+    auto cursor = c->openCursor(QStringLiteral("SELECT * FROM QTEMP.SEQ ORDER BY N"));
+    QTemporaryDir dir;
+    CsvWriter csv;
+    qint64 calls = 0;
+    ExportJob job{&csv, dir.filePath(QStringLiteral("seq.csv")), {}, {}, [&calls](qint64 rows) {
+                      return rows == ++calls;
+                  }};
+    const ExportResult result = runExport(job, *cursor);
+    QCOMPARE(result.rows, 1201);
+    QCOMPARE(calls, 1201);
+    QFile f(job.fileName);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const exporttest::Table table = exporttest::readDelimited(QString::fromUtf8(f.readAll().mid(3)), u',');
+    QCOMPARE(table.size(), 1202);
+    QCOMPARE(table.first(), (QStringList{QStringLiteral("N"), QStringLiteral("T")}));
+    QCOMPARE(table[500], (QStringList{QStringLiteral("500"), QStringLiteral("row500")}));
+    QCOMPARE(table.last(), (QStringList{QStringLiteral("1201"), QStringLiteral("row1201")}));
+}
+
+QTEST_GUILESS_MAIN(TestExportRun)
+#include "tst_exportrun.moc"

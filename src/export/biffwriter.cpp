@@ -31,6 +31,8 @@ constexpr int normalFont = 0, boldFont = 1;
 constexpr int cellFormatCount = int(CellFormat::Text) + 1;
 // BIFF5 cell formats past the built-in General live at 164 on.
 constexpr int firstCustomFormat = 164;
+// An Excel 5.0 build and year in BOF; later ones mark the stream as Excel 95's.
+constexpr int excel5Build = 3218, excel5Year = 1993;
 // Excel's own files: XF 0-14 styles, 15 the default cell format.
 constexpr int biff5StyleXfs = 15;
 
@@ -156,7 +158,7 @@ QByteArray BiffWriter::globalsOfWorkbook() const
 {
     const RecordIds &ids = recordIds[3];
     QByteArray out;
-    out += record(ids.bof, Bytes().u16(0x0500).u16(0x0005).u16(0x0DBB).u16(1996).bytes());
+    out += record(ids.bof, Bytes().u16(0x0500).u16(0x0005).u16(excel5Build).u16(excel5Year).bytes());
     out += record(codepageId, Bytes().u16(1252).bytes());
     out += record(window1Id, Bytes().u16(0).u16(0).u16(0x3000).u16(0x2000).u16(0x38).u16(0).u16(0).u16(1).u16(600).bytes());
     // Five fonts, as Excel expects; index 4 is never used, so the fifth is font 5.
@@ -192,6 +194,7 @@ void BiffWriter::begin(const QString &fileName, const QList<db::ColumnInfo> &col
     m_columns = columns;
     m_options = options;
     m_cutCells = 0;
+    m_sheetOffsets.clear();
     if (columns.size() > maxColumns) {
         throw WriteError(QStringLiteral("An Excel %1 sheet holds at most %2 columns and the result has %3. Choose "
                                         "XLSX, which holds 16,384, or export fewer columns.")
@@ -220,7 +223,7 @@ void BiffWriter::startSheet()
     QByteArray out;
     if (m_version == 5) {
         m_sheetOffsets.append(m_sheets->pos());
-        out += record(ids.bof, Bytes().u16(0x0500).u16(0x0010).u16(0x0DBB).u16(1996).bytes());
+        out += record(ids.bof, Bytes().u16(0x0500).u16(0x0010).u16(excel5Build).u16(excel5Year).bytes());
         m_indexAt = m_sheets->pos() + out.size() + 4;
         out += record(indexId, Bytes().u32(0).u16(0).u16(0).u32(0).bytes());
     }
@@ -355,12 +358,17 @@ void BiffWriter::end()
 
 QString BiffWriter::notice() const
 {
-    if (m_cutCells == 0)
-        return {};
-    return m_cutCells == 1 ? QStringLiteral("1 cell was cut to 255 characters, the most an Excel %1 cell holds.").arg(versionName())
-                           : QStringLiteral("%1 cells were cut to 255 characters, the most an Excel %2 cell holds.")
-                                 .arg(m_cutCells)
-                                 .arg(versionName());
+    QStringList lines;
+    if (m_cutCells == 1)
+        lines << QStringLiteral("1 cell was cut to 255 characters, the most an Excel %1 cell holds.").arg(versionName());
+    else if (m_cutCells > 1)
+        lines << QStringLiteral("%1 cells were cut to 255 characters, the most an Excel %2 cell holds.")
+                     .arg(m_cutCells)
+                     .arg(versionName());
+    if (m_sheetOffsets.size() > 1)
+        lines << QStringLiteral("The rows fill %1 sheets of at most 16,384 rows, each with the column headers.")
+                     .arg(m_sheetOffsets.size());
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace dataexport

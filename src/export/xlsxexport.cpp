@@ -36,6 +36,7 @@ void XlsxWriter::begin(const QString &fileName, const QList<db::ColumnInfo> &col
     m_options = options;
     m_fileName = fileName;
     m_cutCells = 0;
+    m_sheets = 0;
     if (columns.size() > maxColumns) {
         throw WriteError(QStringLiteral("An XLSX sheet holds at most 16,384 columns and the result has %1. Export "
                                         "fewer columns.")
@@ -68,6 +69,7 @@ void XlsxWriter::begin(const QString &fileName, const QList<db::ColumnInfo> &col
 void XlsxWriter::startSheet()
 {
     m_sheet = workbook_add_worksheet(m_book, nullptr);
+    ++m_sheets;
     if (!m_sheet)
         throw WriteError(QStringLiteral("The file %1 could not take a further sheet.").arg(m_fileName));
     check(worksheet_set_footer(m_sheet, "&P"));
@@ -120,11 +122,15 @@ void XlsxWriter::end()
 
 QString XlsxWriter::notice() const
 {
-    if (m_cutCells == 0)
-        return {};
-    return m_cutCells == 1 ? QStringLiteral("1 cell was cut to 32,767 characters, the most an XLSX cell holds.")
-                           : QStringLiteral("%1 cells were cut to 32,767 characters, the most an XLSX cell holds.")
-                                 .arg(m_cutCells);
+    QStringList lines;
+    if (m_cutCells == 1)
+        lines << QStringLiteral("1 cell was cut to 32,767 characters, the most an XLSX cell holds.");
+    else if (m_cutCells > 1)
+        lines << QStringLiteral("%1 cells were cut to 32,767 characters, the most an XLSX cell holds.").arg(m_cutCells);
+    if (m_sheets > 1)
+        lines << QStringLiteral("The rows fill %1 sheets of at most 1,048,576 rows, each with the column headers.")
+                     .arg(m_sheets);
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace dataexport

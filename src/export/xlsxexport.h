@@ -38,6 +38,7 @@ private:
     std::array<lxw_format *, 7> m_formats{}; // one per CellFormat, then the header's
     int m_rowInSheet = 0;
     int m_cutCells = 0;
+    int m_sheets = 0;
 };
 
 } // namespace dataexport

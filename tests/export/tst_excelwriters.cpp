@@ -65,6 +65,10 @@ private slots:
     void longTextIsCutAndCounted();
     void excel5GoesOnInNewSheets();
     void xlsxGoesOnInNewSheet();
+    void leavesNothingBehind_data();
+    void leavesNothingBehind();
+    void unwritableTargetIsReported_data();
+    void unwritableTargetIsReported();
 
 private:
     Export exportRows(int target, const QList<db::ColumnInfo> &columns, const QList<db::Row> &rows,
@@ -449,6 +453,7 @@ void TestExcelWriters::excel5GoesOnInNewSheets()
         first += sheet.rows - 1;
     }
     QCOMPARE(first, rows);
+    QCOMPARE(writer.notice(), QStringLiteral("The rows fill 4 sheets of at most 16,384 rows, each with the column headers."));
 }
 
 void TestExcelWriters::xlsxGoesOnInNewSheet()
@@ -471,6 +476,72 @@ void TestExcelWriters::xlsxGoesOnInNewSheet()
     QCOMPARE(book.sheets.at(1).rows, 2);
     QCOMPARE(book.sheets.at(1).cell(0, 0).text, QStringLiteral("N"));
     QCOMPARE(book.sheets.at(1).cell(1, 0).number, 1048575.0);
+    QCOMPARE(writer.notice(),
+             QStringLiteral("The rows fill 2 sheets of at most 1,048,576 rows, each with the column headers."));
+}
+
+void TestExcelWriters::leavesNothingBehind_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("finished");
+    for (int t = 0; t <= xlsx; ++t) {
+        QTest::addRow("%s: finished", targetNames[t]) << t << true;
+        QTest::addRow("%s: abandoned", targetNames[t]) << t << false;
+    }
+}
+
+// Temporary files of the writers go next to the target; none may stay, whether the export
+// ends or is abandoned midway (cancelled, or a later row failed).
+void TestExcelWriters::leavesNothingBehind()
+{
+    QFETCH(int, target);
+    QFETCH(bool, finished);
+    QDir dir(m_dir.path());
+    const QString folder = QStringLiteral("nothing-behind-%1-%2").arg(target).arg(finished);
+    QVERIFY(dir.mkpath(folder));
+    QVERIFY(dir.cd(folder));
+    const QString file = dir.filePath(QStringLiteral("out.bin"));
+    {
+        dataexport::ExportOptions o;
+        o.xlsVersion = target == xlsx ? 0 : target;
+        auto writer = writerFor(target);
+        writer->begin(file, {column("N", "INTEGER"), column("T", "VARCHAR")}, o);
+        for (int i = 0; i < 2000; ++i)
+            writer->row({qint64(i), QStringLiteral("row %1").arg(i)});
+        if (finished)
+            writer->end();
+    }
+    const QStringList left = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (finished)
+        QCOMPARE(left, QStringList{QStringLiteral("out.bin")});
+    else
+        QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("out.bin")}, qPrintable(left.join(u' ')));
+}
+
+void TestExcelWriters::unwritableTargetIsReported_data()
+{
+    QTest::addColumn<int>("target");
+    for (int t = 0; t <= xlsx; ++t)
+        QTest::newRow(targetNames[t]) << t;
+}
+
+void TestExcelWriters::unwritableTargetIsReported()
+{
+    QFETCH(int, target);
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("no-such-folder/out.bin"));
+    dataexport::ExportOptions o;
+    o.xlsVersion = target == xlsx ? 0 : target;
+    auto writer = writerFor(target);
+    try {
+        writer->begin(file, {column("N", "INTEGER")}, o);
+        writer->row({qint64(1)});
+        writer->end();
+        QFAIL("the export reported success");
+    } catch (const dataexport::WriteError &e) {
+        QVERIFY2(e.reason().contains(QLatin1String("could not")), qPrintable(e.reason()));
+        QVERIFY2(e.reason().contains(QLatin1String("no-such-folder")), qPrintable(e.reason()));
+    }
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 QTEST_GUILESS_MAIN(TestExcelWriters)

@@ -177,7 +177,8 @@ QString cellText(const QVariant &value, const db::ColumnInfo &column)
     case QMetaType::QTime: {
         const QTime t = value.toTime();
         const int ms = t.msec();
-        return timeText(t.msecsSinceStartOfDay() / 1000, QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0')), ms == 0);
+        const QString fraction = QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0'));
+        return timeText(t.msecsSinceStartOfDay() / 1000, fraction, ms == 0);
     }
     case QMetaType::Double:
     case QMetaType::Float:

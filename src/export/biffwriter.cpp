@@ -38,16 +38,27 @@ constexpr int biff5StyleXfs = 15;
 
 class Bytes {
 public:
-    Bytes &u8(int v) { m_b.append(char(v)); return *this; }
-    Bytes &u16(int v) { char b[2]; qToLittleEndian(quint16(v), b); m_b.append(b, 2); return *this; }
-    Bytes &u32(quint32 v) { char b[4]; qToLittleEndian(v, b); m_b.append(b, 4); return *this; }
-    Bytes &f64(double v) { char b[8]; qToLittleEndian(v, b); m_b.append(b, 8); return *this; }
-    Bytes &raw(const QByteArray &v) { m_b.append(v); return *this; }
+    Bytes &u8(int v) { return little(quint8(v)); }
+    Bytes &u16(int v) { return little(quint16(v)); }
+    Bytes &u32(quint32 v) { return little(v); }
+    Bytes &f64(double v) { return little(v); }
+    Bytes &raw(const QByteArray &v)
+    {
+        m_b.append(v);
+        return *this;
+    }
     // A short string: length byte, then the characters.
     Bytes &str8(const QByteArray &v) { return u8(int(v.size())).raw(v); }
     const QByteArray &bytes() const { return m_b; }
 
 private:
+    template <typename T> Bytes &little(T v)
+    {
+        char b[sizeof(T)];
+        qToLittleEndian(v, b);
+        m_b.append(b, sizeof(T));
+        return *this;
+    }
     QByteArray m_b;
 };
 
@@ -77,17 +88,23 @@ QString BiffWriter::versionName() const
     return QString::fromLatin1(names[m_version - 2]);
 }
 
+void BiffWriter::writeFailed(const QIODevice &device) const
+{
+    throw WriteError(
+        QStringLiteral("The file %1 could not be written: %2").arg(m_file.fileName(), device.errorString()));
+}
+
 void BiffWriter::put(QIODevice &device, const QByteArray &bytes)
 {
     if (device.write(bytes) != bytes.size())
-        throw WriteError(QStringLiteral("The file %1 could not be written: %2").arg(m_file.fileName(), device.errorString()));
+        writeFailed(device);
 }
 
 void BiffWriter::patch(qint64 at, const QByteArray &bytes)
 {
     const qint64 end = m_sheets->pos();
     if (!m_sheets->seek(at))
-        throw WriteError(QStringLiteral("The file %1 could not be written: %2").arg(m_file.fileName(), m_sheets->errorString()));
+        writeFailed(*m_sheets);
     put(*m_sheets, bytes);
     m_sheets->seek(end);
 }
@@ -160,11 +177,13 @@ QByteArray BiffWriter::globalsOfWorkbook() const
     QByteArray out;
     out += record(ids.bof, Bytes().u16(0x0500).u16(0x0005).u16(excel5Build).u16(excel5Year).bytes());
     out += record(codepageId, Bytes().u16(1252).bytes());
-    out += record(window1Id, Bytes().u16(0).u16(0).u16(0x3000).u16(0x2000).u16(0x38).u16(0).u16(0).u16(1).u16(600).bytes());
+    out += record(window1Id,
+                  Bytes().u16(0).u16(0).u16(0x3000).u16(0x2000).u16(0x38).u16(0).u16(0).u16(1).u16(600).bytes());
     // Five fonts, as Excel expects; index 4 is never used, so the fifth is font 5.
     for (int weight : {400, 700, 400, 400, 400}) {
-        out += record(ids.font, Bytes().u16(twipsFontHeight).u16(0).u16(0x7FFF).u16(weight).u16(0).u8(0).u8(0).u8(0).u8(0)
-                                    .str8(latin(fontName)).bytes());
+        Bytes f;
+        f.u16(twipsFontHeight).u16(0).u16(0x7FFF).u16(weight).u16(0).u8(0).u8(0).u8(0).u8(0).str8(latin(fontName));
+        out += record(ids.font, f.bytes());
     }
     for (int i = 1; i < cellFormatCount; ++i) {
         out += record(ids.format,
@@ -206,9 +225,12 @@ void BiffWriter::begin(const QString &fileName, const QList<db::ColumnInfo> &col
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw WriteError(QStringLiteral("The file %1 could not be created: %2").arg(fileName, m_file.errorString()));
     if (m_version == 5) {
-        m_spill = std::make_unique<QTemporaryFile>(QFileInfo(fileName).absolutePath() + QStringLiteral("/.orvesta-XXXXXX.tmp"));
-        if (!m_spill->open())
-            throw WriteError(QStringLiteral("No temporary file could be created next to %1: %2").arg(fileName, m_spill->errorString()));
+        const QString spillName = QFileInfo(fileName).absolutePath() + QStringLiteral("/.orvesta-XXXXXX.tmp");
+        m_spill = std::make_unique<QTemporaryFile>(spillName);
+        if (!m_spill->open()) {
+            throw WriteError(QStringLiteral("No temporary file could be created next to %1: %2")
+                                 .arg(fileName, m_spill->errorString()));
+        }
         m_sheets = m_spill.get();
     } else {
         m_sheets = &m_file;
@@ -233,7 +255,14 @@ void BiffWriter::startSheet()
         if (m_version == 2)
             out += record(colwidthId, Bytes().u8(0).u8(lastCol).u16(columnWidth * 256).bytes());
         else
-            out += record(colinfoId, Bytes().u16(0).u16(lastCol).u16(columnWidth * 256).u16(cellXfBase(m_version)).u16(0).u16(0).bytes());
+            out += record(colinfoId, Bytes()
+                                         .u16(0)
+                                         .u16(lastCol)
+                                         .u16(columnWidth * 256)
+                                         .u16(cellXfBase(m_version))
+                                         .u16(0)
+                                         .u16(0)
+                                         .bytes());
     }
     m_dimensionsAt = m_sheets->pos() + out.size() + 4;
     Bytes dims;
@@ -347,12 +376,12 @@ void BiffWriter::end()
         QBuffer globalsBuffer(&globals);
         globalsBuffer.open(QIODevice::ReadOnly);
         if (!m_spill->flush() || !m_spill->seek(0))
-            throw WriteError(QStringLiteral("The temporary file of %1 could not be read: %2").arg(m_file.fileName(), m_spill->errorString()));
+            writeFailed(*m_spill);
         writeCompoundFile(m_file, QStringLiteral("Book"), {&globalsBuffer, m_spill.get()});
         m_spill.reset();
     }
     if (!m_file.flush())
-        throw WriteError(QStringLiteral("The file %1 could not be written: %2").arg(m_file.fileName(), m_file.errorString()));
+        writeFailed(m_file);
     m_file.close();
 }
 
@@ -360,7 +389,8 @@ QString BiffWriter::notice() const
 {
     QStringList lines;
     if (m_cutCells == 1)
-        lines << QStringLiteral("1 cell was cut to 255 characters, the most an Excel %1 cell holds.").arg(versionName());
+        lines << QStringLiteral("1 cell was cut to 255 characters, the most an Excel %1 cell holds.")
+                     .arg(versionName());
     else if (m_cutCells > 1)
         lines << QStringLiteral("%1 cells were cut to 255 characters, the most an Excel %2 cell holds.")
                      .arg(m_cutCells)

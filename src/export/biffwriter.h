@@ -36,6 +36,7 @@ private:
     void headerRow();
     void cell(QByteArray &out, int col, const SheetCell &c, int xf);
     void put(QIODevice &device, const QByteArray &bytes);
+    [[noreturn]] void writeFailed(const QIODevice &device) const;
     void patch(qint64 at, const QByteArray &bytes);
     QString versionName() const;
 

@@ -289,7 +289,8 @@ Sheet readSheet(const QByteArray &xml, const XlsxStyles &styles)
             c.format = styles.numFmts.value(xf.format, QStringLiteral("?%1").arg(xf.format));
             c.bold = styles.fonts.value(xf.font).bold;
             c.bordered = xf.bordered;
-            c.kind = a.value(QLatin1String("t")) == u"inlineStr" || a.value(QLatin1String("t")) == u"str" ? Cell::Label : Cell::Blank;
+            const auto type = a.value(QLatin1String("t"));
+            c.kind = type == u"inlineStr" || type == u"str" ? Cell::Label : Cell::Blank;
             sheet.cells.insert(at, c);
             current = &sheet.cells[at];
             sheet.rows = std::max(sheet.rows, at.first + 1);

@@ -140,7 +140,8 @@ void TestExcelWriters::fixtureCells_data()
         {"quotes", "VARCHAR", 40, 0, QStringLiteral("say \"hi\" 'x'"), Cell::Label, "say \"hi\" 'x'", {}, 0, general},
         {"line breaks", "VARCHAR", 40, 0, QStringLiteral("one\r\ntwo\rthree\nfour"), Cell::Label,
          "one\ntwo\nthree\nfour", {}, 0, general},
-        {"beyond Latin-1", "VARCHAR", 40, 0, QStringLiteral(u"Zürich € ☃ 𝄞"), Cell::Label, QStringLiteral(u"Zürich € ? ?"),
+        {"beyond Latin-1", "VARCHAR", 40, 0, QStringLiteral(u"Zürich € ☃ 𝄞"), Cell::Label,
+         QStringLiteral(u"Zürich € ? ?"),
          QStringLiteral(u"Zürich € ☃ 𝄞"), 0, general},
         {"fixed-length text that looks numeric", "CHAR", 5, 0, QStringLiteral("00123"), Cell::Label, "00123", {}, 0,
          general},
@@ -385,9 +386,8 @@ void TestExcelWriters::longTextIsCutAndCounted_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("notice");
     for (int t = 0; t < xlsx; ++t) {
-        QTest::newRow(targetNames[t]) << t << 255
-                                      << QStringLiteral("2 cells were cut to 255 characters, the most an %1 cell holds.")
-                                             .arg(QLatin1String(targetNames[t]));
+        const QString notice = QStringLiteral("2 cells were cut to 255 characters, the most an %1 cell holds.");
+        QTest::newRow(targetNames[t]) << t << 255 << notice.arg(QLatin1String(targetNames[t]));
     }
     QTest::newRow("XLSX") << xlsx << 32767
                           << QStringLiteral("2 cells were cut to 32,767 characters, the most an XLSX cell holds.");
@@ -453,7 +453,8 @@ void TestExcelWriters::excel5GoesOnInNewSheets()
         first += sheet.rows - 1;
     }
     QCOMPARE(first, rows);
-    QCOMPARE(writer.notice(), QStringLiteral("The rows fill 4 sheets of at most 16,384 rows, each with the column headers."));
+    QCOMPARE(writer.notice(),
+             QStringLiteral("The rows fill 4 sheets of at most 16,384 rows, each with the column headers."));
 }
 
 void TestExcelWriters::xlsxGoesOnInNewSheet()

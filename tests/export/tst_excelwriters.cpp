@@ -241,6 +241,14 @@ void TestExcelWriters::options_data()
         QTest::addRow("%s: cells as text, timestamp with fraction", n)
             << t << true << true << "TIMESTAMP" << QVariant(QStringLiteral("2024-02-29-08.15.00.123456"))
             << int(Cell::Label) << "08:15:00.123456 29/02/2024" << 0.0 << "@";
+        QTest::addRow("%s: cells as text, time keeps its seconds", n)
+            << t << true << true << "TIME" << QVariant(QTime(13, 45, 30)) << int(Cell::Label) << "13:45:30" << 0.0
+            << "@";
+        QTest::addRow("%s: cells as text, timestamp without fraction", n)
+            << t << true << true << "TIMESTAMP" << QVariant(QStringLiteral("2024-02-29-08.15.07.000000"))
+            << int(Cell::Label) << "08:15:07 29/02/2024" << 0.0 << "@";
+        QTest::addRow("%s: cells as text, null stays empty", n)
+            << t << true << true << "INTEGER" << QVariant() << int(Cell::Blank) << QString() << 0.0 << "General";
         QTest::addRow("%s: numeric text as number", n)
             << t << false << false << "CHAR" << QVariant(QStringLiteral("00123")) << int(Cell::Number) << QString()
             << 123.0 << "General";

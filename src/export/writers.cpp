@@ -1,3 +1,4 @@
+#include "export/biffwriter.h"
 #include "export/clipboardwriter.h"
 #include "export/delimitedwriter.h"
 #include "export/difwriter.h"
@@ -6,6 +7,7 @@
 #include "export/sylkwriter.h"
 #include "export/textwriter.h"
 #include "export/writer.h"
+#include "export/xlsxexport.h"
 
 namespace dataexport {
 
@@ -28,7 +30,7 @@ const FormatWriter Writers[] = {
     {Format::Html, make<HtmlWriter>},  {Format::Word, make<WordWriter>}, {Format::Text, make<TextWriter>},
     {Format::Csv, make<CsvWriter>},    {Format::Tab, make<TabWriter>},   {Format::Rtf, make<RtfWriter>},
     {Format::Dif, make<DifWriter>},    {Format::Sylk, make<SylkWriter>}, {Format::Clipboard, make<ClipboardWriter>},
-    // --- Excel writers: Format::Excel (BIFF2-5) and Format::Xlsx get their rows here. ---
+    {Format::Excel, make<BiffWriter>}, {Format::Xlsx, make<XlsxWriter>},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "export/biffcell.h"
 
+#include "export/values.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -75,7 +77,6 @@ QString timeText(int seconds, const QString &fraction, bool fractionIsZero)
     return text;
 }
 
-QString dateText(QDate date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QString numberText(double value)
 {
@@ -101,22 +102,6 @@ SheetCell numberOrLabel(const QString &digits)
     if (decimalSafeAsDouble(digits))
         return {SheetCell::Number, digits.toDouble(), {}, CellFormat::General};
     return label(digits);
-}
-
-// Windows-1252 at 0x80-0x9F; 0 where the code page has no character.
-constexpr char16_t cp1252High[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-char windows1252(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (int i = 0; i < 32; ++i) {
-        if (cp1252High[i] && cp1252High[i] == c)
-            return char(0x80 + i);
-    }
-    return '?';
 }
 
 } // namespace
@@ -163,7 +148,7 @@ QByteArray toWindows1252(const QString &text, int maxBytes, bool *cut)
     *cut = codePoints.size() > maxBytes;
     out.reserve(std::min<qsizetype>(codePoints.size(), maxBytes));
     for (qsizetype i = 0; i < codePoints.size() && i < maxBytes; ++i)
-        out.append(windows1252(codePoints.at(i)));
+        out.append(windows1252Byte(codePoints.at(i)));
     return out;
 }
 

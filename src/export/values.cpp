@@ -25,16 +25,6 @@ constexpr char16_t Cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-char cp1252Byte(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (Cp1252High[i] != 0 && Cp1252High[i] == c)
-            return char(0x80 + i);
-    return '?';
-}
-
 const QDate SerialEpoch(1899, 12, 30);
 const QDate FirstSerialDate(1900, 3, 1);
 
@@ -195,8 +185,18 @@ QByteArray toWindows1252(QStringView text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const char32_t c : text.toUcs4())
-        bytes += cp1252Byte(c);
+        bytes += windows1252Byte(c);
     return bytes;
+}
+
+char windows1252Byte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252High[i] != 0 && Cp1252High[i] == c)
+            return char(0x80 + i);
+    return '?';
 }
 
 } // namespace dataexport

@@ -48,5 +48,7 @@ QString createdLine(const QDateTime &created);
 
 // Windows-1252 bytes of a text; characters it lacks become "?".
 QByteArray toWindows1252(QStringView text);
+// The Windows-1252 byte of one character, "?" when the code page lacks it.
+char windows1252Byte(char32_t c);
 
 } // namespace dataexport

@@ -4,6 +4,7 @@
 // private ini files and reading diagnostics.
 #include "testsupport.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QStringList>
 #include <sql.h>
@@ -55,6 +56,27 @@ inline QString diagText(SQLSMALLINT type, SQLHANDLE h)
     for (const Diag &d : diagnostics(type, h))
         t << QString::fromLatin1(d.state) + u' ' + d.text;
     return t.join(u'\n');
+}
+
+// A connection through the driver manager; a null handle (with the reason warned) when it
+// fails. `completed` receives the completed connection string the driver hands back.
+inline SQLHDBC connect(SQLHENV env, const QString &connectionString, QByteArray *completed = nullptr)
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc) != SQL_SUCCESS)
+        return SQL_NULL_HDBC;
+    SQLCHAR out[1024] = {};
+    SQLSMALLINT outLen = 0;
+    QByteArray in = connectionString.toUtf8();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(in.data()), SQL_NTS, out, sizeof out,
+                                        &outLen, SQL_DRIVER_NOPROMPT))) {
+        qWarning().noquote() << diagText(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return SQL_NULL_HDBC;
+    }
+    if (completed)
+        *completed = QByteArray(reinterpret_cast<char *>(out));
+    return dbc;
 }
 
 } // namespace driversupport

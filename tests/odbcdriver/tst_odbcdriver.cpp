@@ -115,21 +115,10 @@ void TestOdbcDriver::cleanup()
 
 SQLHDBC TestOdbcDriver::connect(const QString &connectionString)
 {
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc) != SQL_SUCCESS)
-        return SQL_NULL_HDBC;
-    SQLCHAR out[1024] = {};
-    SQLSMALLINT outLen = 0;
-    QByteArray in = utf8(connectionString);
-    const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(in.data()), SQL_NTS, out,
-                                          sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) {
-        qWarning().noquote() << diagText(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        return SQL_NULL_HDBC;
-    }
+    QByteArray completed;
+    const SQLHDBC dbc = driversupport::connect(m_env, connectionString, &completed);
     // The completed connection string never carries the password back.
-    if (QByteArray(reinterpret_cast<char *>(out)).contains("secret"))
+    if (completed.contains("secret"))
         qFatal("password in the completed connection string");
     return dbc;
 }

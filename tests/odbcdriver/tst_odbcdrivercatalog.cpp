@@ -167,17 +167,7 @@ void TestOdbcDriverCatalog::cleanup()
 
 SQLHDBC TestOdbcDriverCatalog::connect(const QString &connectionString)
 {
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc) != SQL_SUCCESS)
-        return SQL_NULL_HDBC;
-    QByteArray in = connectionString.toUtf8();
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(in.data()), SQL_NTS, nullptr, 0,
-                                        nullptr, SQL_DRIVER_NOPROMPT))) {
-        qWarning().noquote() << diagText(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        return SQL_NULL_HDBC;
-    }
-    return dbc;
+    return driversupport::connect(m_env, connectionString);
 }
 
 void TestOdbcDriverCatalog::tables_data()

@@ -4,6 +4,7 @@
 #include "export/exportrun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,8 @@ qint64 rawCsv(sqlite3 *db, const QByteArray &select, const QString &path)
     return rows;
 }
 
+constexpr qint64 MemoryGrowthLimit = 16 << 20;
+
 struct ExportFigures {
     qint64 rows = 0;
     qint64 growth = 0;
@@ -129,6 +132,8 @@ QList<Outcome> benchExport(db::Connection &c, const BigFile &file)
         csv.failures << QStringLiteral("the two CSV files differ");
     csv.notes << QStringLiteral("ours: cursor + CSV writer + temporary file and rename; raw: step + stdio");
     csv.notes << QStringLiteral("memory: resident growth during the export %1 KiB").arg(figures.growth / 1024);
+    if (figures.growth > MemoryGrowthLimit)
+        csv.failures << QStringLiteral("the resident set grew by %1 KiB").arg(figures.growth / 1024);
 
     Outcome walk;
     walk.name = QStringLiteral("cursor walk");
@@ -163,23 +168,33 @@ QList<Outcome> benchExport(db::Connection &c, const BigFile &file)
     const Other others[] = {{"html", dataexport::Format::Html},
                             {"text", dataexport::Format::Text},
                             {"sylk", dataexport::Format::Sylk},
-                            {"dif", dataexport::Format::Dif}};
+                            {"dif", dataexport::Format::Dif},
+                            {"xlsx", dataexport::Format::Xlsx}};
+    QList<Outcome> outcomes{csv, walk};
     for (const Other &other : others) {
         const QString path = dir.filePath(QLatin1String("ours.") + QLatin1String(other.name));
+        Outcome o;
+        o.name = QLatin1String("export ") + QLatin1String(other.name);
+        o.goal = 2;
+        o.rawMs = csv.rawMs;
         ExportFigures f;
-        const double ms = bestMs(1, [&] {
+        o.oursMs = bestMs(2, [&] {
             QElapsedTimer t;
             t.start();
             f = exportOnce(c, other.format, path);
             return t.nsecsElapsed();
         });
-        csv.notes << QStringLiteral("%1: %2 ms = %3x the raw CSV loop, %4 rows")
-                         .arg(QLatin1String(other.name))
-                         .arg(ms, 0, 'f', 1)
-                         .arg(csv.rawMs > 0 ? ms / csv.rawMs : 0, 0, 'f', 2)
-                         .arg(f.rows);
+        // Rows stream: what stays behind after the export is the writer's fixed buffers only.
+        if (f.growth > MemoryGrowthLimit)
+            o.failures << QStringLiteral("the resident set grew by %1 KiB").arg(f.growth / 1024);
+        if (f.rows != file.rows)
+            o.failures << QStringLiteral("%1 of %2 rows written").arg(f.rows).arg(file.rows);
+        o.notes << QStringLiteral("raw: the raw CSV loop above; the file is %1x the CSV's bytes, memory growth %2 KiB")
+                       .arg(double(QFileInfo(path).size()) / std::max<qint64>(1, QFileInfo(ours).size()), 0, 'f', 1)
+                       .arg(f.growth / 1024);
+        outcomes << o;
     }
-    return {csv, walk};
+    return outcomes;
 }
 
 } // namespace bench

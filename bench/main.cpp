@@ -19,11 +19,12 @@
 
 namespace {
 
-const char *usage = "Usage: orvesta-bench [--rows N] [--history N]\n"
+const char *usage = "Usage: orvesta-bench [--rows N] [--history N] [--only GROUP]...\n"
                     "Times opening, scrolling and counting a generated file of N rows (default 1000000,\n"
                     "at least 10000) and filtering a statement history of N entries (default 100000,\n"
                     "at least 100) against raw baselines; exits 1 when a ratio exceeds its goal or a\n"
-                    "check fails. See bench/README.md.\n";
+                    "check fails. --only runs the named groups alone: open, scroll, count, odbc, report,\n"
+                    "export, table, history, definitions, search. See bench/README.md.\n";
 
 int usageError(const char *message)
 {
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments().mid(1);
     qint64 rows = 1000000;
     qint64 historyCount = 100000;
+    QStringList only;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--help" || args[i] == u"-h") {
             QTextStream(stdout) << usage;
@@ -67,6 +69,8 @@ int main(int argc, char *argv[])
         } else if (args[i] == u"--history") {
             if (!number(args, i, 100, historyCount))
                 return usageError("--history needs a number of at least 100");
+        } else if (args[i] == u"--only" && i + 1 < args.size()) {
+            only << args[++i];
         } else {
             return usageError("unknown argument");
         }
@@ -89,19 +93,31 @@ int main(int argc, char *argv[])
         out << "  done in " << QString::number(file.fillSeconds, 'f', 1) << " s\n\n" << Qt::flush;
 
         QList<bench::Outcome> outcomes;
-        outcomes << bench::benchOpen(connection, file);
-        outcomes << bench::benchScroll(connection, file);
-        outcomes << bench::benchCount(connection, file);
-        outcomes << bench::benchOdbcFetch(connection, dir.path(), file);
-        outcomes << bench::benchReport(connection, rows);
-        outcomes << bench::benchExport(connection, file);
-        out << "Copying the rows into a plain SQLite table ..." << Qt::endl;
-        const bench::PlainCopy plain = bench::createPlainCopy(file);
-        out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;
-        outcomes << bench::benchTable(connection, file, plain);
-        outcomes << bench::benchHistoryFilter(int(historyCount));
-        outcomes << bench::benchDefinitions(connection, file.storePath);
-        outcomes << bench::benchObjectSearch(20000);
+        const auto wanted = [&](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
+        if (wanted("open"))
+            outcomes << bench::benchOpen(connection, file);
+        if (wanted("scroll"))
+            outcomes << bench::benchScroll(connection, file);
+        if (wanted("count"))
+            outcomes << bench::benchCount(connection, file);
+        if (wanted("odbc"))
+            outcomes << bench::benchOdbcFetch(connection, dir.path(), file);
+        if (wanted("report"))
+            outcomes << bench::benchReport(connection, rows);
+        if (wanted("export"))
+            outcomes << bench::benchExport(connection, file);
+        if (wanted("table")) {
+            out << "Copying the rows into a plain SQLite table ..." << Qt::endl;
+            const bench::PlainCopy plain = bench::createPlainCopy(file);
+            out << "  done in " << QString::number(plain.copySeconds, 'f', 1) << " s\n\n" << Qt::flush;
+            outcomes << bench::benchTable(connection, file, plain);
+        }
+        if (wanted("history"))
+            outcomes << bench::benchHistoryFilter(int(historyCount));
+        if (wanted("definitions"))
+            outcomes << bench::benchDefinitions(connection, file.storePath);
+        if (wanted("search"))
+            outcomes << bench::benchObjectSearch(20000);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

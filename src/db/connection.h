@@ -13,6 +13,7 @@
 namespace db {
 
 using Row = QList<QVariant>;
+class RowSink;
 
 // A forward-only result. Values: null as an invalid QVariant; CHAR/VARCHAR as QString;
 // DECIMAL/NUMERIC as QString with exactly `scale` decimals; integers as qint64;
@@ -24,6 +25,9 @@ public:
     virtual const QList<ColumnInfo> &columns() const = 0;
     // Up to n further rows; fewer (possibly none) once the end is reached.
     virtual QList<Row> fetch(int n) = 0;
+    // Up to n further rows handed to the sink as cells read in place (cells.h); returns how
+    // many. Bulk readers use it to skip a QVariant per value; this one converts fetch()'s.
+    virtual int fetchCells(int n, RowSink &sink);
     virtual bool atEnd() const = 0;
     virtual void close() = 0;
 };

@@ -8,6 +8,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace emu {
 
@@ -41,6 +45,109 @@ QTime fixedTime(const QString &s) // hh.mm.ss
         return {};
     const int h = digits(s, 0, 2), m = digits(s, 3, 2), sec = digits(s, 6, 2);
     return h < 0 || m < 0 || sec < 0 ? QTime() : QTime(h, m, sec);
+}
+
+// A stored date or time in its fixed form, checked as fixedDate() and fixedTime() check it.
+bool isDigits(const char *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+    return true;
+}
+
+int number(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (p[i] - '0');
+    return v;
+}
+
+bool isFixedDate(const char *p, int n) // yyyy-mm-dd
+{
+    return n == 10 && p[4] == '-' && p[7] == '-' && isDigits(p, 4) && isDigits(p + 5, 2) && isDigits(p + 8, 2)
+        && QDate::isValid(number(p, 4), number(p + 5, 2), number(p + 8, 2));
+}
+
+bool isFixedTime(const char *p, int n) // hh.mm.ss
+{
+    return n == 8 && p[2] == '.' && p[5] == '.' && isDigits(p, 2) && isDigits(p + 3, 2) && isDigits(p + 6, 2)
+        && QTime::isValid(number(p, 2), number(p + 3, 2), number(p + 6, 2));
+}
+
+// decimalText() of a plain number ([sign] digits [. digits]) without the detour through
+// QString; false for anything else, which then goes that way.
+bool plainDecimal(const char *p, int n, int scale, QByteArray &out)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || p[i] == '+'))
+        negative = p[i++] == '-';
+    const int intStart = i;
+    while (i < n && p[i] >= '0' && p[i] <= '9')
+        ++i;
+    int intEnd = i;
+    int fracStart = i, fracEnd = i;
+    if (i < n && (p[i] == '.' || p[i] == ',')) {
+        fracStart = ++i;
+        while (i < n && p[i] >= '0' && p[i] <= '9')
+            ++i;
+        fracEnd = i;
+    }
+    if (i != n || (intEnd == intStart && fracEnd == fracStart))
+        return false;
+    int from = intStart;
+    while (intEnd - from > 1 && p[from] == '0')
+        ++from;
+    const int fracDigits = std::min(fracEnd - fracStart, scale);
+    bool zero = intEnd == from ? true : (intEnd - from == 1 && p[from] == '0');
+    for (int k = 0; zero && k < fracDigits; ++k)
+        zero = p[fracStart + k] == '0';
+    out.clear();
+    if (negative && !zero)
+        out += '-';
+    if (intEnd == from)
+        out += '0';
+    else
+        out.append(p + from, intEnd - from);
+    if (scale > 0) {
+        out += '.';
+        out.append(p + fracStart, fracDigits);
+        out.append(scale - fracDigits, '0');
+    }
+    return true;
+}
+
+// The host's exact digits of a stored DECIMAL value as columnValue() gives them; false where
+// only columnValue() knows (a double too large to be exact at the scale, odd text).
+bool exactDecimal(sqlite3_stmt *stmt, int col, int type, int scale, QByteArray &out)
+{
+    if (type == SQLITE_INTEGER) {
+        out.setNum(sqlite3_column_int64(stmt, col));
+        if (scale > 0) {
+            out += '.';
+            out.append(scale, '0');
+        }
+        return true;
+    }
+    if (type == SQLITE_FLOAT) {
+        // The shortest text that reads back as the double is the rounding to `scale` places
+        // when it has no more places and the double's step is far below the last place.
+        const double d = sqlite3_column_double(stmt, col);
+        if (scale > 15 || !(std::fabs(d) < 1e15 / std::pow(10.0, scale)))
+            return false;
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+        if (r.ec != std::errc())
+            return false;
+        const char *dot = std::find(buffer, r.ptr, '.');
+        if (dot != r.ptr && r.ptr - dot - 1 > scale)
+            return false;
+        return plainDecimal(buffer, int(r.ptr - buffer), scale, out);
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, col));
+    return p && plainDecimal(p, sqlite3_column_bytes(stmt, col), scale, out);
 }
 
 } // namespace
@@ -195,6 +302,7 @@ EmuCursor::EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, 
         bool derived = false;
         m_columns << describeColumn(*m_job, stmt, c, hasRow, &derived, &fields);
         m_derived << derived;
+        m_reading << (derived ? Reading::Derived : readingOf(m_columns.last().typeName));
     }
 }
 
@@ -230,16 +338,33 @@ void EmuCursor::beginFullPass()
     m_pass = Pass::Full;
 }
 
-QList<db::Row> EmuCursor::fetch(int n)
+EmuCursor::Reading EmuCursor::readingOf(const QString &type)
 {
-    QList<db::Row> rows;
+    struct Named {
+        const char16_t *type;
+        Reading reading;
+    };
+    static const Named named[] = {
+        {u"CHAR", Reading::Char},        {u"DECIMAL", Reading::Decimal}, {u"NUMERIC", Reading::Decimal},
+        {u"SMALLINT", Reading::Integer}, {u"INTEGER", Reading::Integer}, {u"BIGINT", Reading::Integer},
+        {u"REAL", Reading::Real},        {u"DOUBLE", Reading::Real},     {u"DATE", Reading::Date},
+        {u"TIME", Reading::Time},        {u"TIMESTAMP", Reading::Timestamp},
+    };
+    for (const Named &n : named)
+        if (type == QStringView(n.type))
+            return n.reading;
+    return Reading::Stored;
+}
+
+template <typename Take>
+int EmuCursor::walk(int n, Take &&take)
+{
     if (!m_stmt || n <= 0)
-        return rows;
+        return 0;
     std::lock_guard lock(m_job->mutex());
     m_job->checkNotEnded(); // a cursor of an ended job stays dead
-    rows.reserve(std::min(n, 1024));
-    const int cols = int(m_columns.size());
-    while (m_hasRow && rows.size() < n) {
+    int taken = 0;
+    while (m_hasRow && taken < n) {
         if (m_pass == Pass::First && m_handedOut.size() == m_second.window) {
             beginFullPass();
             continue;
@@ -248,16 +373,122 @@ QList<db::Row> EmuCursor::fetch(int n)
             advance();
             continue;
         }
+        take();
+        ++taken;
+        if (m_pass == Pass::First)
+            m_handedOut.insert(rowIdentity());
+        advance();
+    }
+    return taken;
+}
+
+QList<db::Row> EmuCursor::fetch(int n)
+{
+    QList<db::Row> rows;
+    rows.reserve(std::clamp(n, 0, 1024));
+    const int cols = int(m_columns.size());
+    walk(n, [&] {
         db::Row row;
         row.reserve(cols);
         for (int c = 0; c < cols; ++c)
             row.append(columnValue(m_stmt, c, m_columns[c], m_trimChar, m_derived[c]));
         rows.append(std::move(row));
-        if (m_pass == Pass::First)
-            m_handedOut.insert(rowIdentity());
-        advance();
-    }
+    });
     return rows;
+}
+
+int EmuCursor::fetchCells(int n, db::RowSink &sink)
+{
+    const int cols = int(m_columns.size());
+    QVarLengthArray<db::Cell, 32> cells(cols);
+    QVarLengthArray<QByteArray, 32> scratch(cols); // bytes a cell points to when not the store's
+    QVarLengthArray<QVariant, 32> values(cols);    // what goes the general way
+    return walk(n, [&] {
+        for (int c = 0; c < cols; ++c)
+            cells[c] = cell(c, scratch[c], values[c]);
+        sink.row(cells.constData(), cols);
+    });
+}
+
+db::Cell EmuCursor::cell(int col, QByteArray &scratch, QVariant &value) const
+{
+    db::Cell cell;
+    const int type = sqlite3_column_type(m_stmt, col);
+    if (type == SQLITE_NULL)
+        return cell;
+    const auto text = [&](db::Cell::Kind kind) {
+        cell.kind = kind;
+        cell.data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        cell.size = sqlite3_column_bytes(m_stmt, col);
+        if (!cell.data)
+            cell.data = "";
+        return cell;
+    };
+    const auto general = [&] {
+        value = columnValue(m_stmt, col, m_columns[col], m_trimChar, m_derived[col]);
+        cell.kind = db::Cell::Kind::Variant;
+        cell.variant = &value;
+        return cell;
+    };
+    const auto number = [&] {
+        if (type == SQLITE_INTEGER) {
+            cell.kind = db::Cell::Kind::Integer;
+            cell.integer = sqlite3_column_int64(m_stmt, col);
+        } else {
+            cell.kind = db::Cell::Kind::Double;
+            cell.real = sqlite3_column_double(m_stmt, col);
+        }
+        return cell;
+    };
+    switch (m_reading[col]) {
+    case Reading::Derived:
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? number() : text(db::Cell::Kind::Text);
+    case Reading::Char:
+        if (!m_trimChar)
+            return general(); // padded to the length: rare, and counted in characters
+        text(db::Cell::Kind::Text);
+        while (cell.size > 0 && cell.data[cell.size - 1] == ' ')
+            --cell.size;
+        return cell;
+    case Reading::Decimal:
+        if (!exactDecimal(m_stmt, col, type, m_columns[col].scale, scratch))
+            return general();
+        cell.kind = db::Cell::Kind::Decimal;
+        cell.data = scratch.constData();
+        cell.size = int(scratch.size());
+        return cell;
+    case Reading::Integer:
+        cell.kind = db::Cell::Kind::Integer;
+        cell.integer = type == SQLITE_INTEGER ? sqlite3_column_int64(m_stmt, col)
+                                              : qint64(sqlite3_column_double(m_stmt, col));
+        return cell;
+    case Reading::Real:
+        cell.kind = db::Cell::Kind::Double;
+        cell.real = sqlite3_column_double(m_stmt, col);
+        return cell;
+    case Reading::Date:
+        text(db::Cell::Kind::Date);
+        return isFixedDate(cell.data, cell.size) ? cell : general();
+    case Reading::Time:
+        text(db::Cell::Kind::Time);
+        return isFixedTime(cell.data, cell.size) ? cell : general();
+    case Reading::Timestamp:
+        return text(db::Cell::Kind::Timestamp);
+    case Reading::Stored:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return number();
+    case SQLITE_BLOB:
+        cell.kind = db::Cell::Kind::Bytes;
+        cell.data = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+        cell.size = sqlite3_column_bytes(m_stmt, col);
+        return cell;
+    default:
+        return text(db::Cell::Kind::Text);
+    }
 }
 
 void EmuCursor::close()

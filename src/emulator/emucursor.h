@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/cells.h"
 #include "db/connection.h"
 
 #include <QHash>
+#include <QByteArray>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -43,6 +45,7 @@ public:
 
     const QList<db::ColumnInfo> &columns() const override { return m_columns; }
     QList<db::Row> fetch(int n) override;
+    int fetchCells(int n, db::RowSink &sink) override;
     bool atEnd() const override { return !m_hasRow; }
     void close() override;
 
@@ -51,6 +54,16 @@ public:
     Pass pass() const { return m_pass; }
 
 private:
+    // How a column's values are read; decided once per result, not per value.
+    enum class Reading : quint8 { Derived, Char, Decimal, Integer, Real, Date, Time, Timestamp, Stored };
+    static Reading readingOf(const QString &type);
+    // The current row's value of a column read in place; `scratch` and `value` hold what the
+    // cell points to when the store's bytes are not the value.
+    db::Cell cell(int col, QByteArray &scratch, QVariant &value) const;
+    // Hands up to n rows to `take` (called on the statement's current row) under the job's
+    // lock, passing over what the passes must skip; returns how many.
+    template <typename Take>
+    int walk(int n, Take &&take);
     void advance();
     void beginFullPass();
     qint64 rowIdentity() const { return sqlite3_column_int64(m_stmt, int(m_columns.size())); }
@@ -61,6 +74,7 @@ private:
     bool m_trimChar;
     QList<db::ColumnInfo> m_columns;
     QList<bool> m_derived;
+    QList<Reading> m_reading;
     Pass m_pass = Pass::Single;
     SecondPass m_second;
     // Rows the first pass handed out: the full pass skips them. Counting would do when the

@@ -36,6 +36,24 @@ void DelimitedWriter::row(const db::Row &values)
     m_out.write(m_line);
 }
 
+void DelimitedWriter::rowCells(const db::Cell *cells, int count)
+{
+    m_line.clear();
+    for (int i = 0; i < count && i < m_columns.size(); ++i) {
+        if (i > 0)
+            m_line += char(m_separator.unicode());
+        const db::Cell &cell = cells[i];
+        if (cell.kind == db::Cell::Kind::Text)
+            appendField(cell.data, cell.size);
+        else if (!appendCellText(m_line, cell))
+            appendField(valueText(db::toVariant(cell), m_columns[i]));
+    }
+    for (qsizetype i = count; i < m_columns.size(); ++i)
+        m_line += char(m_separator.unicode());
+    m_line += "\r\n";
+    m_out.write(m_line);
+}
+
 void DelimitedWriter::end()
 {
     m_out.close();
@@ -76,6 +94,19 @@ void DelimitedWriter::appendField(QStringView field)
     m_line += '"';
     m_line += field.toString().replace(u'"', QLatin1String("\"\"")).toUtf8();
     m_line += '"';
+}
+
+void DelimitedWriter::appendField(const char *utf8, int size)
+{
+    const char separator = char(m_separator.unicode());
+    for (int i = 0; i < size; ++i) {
+        const char c = utf8[i];
+        if ((c & 0x80) || c == separator || c == '"' || c == '\n' || c == '\r') {
+            appendField(QString::fromUtf8(utf8, size));
+            return;
+        }
+    }
+    m_line.append(utf8, size);
 }
 
 } // namespace dataexport

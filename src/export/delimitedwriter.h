@@ -13,6 +13,7 @@ class DelimitedWriter : public Writer {
 public:
     void begin(const QString &fileName, const QList<db::ColumnInfo> &columns, const ExportOptions &options) override;
     void row(const db::Row &values) override;
+    void rowCells(const db::Cell *cells, int count) override;
     void end() override;
     QByteArray bytes() const { return m_out.bytes(); }
 
@@ -22,6 +23,7 @@ protected:
 private:
     void writeRecord(const QStringList &fields);
     void appendField(QStringView field);
+    void appendField(const char *utf8, int size);
 
     QChar m_separator;
     bool m_byteOrderMark;

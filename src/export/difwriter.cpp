@@ -44,22 +44,59 @@ void DifWriter::row(const db::Row &values)
 {
     ++m_tuples;
     m_out.write("-1,0\r\nBOT\r\n");
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        value(values.value(c), m_columns[c]);
+}
+
+void DifWriter::rowCells(const db::Cell *cells, int count)
+{
+    ++m_tuples;
+    m_out.write("-1,0\r\nBOT\r\n");
     for (qsizetype c = 0; c < m_columns.size(); ++c) {
-        const QVariant value = values.value(c);
         const db::ColumnInfo &column = m_columns[c];
-        if (value.isNull()) {
-            m_out.write("1,0\r\n\"\"\r\n");
-        } else if (value.typeId() == QMetaType::Bool) {
-            m_out.write(value.toBool() ? "0,1\r\nTRUE\r\n" : "0,0\r\nFALSE\r\n");
-        } else if (column.isNumeric()) {
-            const QString number = valueText(value, column);
-            if (column.isDecimal() && !decimalFitsDouble(number))
-                text(number);
-            else
-                m_out.write("0," + number.toLatin1() + "\r\nV\r\n");
+        const db::Cell cell = c < count ? cells[c] : db::Cell();
+        // Whole numbers and decimals a double holds are values, plain texts strings; the rest
+        // goes the general way.
+        const bool number = column.isNumeric() && (cell.kind == db::Cell::Kind::Integer ||
+                                                   (cell.kind == db::Cell::Kind::Decimal &&
+                                                    decimalFitsDouble(QLatin1StringView(cell.data, cell.size))));
+        m_line.clear();
+        if (number) {
+            m_line += "0,";
+            appendCellText(m_line, cell);
+            m_line += "\r\nV\r\n";
+        } else if (!column.isNumeric()) {
+            m_line += "1,0\r\n\"";
+            const qsizetype start = m_line.size();
+            if (!appendPlainCellText(m_line, cell)) {
+                value(db::toVariant(cell), column);
+                continue;
+            }
+            if (m_line.indexOf('"', start) >= 0)
+                m_line = m_line.left(start) + m_line.mid(start).replace("\"", "\"\"");
+            m_line += "\"\r\n";
         } else {
-            text(valueText(value, column));
+            value(db::toVariant(cell), column);
+            continue;
         }
+        m_out.write(m_line);
+    }
+}
+
+void DifWriter::value(const QVariant &value, const db::ColumnInfo &column)
+{
+    if (value.isNull()) {
+        m_out.write("1,0\r\n\"\"\r\n");
+    } else if (value.typeId() == QMetaType::Bool) {
+        m_out.write(value.toBool() ? "0,1\r\nTRUE\r\n" : "0,0\r\nFALSE\r\n");
+    } else if (column.isNumeric()) {
+        const QString number = valueText(value, column);
+        if (column.isDecimal() && !decimalFitsDouble(number))
+            text(number);
+        else
+            m_out.write("0," + number.toLatin1() + "\r\nV\r\n");
+    } else {
+        text(valueText(value, column));
     }
 }
 

@@ -13,10 +13,13 @@ class DifWriter : public Writer {
 public:
     void begin(const QString &fileName, const QList<db::ColumnInfo> &columns, const ExportOptions &options) override;
     void row(const db::Row &values) override;
+    void rowCells(const db::Cell *cells, int count) override;
     void end() override;
 
 private:
     void text(const QString &value);
+    void value(const QVariant &value, const db::ColumnInfo &column);
+    QByteArray m_line;
 
     Output m_out;
     QList<db::ColumnInfo> m_columns;

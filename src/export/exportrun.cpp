@@ -49,17 +49,29 @@ private:
 
 } // namespace
 
-ExportResult runExport(const ExportJob &job, const RowSource &rows)
+namespace {
+
+// Rows of a cursor into the writer as they are read.
+class WriterSink : public db::RowSink {
+public:
+    explicit WriterSink(Writer &writer) : m_writer(writer) {}
+    void row(const db::Cell *cells, int count) override { m_writer.rowCells(cells, count); }
+
+private:
+    Writer &m_writer;
+};
+
+// The export around `step`, which writes some rows, adds their count, and returns false once
+// there are no more.
+template <typename Step>
+ExportResult exportWith(const ExportJob &job, Step &&step)
 {
     std::optional<TemporaryTarget> target;
     if (!job.fileName.isEmpty())
         target.emplace(job.fileName);
     ExportResult result;
     job.writer->begin(target ? target->fileName() : QString(), job.columns, job.options);
-    db::Row row;
-    while (rows(row)) {
-        job.writer->row(row);
-        ++result.rows;
+    while (step(result.rows)) {
         if (job.progress && !job.progress(result.rows)) {
             result.cancelled = true;
             return result;
@@ -72,21 +84,32 @@ ExportResult runExport(const ExportJob &job, const RowSource &rows)
     return result;
 }
 
+} // namespace
+
+ExportResult runExport(const ExportJob &job, const RowSource &rows)
+{
+    db::Row row;
+    return exportWith(job, [&](qint64 &written) {
+        if (!rows(row))
+            return false;
+        job.writer->row(row);
+        ++written;
+        return true;
+    });
+}
+
 ExportResult runExport(ExportJob job, db::Cursor &cursor)
 {
     if (job.columns.isEmpty())
         job.columns = cursor.columns();
-    QList<db::Row> packet;
-    qsizetype next = 0;
-    return runExport(job, [&](db::Row &row) {
-        if (next == packet.size()) {
-            packet = cursor.atEnd() ? QList<db::Row>() : cursor.fetch(FetchSize);
-            next = 0;
-            if (packet.isEmpty())
-                return false;
-        }
-        row = std::move(packet[next++]);
-        return true;
+    // Cells, not values: the bulk of a long export is the conversion of every value.
+    WriterSink sink(*job.writer);
+    return exportWith(job, [&](qint64 &written) {
+        if (cursor.atEnd())
+            return false;
+        const int n = cursor.fetchCells(FetchSize, sink);
+        written += n;
+        return n > 0;
     });
 }
 

@@ -9,7 +9,8 @@ namespace dataexport {
 
 // Gives the next row into `row`; false when there are no more.
 using RowSource = std::function<bool(db::Row &row)>;
-// Called after each row written with the count so far; false cancels the export.
+// Called after each row written, or each packet of rows read from a cursor, with the count
+// so far; false cancels the export.
 using ExportProgress = std::function<bool(qint64 rows)>;
 
 struct ExportJob {

@@ -114,23 +114,66 @@ void HtmlWriter::begin(const QString &fileName, const QList<db::ColumnInfo> &col
     m_out.write(head.toUtf8());
 }
 
-void HtmlWriter::row(const db::Row &values)
+void HtmlWriter::rowStart()
 {
     // Rows count from 1: the first, third... are the odd ones.
-    QString line = ++m_rows % 2 ? QStringLiteral("<tr class=\"odd\">") : QStringLiteral("<tr>");
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        const QString text = valueText(values.value(i), m_columns[i]);
-        line += m_columns[i].isNumeric() ? QLatin1String("<td class=\"num\">") : QLatin1String("<td>");
-        if (m_options.htmlAutoLink && isLink(text)) {
-            const QString target = text.toHtmlEscaped();
-            line += QStringLiteral("<a href=\"%1\">%1</a>").arg(target);
-        } else {
-            line += escaped(text);
-        }
-        line += QLatin1String("</td>");
+    m_line = ++m_rows % 2 ? QByteArrayLiteral("<tr class=\"odd\">") : QByteArrayLiteral("<tr>");
+}
+
+void HtmlWriter::cellStart(qsizetype column)
+{
+    m_line += m_columns[column].isNumeric() ? "<td class=\"num\">" : "<td>";
+}
+
+void HtmlWriter::value(const QString &text)
+{
+    if (m_options.htmlAutoLink && isLink(text)) {
+        const QString target = text.toHtmlEscaped();
+        m_line += QStringLiteral("<a href=\"%1\">%1</a>").arg(target).toUtf8();
+    } else {
+        m_line += escaped(text).toUtf8();
     }
-    line += QLatin1String("</tr>\n");
-    m_out.write(line.toUtf8());
+}
+
+void HtmlWriter::row(const db::Row &values)
+{
+    rowStart();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        cellStart(i);
+        value(valueText(values.value(i), m_columns[i]));
+        m_line += "</td>";
+    }
+    m_line += "</tr>\n";
+    m_out.write(m_line);
+}
+
+void HtmlWriter::rowCells(const db::Cell *cells, int count)
+{
+    rowStart();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const db::Cell cell = i < count ? cells[i] : db::Cell();
+        cellStart(i);
+        // Plain texts need only their markup characters escaped, unless they may be a link.
+        const qsizetype start = m_line.size();
+        const bool maybeLink = m_options.htmlAutoLink && cell.kind == db::Cell::Kind::Text && cell.size > 0 &&
+                               (cell.data[0] == 'h' || cell.data[0] == 'H' || cell.data[0] == 'm' || cell.data[0] == 'M');
+        if (maybeLink || !appendPlainCellText(m_line, cell)) {
+            value(valueText(db::toVariant(cell), m_columns[i]));
+        } else if (cell.kind == db::Cell::Kind::Text) {
+            for (qsizetype k = start; k < m_line.size(); ++k) {
+                const char c = m_line[k];
+                if (c == '&' || c == '<' || c == '>' || c == '"') {
+                    const QByteArray plain = m_line.mid(start);
+                    m_line.truncate(start);
+                    m_line += QString::fromLatin1(plain).toHtmlEscaped().toUtf8();
+                    break;
+                }
+            }
+        }
+        m_line += "</td>";
+    }
+    m_line += "</tr>\n";
+    m_out.write(m_line);
 }
 
 void HtmlWriter::end()

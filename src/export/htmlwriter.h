@@ -11,6 +11,7 @@ class HtmlWriter : public Writer {
 public:
     void begin(const QString &fileName, const QList<db::ColumnInfo> &columns, const ExportOptions &options) override;
     void row(const db::Row &values) override;
+    void rowCells(const db::Cell *cells, int count) override;
     void end() override;
     QByteArray bytes() const { return m_out.bytes(); }
 
@@ -18,7 +19,11 @@ public:
     static QStringList templateNames();
 
 private:
+    void rowStart();
+    void cellStart(qsizetype column);
+    void value(const QString &text);
     Output m_out;
+    QByteArray m_line;
     QList<db::ColumnInfo> m_columns;
     ExportOptions m_options;
     qint64 m_rows = 0;

@@ -12,10 +12,15 @@ class SylkWriter : public Writer {
 public:
     void begin(const QString &fileName, const QList<db::ColumnInfo> &columns, const ExportOptions &options) override;
     void row(const db::Row &values) override;
+    void rowCells(const db::Cell *cells, int count) override;
     void end() override;
 
 private:
     void cell(int column, const QByteArray &value, int format = -1);
+    // Starts a cell record in m_line: its format record first when it has one.
+    void cellStart(int column, int format = -1);
+    void value(int column, const QVariant &value);
+    QByteArray m_line;
 
     Output m_out;
     QList<db::ColumnInfo> m_columns;

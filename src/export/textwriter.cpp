@@ -35,8 +35,11 @@ void TextWriter::begin(const QString &fileName, const QList<db::ColumnInfo> &col
 {
     m_columns = columns;
     m_widths.clear();
-    for (const db::ColumnInfo &column : columns)
+    m_right.clear();
+    for (const db::ColumnInfo &column : columns) {
         m_widths << columnWidth(column);
+        m_right << column.isNumeric();
+    }
     m_out.open(fileName);
     m_out.write("\xEF\xBB\xBF");
     QString head;
@@ -65,6 +68,40 @@ void TextWriter::row(const db::Row &values)
         m_fields << text;
     }
     writeLine(m_fields);
+}
+
+void TextWriter::rowCells(const db::Cell *cells, int count)
+{
+    // Rows of printable ASCII, the common case, are laid out in bytes, where a character is a
+    // byte; any other row goes the general way.
+    m_texts.clear();
+    m_ends.clear();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const db::Cell cell = i < count ? cells[i] : db::Cell();
+        if (cell.kind != db::Cell::Kind::Null && !appendPlainCellText(m_texts, cell)) {
+            Writer::rowCells(cells, count);
+            return;
+        }
+        m_ends << m_texts.size();
+    }
+    m_line.clear();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (i > 0)
+            m_line += ' ';
+        const qsizetype size = m_ends[i] - from;
+        const qsizetype pad = std::max<qsizetype>(0, m_widths[i] - size);
+        if (m_right[i])
+            m_line.append(pad, ' ');
+        m_line.append(m_texts.constData() + from, size);
+        if (!m_right[i])
+            m_line.append(pad, ' ');
+        from = m_ends[i];
+    }
+    while (m_line.endsWith(' '))
+        m_line.chop(1);
+    m_line += "\r\n";
+    m_out.write(m_line);
 }
 
 void TextWriter::end()

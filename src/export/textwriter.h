@@ -13,6 +13,7 @@ class TextWriter : public Writer {
 public:
     void begin(const QString &fileName, const QList<db::ColumnInfo> &columns, const ExportOptions &options) override;
     void row(const db::Row &values) override;
+    void rowCells(const db::Cell *cells, int count) override;
     void end() override;
 
     // The characters a column's values take at most.
@@ -25,6 +26,10 @@ private:
     QList<db::ColumnInfo> m_columns;
     QList<int> m_widths;
     QStringList m_fields;
+    QList<bool> m_right;  // numbers align right
+    QByteArray m_texts;   // a row's cell texts one after another
+    QList<qsizetype> m_ends;
+    QByteArray m_line;
 };
 
 } // namespace dataexport

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <charconv>
 
 namespace dataexport {
 
@@ -132,6 +133,54 @@ QString valueText(const QVariant &value, const db::ColumnInfo &column)
     }
 }
 
+bool appendCellText(QByteArray &out, const db::Cell &cell)
+{
+    switch (cell.kind) {
+    case db::Cell::Kind::Null:
+        return true;
+    case db::Cell::Kind::Integer:
+        appendNumber(out, cell.integer);
+        return true;
+    case db::Cell::Kind::Text:
+    case db::Cell::Kind::Decimal:
+        out.append(cell.data, cell.size);
+        return true;
+    case db::Cell::Kind::Date: { // yyyy-mm-dd to dd/mm/yyyy
+        const char *d = cell.data;
+        const char text[10] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
+        out.append(text, 10);
+        return true;
+    }
+    case db::Cell::Kind::Time: { // hh.mm.ss to hh:mm:ss
+        const char *t = cell.data;
+        const char text[8] = {t[0], t[1], ':', t[3], t[4], ':', t[6], t[7]};
+        out.append(text, 8);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool appendPlainCellText(QByteArray &out, const db::Cell &cell)
+{
+    if (cell.kind == db::Cell::Kind::Null)
+        return false;
+    if (cell.kind == db::Cell::Kind::Text) {
+        for (int i = 0; i < cell.size; ++i)
+            if (cell.data[i] < 0x20 || cell.data[i] > 0x7E)
+                return false;
+    }
+    return appendCellText(out, cell);
+}
+
+void appendNumber(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, r.ptr - digits);
+}
+
 std::optional<double> serialDate(QDate date)
 {
     if (!date.isValid() || date < FirstSerialDate)
@@ -153,7 +202,10 @@ std::optional<double> serialTimestamp(const HostTimestamp &timestamp)
     return *day + serialTime(timestamp.time, timestamp.micros);
 }
 
-bool decimalFitsDouble(QStringView decimal)
+namespace {
+
+template <typename View>
+bool fitsDouble(View decimal)
 {
     qsizetype end = decimal.size();
     if (decimal.contains(u'.')) {
@@ -162,13 +214,26 @@ bool decimalFitsDouble(QStringView decimal)
     }
     int significant = 0;
     bool leading = true;
-    for (const QChar c : decimal.first(end)) {
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = decimal[i];
         if (!c.isDigit() || (leading && c == u'0'))
             continue;
         leading = false;
         ++significant;
     }
     return significant <= 15;
+}
+
+} // namespace
+
+bool decimalFitsDouble(QStringView decimal)
+{
+    return fitsDouble(decimal);
+}
+
+bool decimalFitsDouble(QLatin1StringView decimal)
+{
+    return fitsDouble(decimal);
 }
 
 QString createdLine(const QDateTime &created)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/cells.h"
 #include "db/columninfo.h"
 
 #include <QByteArray>
@@ -23,6 +24,15 @@ QString timeText(QTime time);
 QString timestampText(const QString &hostTimestamp);
 QString dateTimeText(const QDateTime &dateTime);
 
+// valueText() of a cell, appended to UTF-8 bytes, for the kinds that need no QString on the
+// way (integers, decimals, dates, times, texts); false, with nothing appended, for the rest.
+bool appendCellText(QByteArray &out, const db::Cell &cell);
+// The same for the cells whose text is printable ASCII (0x20-0x7E) only, which every format
+// writes as it is but for its own escapes: NULL and other texts give false.
+bool appendPlainCellText(QByteArray &out, const db::Cell &cell);
+// Appends a whole number in decimal.
+void appendNumber(QByteArray &out, qint64 value);
+
 // A host TIMESTAMP split into its parts; nullopt when the text is not one.
 struct HostTimestamp {
     QDate date;
@@ -41,6 +51,7 @@ std::optional<double> serialTimestamp(const HostTimestamp &timestamp);
 // A DECIMAL text a double holds without rounding: at most 15 significant digits (zeros at
 // the end of the fraction do not count).
 bool decimalFitsDouble(QStringView decimal);
+bool decimalFitsDouble(QLatin1StringView decimal);
 
 // The line under a document's title: "Created:" and the export's date and time (now when
 // the time given is not valid).

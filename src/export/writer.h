@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/cells.h"
 #include "db/columninfo.h"
 #include "db/connection.h"
 
@@ -47,6 +48,9 @@ public:
     // clipboard writer ignores it.
     virtual void begin(const QString &fileName, const QList<db::ColumnInfo> &columns, const ExportOptions &options) = 0;
     virtual void row(const db::Row &values) = 0;
+    // A row as a cursor's cells (db::Cursor::fetchCells). Writers that format the common
+    // kinds straight from the cells override it; this one makes the values and calls row().
+    virtual void rowCells(const db::Cell *cells, int count);
     virtual void end() = 0;
     // What the user should know after a successful export (cells cut to a format's limit...);
     // empty when nothing.

@@ -35,6 +35,15 @@ const FormatWriter Writers[] = {
 
 } // namespace
 
+void Writer::rowCells(const db::Cell *cells, int count)
+{
+    db::Row values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(db::toVariant(cells[i]));
+    row(values);
+}
+
 std::unique_ptr<Writer> makeWriter(Format format)
 {
     for (const FormatWriter &w : Writers)

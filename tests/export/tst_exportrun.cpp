@@ -163,13 +163,17 @@ void TestExportRun::cursorRowsInPackets()
     auto cursor = c->openCursor(QStringLiteral("SELECT * FROM QTEMP.SEQ ORDER BY N"));
     QTemporaryDir dir;
     CsvWriter csv;
-    qint64 calls = 0;
-    ExportJob job{&csv, dir.filePath(QStringLiteral("seq.csv")), {}, {}, [&calls](qint64 rows) {
-                      return rows == ++calls;
+    // A cursor's rows are counted by packet: the count only grows and ends at the last row.
+    QList<qint64> counts;
+    ExportJob job{&csv, dir.filePath(QStringLiteral("seq.csv")), {}, {}, [&counts](qint64 rows) {
+                      counts << rows;
+                      return true;
                   }};
     const ExportResult result = runExport(job, *cursor);
     QCOMPARE(result.rows, 1201);
-    QCOMPARE(calls, 1201);
+    QVERIFY(counts.size() >= 3);
+    QVERIFY(std::adjacent_find(counts.cbegin(), counts.cend(), std::greater_equal<qint64>()) == counts.cend());
+    QCOMPARE(counts.last(), 1201);
     QFile f(job.fileName);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const exporttest::Table table = exporttest::readDelimited(QString::fromUtf8(f.readAll().mid(3)), u',');
@@ -177,6 +181,21 @@ void TestExportRun::cursorRowsInPackets()
     QCOMPARE(table.first(), (QStringList{QStringLiteral("N"), QStringLiteral("T")}));
     QCOMPARE(table[500], (QStringList{QStringLiteral("500"), QStringLiteral("row500")}));
     QCOMPARE(table.last(), (QStringList{QStringLiteral("1201"), QStringLiteral("row1201")}));
+
+    // Cancelled at the first count: no file, and the rows written so far reported.
+    auto again = c->openCursor(QStringLiteral("SELECT * FROM QTEMP.SEQ ORDER BY N"));
+    CsvWriter second;
+    const QString cancelled = dir.filePath(QStringLiteral("cancelled.csv"));
+    qint64 reported = 0;
+    const ExportResult stopped = runExport(ExportJob{&second, cancelled, {}, {}, [&reported](qint64 rows) {
+                                               reported = rows;
+                                               return false;
+                                           }},
+                                           *again);
+    QVERIFY(stopped.cancelled);
+    QCOMPARE(stopped.rows, reported);
+    QVERIFY(stopped.rows > 0 && stopped.rows < 1201);
+    QVERIFY(!QFile::exists(cancelled));
 }
 
 QTEST_GUILESS_MAIN(TestExportRun)

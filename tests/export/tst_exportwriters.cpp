@@ -92,6 +92,8 @@ private slots:
     void serials();
     void decimalAsDouble_data();
     void decimalAsDouble();
+    void cursorCells_data();
+    void cursorCells();
 
 private:
     Reading exportTo(Format format, const ExportOptions &options = {});
@@ -118,6 +120,21 @@ void TestExportWriters::initTestCase()
                               QStringLiteral("2024-02-29"), QStringLiteral("00.00.00"),
                               QStringLiteral("1999-12-31-23.59.59.000000")});
     c->executeDirect(QStringLiteral("INSERT INTO QTEMP.KINDS (C) VALUES (NULL)"));
+    // The same rows and some that only the cell readers' shortcuts tell apart, kept for the
+    // jobs of other tests.
+    c->executeDirect(QStringLiteral("CREATE SCHEMA CELLS"));
+    c->executeDirect(QStringLiteral("CREATE TABLE CELLS.MIXED AS (SELECT * FROM QTEMP.KINDS) WITH DATA"));
+    const QString more = QStringLiteral("INSERT INTO CELLS.MIXED VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    c->executeDirect(more, {QStringLiteral("a;b \"c\""), QStringLiteral("http://example.com/?a=1&b=2"),
+                            QStringLiteral("99.99"), QStringLiteral("12345678901234.567"), 5, 6, 7, 1.5, 2.5,
+                            QStringLiteral("1900-02-28"), QStringLiteral("23.59.59"),
+                            QStringLiteral("2000-01-01-00.00.00.000000")});
+    c->executeDirect(more, {QStringLiteral("home"), QStringLiteral("<i>x</i> & 'y'"), QStringLiteral("-0.05"),
+                            QStringLiteral("0.001"), -5, 0, -7, -1.5, 1e300, QStringLiteral("1900-03-01"),
+                            QStringLiteral("00.00.01"), QStringLiteral("2024-12-31-12.30.00.500000")});
+    c->executeDirect(more, {QStringLiteral("  lead"), QStringLiteral("tab\there"), QStringLiteral("1000000.10"),
+                            QStringLiteral("-0.000"), 1, 1, 1, 0, 0, QStringLiteral("9999-12-31"),
+                            QStringLiteral("12.00.00"), QStringLiteral("0001-01-01-00.00.00.000001")});
     auto cursor = c->openCursor(QStringLiteral("SELECT * FROM QTEMP.KINDS"));
     m_columns = cursor->columns();
     while (!cursor->atEnd())
@@ -239,6 +256,63 @@ void TestExportWriters::htmlLinks()
     writer.end();
     const QString html = QString::fromUtf8(writer.bytes());
     QVERIFY2(html.contains(QStringLiteral("<td>") + cell + QStringLiteral("</td>")), qPrintable(html));
+}
+
+void TestExportWriters::cursorCells_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::newRow("html") << Format::Html;
+    QTest::newRow("excel") << Format::Excel;
+    QTest::newRow("word") << Format::Word;
+    QTest::newRow("text") << Format::Text;
+    QTest::newRow("csv") << Format::Csv;
+    QTest::newRow("tab") << Format::Tab;
+    QTest::newRow("rtf") << Format::Rtf;
+    QTest::newRow("dif") << Format::Dif;
+    QTest::newRow("sylk") << Format::Sylk;
+}
+
+// A cursor's rows reach the writers as cells read in place, other rows as values: both must
+// give the same file, CHAR trimmed or padded, stored columns and expressions alike.
+void TestExportWriters::cursorCells()
+{
+    QFETCH(Format, format);
+    ExportOptions options;
+    options.title = QStringLiteral("Cells");
+    options.created = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const QString select = QStringLiteral("SELECT T.*, S + 1 AS NEXT, D * 2 AS TWICE, 'x;y' AS LIT FROM CELLS.MIXED T");
+    for (const bool trim : {true, false}) {
+        auto c = testsupport::connectEmbedded(m_data.path(), false, trim);
+        const auto exportFile = [&](const QString &name, const auto &run) {
+            const std::unique_ptr<Writer> writer = makeWriter(format);
+            const QString file = m_out.filePath(name);
+            const ExportResult result = run(ExportJob{writer.get(), file, {}, options, {}});
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? qMakePair(result.rows, f.readAll()) : qMakePair(result.rows, QByteArray());
+        };
+        const auto viaCells = exportFile(QStringLiteral("cells"), [&](const ExportJob &job) {
+            auto cursor = c->openCursor(select);
+            return runExport(job, *cursor);
+        });
+        const auto viaValues = exportFile(QStringLiteral("values"), [&](ExportJob job) {
+            auto cursor = c->openCursor(select);
+            job.columns = cursor->columns();
+            QList<db::Row> rows;
+            while (!cursor->atEnd())
+                rows += cursor->fetch(2);
+            qsizetype next = 0;
+            return runExport(job, [&](db::Row &row) {
+                if (next == rows.size())
+                    return false;
+                row = rows[next++];
+                return true;
+            });
+        });
+        QCOMPARE(viaCells.first, 6);
+        QCOMPARE(viaValues.first, 6);
+        QVERIFY(!viaCells.second.isEmpty());
+        QVERIFY2(viaCells.second == viaValues.second, trim ? "trimmed CHAR" : "padded CHAR");
+    }
 }
 
 void TestExportWriters::germanLocale()

@@ -35,11 +35,7 @@ BuildInfo buildInfo()
 Workstation currentWorkstation(const QString &programDirectory)
 {
     Workstation w;
-    for (const char *name : {"USER", "LOGNAME", "USERNAME"}) {
-        w.userName = qEnvironmentVariable(name);
-        if (!w.userName.isEmpty())
-            break;
-    }
+    w.userName = platform::loginName();
     w.machineName = QSysInfo::machineHostName();
     w.memory = platform::memoryStatus();
     const QStorageInfo disk(programDirectory);

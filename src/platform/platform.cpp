@@ -9,6 +9,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <pwd.h>
 #include <cstdio>
 #include <sys/socket.h>
 #include <termios.h>
@@ -141,6 +142,11 @@ MemoryStatus memoryStatus()
     return {int(status.dwMemoryLoad), status.ullTotalPhys, status.ullAvailPhys};
 }
 
+QString loginName()
+{
+    return qEnvironmentVariable("USERNAME");
+}
+
 #else
 
 MemoryStatus memoryStatus()
@@ -163,6 +169,15 @@ MemoryStatus memoryStatus()
     if (status.totalBytes > 0 && status.availableBytes <= status.totalBytes)
         status.loadPercent = int((status.totalBytes - status.availableBytes) * 100 / status.totalBytes);
     return status;
+}
+
+QString loginName()
+{
+    for (const char *name : {"USER", "LOGNAME"})
+        if (const QString value = qEnvironmentVariable(name); !value.isEmpty())
+            return value;
+    const struct passwd *entry = getpwuid(geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
 #endif

@@ -26,6 +26,10 @@ struct MemoryStatus {
 };
 MemoryStatus memoryStatus();
 
+// The name the user logged in with: USERNAME on Windows; USER, LOGNAME or the password
+// entry of the process's user elsewhere. Empty when none is known.
+QString loginName();
+
 // SIGTERM and SIGINT, delivered on the event loop as stopRequested(): the handler only
 // writes a byte into a socket pair that a notifier watches, since almost nothing else may
 // run inside a signal handler. Nested event loops (modal boxes) deliver it too. One at a

@@ -159,6 +159,7 @@ private slots:
         QVERIFY(w.memory.loadPercent >= 0 && w.memory.loadPercent <= 100);
         QVERIFY(w.diskTotalBytes > 0);
         QVERIFY(!w.machineName.isEmpty());
+        QVERIFY(!w.userName.isEmpty());
     }
 
     void boxFromTheSessionWithAFailingHostVersion()

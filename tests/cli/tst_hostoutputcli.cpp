@@ -12,18 +12,6 @@ struct Run {
     QString err;
 };
 
-QStringList texts(const QList<db::Row> &rows)
-{
-    QStringList values;
-    for (const db::Row &r : rows) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << v.toString().trimmed();
-        values << cells.join(u'|');
-    }
-    return values;
-}
-
 } // namespace
 
 class TestHostOutputCli : public QObject {
@@ -68,13 +56,13 @@ private slots:
     {
         const QString select = QStringLiteral("SELECT CMCUST, CMNAME FROM ORVDEMO.CUSTMAST -- every customer\n"
                                               "WHERE CMSTATE = 'NY' ORDER BY CMCUST");
-        const QStringList direct = texts(rows(select));
+        const QStringList direct = testsupport::rowTexts(rows(select));
         QVERIFY(!direct.isEmpty());
         Run r = run({QStringLiteral("--host-output"), QStringLiteral("qgpl/nycust"), QStringLiteral("-c"), select});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QString());
-        QCOMPARE(texts(rows(QStringLiteral("SELECT * FROM QGPL.NYCUST ORDER BY CMCUST"))), direct);
+        QCOMPARE(testsupport::rowTexts(rows(QStringLiteral("SELECT * FROM QGPL.NYCUST ORDER BY CMCUST"))), direct);
         r = run({QStringLiteral("--naming"), QStringLiteral("sys"), QStringLiteral("--host-output"),
                  QStringLiteral("QGPL/NYCUST"), QStringLiteral("--add"), QStringLiteral("-c"),
                  QStringLiteral("SELECT CMCUST, CMNAME FROM ORVDEMO/CUSTMAST WHERE CMSTATE = 'NY' ORDER BY CMCUST")});
@@ -100,7 +88,7 @@ private slots:
         QCOMPARE(files.size(), before + 1);
         QCOMPARE(files.last()[0].toString(), QStringLiteral("ORVPRTF"));
         const QString report =
-            texts(rows(QStringLiteral("SELECT SPOOLED_DATA FROM QSYS2.SPOOLED_FILE_DATA WHERE SPOOLED_FILE_NUMBER = %1 "
+            testsupport::rowTexts(rows(QStringLiteral("SELECT SPOOLED_DATA FROM QSYS2.SPOOLED_FILE_DATA WHERE SPOOLED_FILE_NUMBER = %1 "
                                       "ORDER BY ORDINAL_POSITION")
                            .arg(files.last()[1].toInt())))
                 .join(u'\n');

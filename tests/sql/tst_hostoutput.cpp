@@ -63,18 +63,6 @@ void answerDialog(const Typed &t, bool ok = true)
     });
 }
 
-QStringList column(const QList<db::Row> &rows)
-{
-    QStringList values;
-    for (const db::Row &r : rows) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << v.toString().trimmed();
-        values << cells.join(u'|');
-    }
-    return values;
-}
-
 } // namespace
 
 class TstHostOutput : public QObject {
@@ -283,13 +271,13 @@ private slots:
         const QString select = QStringLiteral("SELECT CMCUST, CMNAME, 'ORVDEMO.CUSTMAST' AS SRC\r\n"
                                               "FROM ORVDEMO.CUSTMAST -- the customers\r\n"
                                               "WHERE CMSTATE = 'OH'\r\nORDER BY CMCUST");
-        const QStringList direct = column(w.rows(select));
+        const QStringList direct = testsupport::rowTexts(w.rows(select));
         QVERIFY(!direct.isEmpty());
         QVERIFY(direct.size() < w.rows(QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST")).size());
         answerDialog({.file = QStringLiteral("ohcust"), .library = QStringLiteral("qgpl")});
         w.runOutput(select);
         QVERIFY2(w.prompter.asked.isEmpty(), qPrintable(w.prompter.texts().join(u'\n')));
-        QCOMPARE(column(w.rows(QStringLiteral("SELECT * FROM QGPL.OHCUST ORDER BY CMCUST"))), direct);
+        QCOMPARE(testsupport::rowTexts(w.rows(QStringLiteral("SELECT * FROM QGPL.OHCUST ORDER BY CMCUST"))), direct);
         QCOMPARE(w.commands,
                  (QStringList{QStringLiteral("CRTSRCPF FILE(QTEMP/QSOURCE)"),
                               QStringLiteral("ADDPFM FILE(QTEMP/QSOURCE) MBR(EXCSQL) SRCTYPE(SQL)"),
@@ -311,7 +299,7 @@ private slots:
                       .option = QStringLiteral("*ADD")});
         w.runOutput(select);
         QVERIFY2(w.prompter.asked.isEmpty(), qPrintable(w.prompter.texts().join(u'\n')));
-        QCOMPARE(column(w.rows(QStringLiteral("SELECT * FROM QGPL.OHCUST ORDER BY CMCUST"))).size(),
+        QCOMPARE(testsupport::rowTexts(w.rows(QStringLiteral("SELECT * FROM QGPL.OHCUST ORDER BY CMCUST"))).size(),
                  2 * direct.size());
         // The file and the member are there: CPF7302 and the member's CPF5812 pass.
         QCOMPARE(w.commands,

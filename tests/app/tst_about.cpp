@@ -1,12 +1,15 @@
 // The about box: its lines in order, what a failing host client leaves, and the links.
 #include "app/about.h"
+#include "app/mainform.h"
 #include "app/session.h"
 #include "emulator/emuclient.h"
 #include "host/mas400.h"
 #include "support/modal.h"
+#include "support/registry.h"
 #include "support/scriptedprompter.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -75,6 +78,7 @@ class TstAbout : public QObject {
     Q_OBJECT
 
 private:
+    testsupport::PrivateRegistry m_registry; // the main window keeps its placement there
     testsupport::DataDir m_dir;
 
     QStringList expectedLines(const QString &user, const QString &clientLine, const QString &patch)
@@ -188,6 +192,33 @@ private slots:
         QCOMPARE(shown[8], QStringLiteral("SQL Database\t: DEMO400"));
         // The build sets no links: both are hidden, the first with its caption.
         QVERIFY(linksHidden);
+    }
+
+    void helpAboutFromTheMainWindow()
+    {
+        testsupport::ScriptedPrompter prompter;
+        auto owned = std::make_unique<FailingClient>(m_dir.path());
+        owned->failUser = true;
+        Session session(m_dir.path(), std::move(owned));
+        session.setDatabase(QStringLiteral("DEMO400"));
+        TMainForm main(session);
+        QAction *about = main.action(QStringLiteral("ShowAbout"));
+        QVERIFY(about->isEnabled());
+        QCOMPARE(about->text(), QStringLiteral("About ..."));
+        QStringList shown;
+        QString caption;
+        testsupport::whenShown<TAbout>([&](TAbout *box) {
+            shown = box->Memo1->toPlainText().split(u'\n');
+            caption = box->windowTitle();
+            box->accept();
+        });
+        about->trigger();
+        QVERIFY2(prompter.asked.isEmpty(), qPrintable(prompter.texts().join(u'\n')));
+        QCOMPARE(caption, QStringLiteral("About"));
+        QCOMPARE(shown.size(), 19);
+        QCOMPARE(shown[7], QStringLiteral("AS/400 Used\t: DEMO400"));
+        QCOMPARE(shown[10], QStringLiteral("AS/400 User\t: ??????????"));
+        QCOMPARE(shown[11], QStringLiteral("CA version\t: Ver. 7 Rel. 4 Mod.Lev. 1"));
     }
 
     void linksOpenThroughTheShell()

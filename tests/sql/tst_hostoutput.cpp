@@ -383,6 +383,19 @@ private slots:
         QCOMPARE(w.host.busyCalls, 1);
     }
 
+    void parserMessageGoesToTheMessagePane()
+    {
+        Window w;
+        answerDialog({.file = QStringLiteral("OUT1"), .library = QStringLiteral("QGPL")}, false);
+        w.runOutput(QStringLiteral("SELECT * FROM ORVDEMO.CUSTMAST WHERE ("));
+        QVERIFY2(w.form->Memo1->toPlainText().startsWith(
+                     QLatin1String("Internal parser cannot validate SQL, although it could ready to run\nMessage: ")),
+                 qPrintable(w.form->Memo1->toPlainText()));
+        // Still a SELECT: the dialog was asked (and cancelled), nothing was sent.
+        QCOMPARE(w.host.busyCalls, 1);
+        QVERIFY(w.commands.isEmpty());
+    }
+
     void failedUploadEndsBeforeTheQueryIsCreated()
     {
         Window w;

@@ -52,6 +52,19 @@ inline QList<db::Row> rows(db::Connection &c, const QString &sql, const db::Para
     return all;
 }
 
+// Each row as its values trimmed and joined by "|", for comparing results of two queries.
+inline QStringList rowTexts(const QList<db::Row> &rows)
+{
+    QStringList texts;
+    for (const db::Row &r : rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString().trimmed();
+        texts << cells.join(u'|');
+    }
+    return texts;
+}
+
 // First value of a query.
 inline QVariant value(db::Connection &c, const QString &sql, const db::Params &params = {})
 {

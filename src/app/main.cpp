@@ -1,4 +1,5 @@
 // Program entry: splash, main window, configuration, start-up sequence, message loop.
+#include "app/aboutlines.h"
 #include "app/boxcloser.h"
 #include "app/configform.h"
 #include "app/datadirlock.h"
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvesta"));
     QApplication::setOrganizationName(QStringLiteral("Delvane"));
-    QApplication::setApplicationVersion(QStringLiteral(ORVESTA_VERSION));
+    QApplication::setApplicationVersion(about::buildInfo().version);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orvesta, a workbench for IBM i databases"));

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/about.h"
 #include "app/aliastree.h"
 #include "app/fconnect.h"
 #include "app/libfiles.h"
@@ -129,6 +130,9 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     m_mdi->setAcceptDrops(true);
     connect(m_actions.value(QStringLiteral("ViewLog")), &QAction::triggered, this,
             [this] { ui::guarded(this, [this] { ViewLog(); }); });
+    m_actions.value(QStringLiteral("ShowAbout"))->setEnabled(true);
+    connect(m_actions.value(QStringLiteral("ShowAbout")), &QAction::triggered, this,
+            [this] { ui::guarded(this, [this] { TAbout::showAbout(this, m_session); }); });
 
     // The host component's listings show the hourglass through the busy indication.
     m_session.AS400().SetBusyHook([this](bool busy) {

@@ -25,6 +25,12 @@ void describeFiles(const Options &options, QTextStream &out);
 void printReport(const Options &options, QTextStream &out);
 // Writes the rows of the last statement into a file of one export format.
 void exportRows(const Options &options, QTextStream &out);
+// Runs one SELECT on the host into an outfile member (--host-output).
+void sendToOutfile(const Options &options, QTextStream &out);
+// Runs one SELECT on the host as a report through a printer file (--host-print).
+void sendToPrinter(const Options &options, QTextStream &out);
+// Prints the lines of the about box.
+void printAbout(const Options &options, QTextStream &out);
 
 // The application a report needs: Qt GUI, offscreen when there is no display.
 std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);

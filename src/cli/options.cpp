@@ -2,6 +2,7 @@
 
 #include "cli/scriptinput.h"
 #include "emulator/clparser.h"
+#include "sql/hostoutput.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -24,8 +25,12 @@ constexpr ModeSet UploadMode = bit(Mode::Upload);
 constexpr ModeSet DescribeMode = bit(Mode::Describe);
 constexpr ModeSet ReportMode = bit(Mode::Report);
 constexpr ModeSet ExportMode = bit(Mode::Export);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode;
-constexpr ModeSet AllModes = SqlModes | FillMode;
+constexpr ModeSet HostOutputMode = bit(Mode::HostOutput);
+constexpr ModeSet HostModes = HostOutputMode | bit(Mode::HostPrint);
+constexpr ModeSet AboutMode = bit(Mode::About);
+constexpr ModeSet SqlModes =
+    RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | HostModes;
+constexpr ModeSet AllModes = SqlModes | FillMode | AboutMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
 using Apply = QString (*)(Options &, const QString &value);
@@ -95,6 +100,47 @@ QString applyUploadTarget(Options &o, const QString &value)
     if (parts.size() != 2)
         return QStringLiteral("--upload needs LIB/FILE, not %1").arg(value);
     o.target = {parts[0], parts[1]};
+    return {};
+}
+
+// LIB/FILE as CL takes it for an outfile or a printer file: the library may also be *LIBL
+// or *CURLIB. Checked here, so a wrong name stops before the host is reached.
+QString hostTarget(Options &o, const QString &option, const QString &value, bool print)
+{
+    const QStringList parts = value.toUpper().split(QRegularExpression(QStringLiteral("[/.]")));
+    if (parts.size() != 2)
+        return QStringLiteral("%1 needs LIB/FILE, not %2").arg(option, value);
+    sql::HostOutputTarget target;
+    target.print = print;
+    (print ? target.printerLibrary : target.library) = parts[0];
+    (print ? target.printerFile : target.file) = parts[1];
+    if (const auto problem = sql::HostOutput::checkTarget(target))
+        return option + QStringLiteral(": ") + problem->text;
+    o.target = {parts[0], parts[1]};
+    return {};
+}
+
+QString applyHostOutput(Options &o, const QString &value)
+{
+    if (o.member.isEmpty())
+        o.member = QStringLiteral("*FIRST");
+    return hostTarget(o, QStringLiteral("--host-output"), value, false);
+}
+
+QString applyHostPrint(Options &o, const QString &value)
+{
+    return hostTarget(o, QStringLiteral("--host-print"), value, true);
+}
+
+QString applyMember(Options &o, const QString &value)
+{
+    sql::HostOutputTarget target;
+    target.file = QStringLiteral("X");
+    target.library = QStringLiteral("X");
+    target.member = value.toUpper();
+    if (const auto problem = sql::HostOutput::checkTarget(target))
+        return QStringLiteral("--member: ") + problem->text;
+    o.member = target.member;
     return {};
 }
 
@@ -190,12 +236,12 @@ const QList<OptionRow> &optionTable()
          .apply = applyFormat},
         {.name = "encoding",
          .valueName = "NAME",
-         .modes = RunMode | UploadMode | ReportMode | ExportMode,
+         .modes = RunMode | UploadMode | ReportMode | ExportMode | HostModes,
          .help = "Character set of FILE, TEXTFILE or standard input (default UTF-8).",
          .apply = applyEncoding},
         {.name = "c",
          .valueName = "STATEMENT",
-         .modes = RunMode | ReportMode | ExportMode,
+         .modes = RunMode | ReportMode | ExportMode | HostModes,
          .repeatable = true,
          .help = "A statement to run; give -c again for more, run in order.",
          .apply = applyStatement},
@@ -237,6 +283,31 @@ const QList<OptionRow> &optionTable()
          .help = "Write the rows of the last statement into the --output file in FORMAT: html, xls, xlsx, "
                  "doc, text, csv, tab, rtf, dif or sylk.",
          .apply = applyExportFormat},
+        {.name = "host-output",
+         .valueName = "LIB/FILE",
+         .modes = HostOutputMode,
+         .selectsMode = true,
+         .help = "Run one SELECT on the host into an outfile member of LIB/FILE; nothing comes back.",
+         .apply = applyHostOutput},
+        {.name = "member",
+         .valueName = "NAME",
+         .modes = HostOutputMode,
+         .help = "The outfile member of --host-output (default *FIRST).",
+         .apply = applyMember},
+        {.name = "add",
+         .modes = HostOutputMode,
+         .help = "Add the rows to the outfile member instead of replacing them.",
+         .flag = &Options::add},
+        {.name = "host-print",
+         .valueName = "LIB/PRTF",
+         .modes = bit(Mode::HostPrint),
+         .selectsMode = true,
+         .help = "Run one SELECT on the host as a report spooled through printer file LIB/PRTF.",
+         .apply = applyHostPrint},
+        {.name = "about",
+         .modes = AboutMode,
+         .selectsMode = true,
+         .help = "Print the lines of the about box (program, workstation, host) for a support request."},
         {.name = "output",
          .valueName = "FILE",
          .modes = ExportMode,
@@ -375,6 +446,21 @@ QString takeExport(Options &o, const QStringList &operands)
     return takeScript(o, operands);
 }
 
+// One statement, from -c or FILE (or standard input).
+QString takeOneStatement(Options &o, const QStringList &operands)
+{
+    if (o.statements.size() > 1)
+        return QStringLiteral("give one statement: one -c or a FILE");
+    return takeScript(o, operands);
+}
+
+QString takeNothing(Options &, const QStringList &operands)
+{
+    if (!operands.isEmpty())
+        return QStringLiteral("--about takes no %1").arg(operands.first());
+    return {};
+}
+
 const QList<ModeRow> &modeTable()
 {
     static const QList<ModeRow> table{
@@ -387,6 +473,9 @@ const QList<ModeRow> &modeTable()
         {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
         {Mode::Report, "--report-pdf", "report-pdf", nullptr, "[FILE]", takeScript},
         {Mode::Export, "--export", "export", nullptr, "[FILE]", takeExport},
+        {Mode::HostOutput, "--host-output", "host-output", nullptr, "[FILE]", takeOneStatement},
+        {Mode::HostPrint, "--host-print", "host-print", nullptr, "[FILE]", takeOneStatement},
+        {Mode::About, "--about", "about", nullptr, "", takeNothing},
     };
     return table;
 }
@@ -568,7 +657,8 @@ QString usageText()
             else
                 words << u'[' + synopsis(row) + u']';
         }
-        words << QString::fromLatin1(m.operands);
+        if (*m.operands)
+            words << QString::fromLatin1(m.operands);
         const QString lead = text.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("       ");
         text += wrap(words, lead + program, int(lead.size() + program.size()) + 1);
     }
@@ -583,7 +673,9 @@ QString usageText()
         "dependents, selectomit, basedon or ddm. --report-pdf runs the statements in one job and prints\n"
         "the rows of the last one (which must return rows) as a ruled report into the PDF file PDF.\n"
         "--export does the same into the file --output names, in FORMAT, with the export settings of\n"
-        "the data directory's Orvesta.cfg.\n"
+        "the data directory's Orvesta.cfg. --host-output and --host-print run one SELECT on the host\n"
+        "as a query management query: its rows go into an outfile member, or into a spooled file\n"
+        "through the printer file; nothing comes back. --about prints the lines of the about box.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

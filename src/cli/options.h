@@ -7,7 +7,20 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report, Export };
+enum class Mode {
+    Run,
+    Fill,
+    GenerateDdl,
+    GenerateDds,
+    GenerateCobol,
+    Upload,
+    Describe,
+    Report,
+    Export,
+    HostOutput,
+    HostPrint,
+    About
+};
 
 struct QualifiedName {
     QString library;
@@ -28,8 +41,10 @@ struct Options {
     QString encoding;       // of a statement file or standard input; empty: UTF-8
     QStringList statements; // from each -c, in order
     QString scriptFile;     // empty or "-": standard input; the text file of --upload
-    QualifiedName target;   // of --fill and --generate; of --upload as typed, the upload checks it
-    QString member;         // --upload
+    QualifiedName target;   // of --fill and --generate; of --upload as typed, the upload checks it;
+                            // the outfile of --host-output, the printer file of --host-print
+    QString member;         // --upload; --host-output (*FIRST unless given)
+    bool add = false;       // --host-output: add to the member rather than replace its rows
     QString sourceType;     // --upload, as typed
     qint64 rows = 0;        // --fill
     QStringList describe;   // --describe: the tabs, in order

@@ -1,12 +1,15 @@
 #include "platform/platform.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <csignal>
+#include <pwd.h>
 #include <cstdio>
 #include <sys/socket.h>
 #include <termios.h>
@@ -124,6 +127,57 @@ void StopSignals::drain()
     char byte;
     [[maybe_unused]] const auto n = ::read(signalPair[1], &byte, 1);
     emit stopRequested();
+}
+
+#endif
+
+#ifdef Q_OS_WIN
+
+MemoryStatus memoryStatus()
+{
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof(status);
+    if (!GlobalMemoryStatusEx(&status))
+        return {};
+    return {int(status.dwMemoryLoad), status.ullTotalPhys, status.ullAvailPhys};
+}
+
+QString loginName()
+{
+    return qEnvironmentVariable("USERNAME");
+}
+
+#else
+
+MemoryStatus memoryStatus()
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    MemoryStatus status;
+    // Lines such as "MemTotal:       16265024 kB".
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        const quint64 bytes = parts[1].toULongLong() * 1024;
+        if (parts[0] == "MemTotal:")
+            status.totalBytes = bytes;
+        else if (parts[0] == "MemAvailable:")
+            status.availableBytes = bytes;
+    }
+    if (status.totalBytes > 0 && status.availableBytes <= status.totalBytes)
+        status.loadPercent = int((status.totalBytes - status.availableBytes) * 100 / status.totalBytes);
+    return status;
+}
+
+QString loginName()
+{
+    for (const char *name : {"USER", "LOGNAME"})
+        if (const QString value = qEnvironmentVariable(name); !value.isEmpty())
+            return value;
+    const struct passwd *entry = getpwuid(geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
 #endif

@@ -1,7 +1,7 @@
 #pragma once
 
-// The few pieces that differ between operating systems: flushing a file to the disk and
-// the stop signals. Everything else goes through Qt.
+// The few pieces that differ between operating systems: flushing a file to the disk, the
+// stop signals and the memory figures. Everything else goes through Qt.
 #include <QObject>
 
 class QFileDevice;
@@ -16,6 +16,19 @@ bool syncToDisk(QFileDevice &file);
 // `hidden` turns the echo off, for a password. False when there is no terminal, or no one
 // watches the error output.
 bool askTerminal(const QString &prompt, bool hidden, QString &answer);
+
+// Physical memory as the operating system reports it: MemTotal and MemAvailable on Linux,
+// GlobalMemoryStatusEx on Windows. All zero when it cannot be read.
+struct MemoryStatus {
+    int loadPercent = 0; // of the physical memory in use
+    quint64 totalBytes = 0;
+    quint64 availableBytes = 0;
+};
+MemoryStatus memoryStatus();
+
+// The name the user logged in with: USERNAME on Windows; USER, LOGNAME or the password
+// entry of the process's user elsewhere. Empty when none is known.
+QString loginName();
 
 // SIGTERM and SIGINT, delivered on the event loop as stopRequested(): the handler only
 // writes a byte into a socket pair that a notifier watches, since almost nothing else may

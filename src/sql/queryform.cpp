@@ -8,7 +8,9 @@
 #include "output/printgridform.h"
 #include "sql/fieldlist.h"
 #include "sql/historypage.h"
+#include "sql/hostoutput.h"
 #include "sql/queryservices.h"
+#include "sql/rexcsql.h"
 #include "sqltext/reformatter.h"
 #include "sqltext/statements.h"
 #include "ui/completionpopup.h"
@@ -79,6 +81,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     on("LoadQuery", &TQueryForm::LoadQueryExecute);
     on("SaveQuery", &TQueryForm::SaveQueryExecute);
     on("Print", &TQueryForm::PrintExecute);
+    on("ExcSQL", &TQueryForm::ExcSQLExecute);
     on("Report", &TQueryForm::ReportExecute);
     on("PrintGrid", &TQueryForm::PrintGridExecute);
     on("FetchAll", &TQueryForm::FetchAllExecute);
@@ -188,7 +191,7 @@ void TQueryForm::ApplyConfiguration()
 void TQueryForm::updateActions()
 {
     const bool text = !isBlank(SQLEdit->text());
-    for (const char *n : {"runqry", "VerifySQL", "Beautify", "SaveQuery", "Print"})
+    for (const char *n : {"runqry", "VerifySQL", "Beautify", "SaveQuery", "Print", "ExcSQL"})
         action(QString::fromLatin1(n))->setEnabled(text);
     const bool open = m_result != nullptr;
     for (const char *n : {"ChangeFormat", "Report"})
@@ -238,6 +241,25 @@ void TQueryForm::runqryExecute()
         Memo1->setPlainText(db::failureText(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     updateActions();
+}
+
+void TQueryForm::ExcSQLExecute()
+{
+    if (isBlank(SQLEdit->text()))
+        return;
+    const HostOutput::Statement statement = HostOutput::prepare(SQLEdit->text());
+    if (!statement.parserMessage.isEmpty())
+        appendMessage(ParserWarning.arg(statement.parserMessage));
+    if (!statement.select) {
+        ui::showInformation(this, SelectOnlyMessage);
+        return;
+    }
+    ui::BusyScope busy(m_main);
+    const std::optional<HostOutputTarget> target = TRExcSQl::ask(this);
+    if (!target)
+        return;
+    // Not recorded in the statement history; nothing is shown on success.
+    HostOutput(m_services.commandRunner()).run(statement.hostText, *target);
 }
 
 void TQueryForm::openResult()

@@ -69,6 +69,8 @@ public:
     void LoadQueryExecute();
     void SaveQueryExecute();
     void PrintExecute();
+    // "Create AS/400 Output": the SELECT runs on the host into an outfile or a spooled file.
+    void ExcSQLExecute();
     void ReportExecute();
     // "Report Properties" over the result grid.
     void PrintGridExecute();

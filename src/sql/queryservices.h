@@ -11,8 +11,9 @@ namespace db {
 class Connection;
 }
 namespace host {
+class CommandRunner;
 class StatementHistory;
-}
+} // namespace host
 
 namespace sql {
 
@@ -21,6 +22,8 @@ class QueryServices {
 public:
     virtual ~QueryServices() = default;
     virtual db::Connection &sqlConnection() = 0;
+    // The command runner of the same connection, in the configured naming.
+    virtual host::CommandRunner &commandRunner() = 0;
     virtual host::StatementHistory &statementHistory() = 0;
     virtual bool sqlNaming() const = 0;
     virtual db::GridFormatSettings gridFormatSettings() const = 0;

@@ -223,9 +223,16 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 9);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 12);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 9);
+    QCOMPARE(modes.size(), 12);
+    QVERIFY2(modes[9].simplified().endsWith(
+                 QLatin1String("[-c STATEMENT]... --host-output LIB/FILE [--member NAME] [--add] [FILE]")),
+             qPrintable(modes[9]));
+    QVERIFY2(modes[10].simplified().endsWith(QLatin1String("[-c STATEMENT]... --host-print LIB/PRTF [FILE]")) &&
+                 !modes[10].contains(QLatin1String("--add")),
+             qPrintable(modes[10]));
+    QCOMPARE(modes[11].simplified(), QStringLiteral("[--data-dir DIR] [--system NAME] --about"));
     const QString exportLine = modes[8].simplified();
     QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
                                                "[--title TEXT] [FILE]")) &&

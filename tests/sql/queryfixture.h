@@ -5,6 +5,7 @@
 #include "emulator/hoststore.h"
 #include "emulator/job.h"
 #include "emulator/testdata.h"
+#include "host/commandrunner.h"
 #include "host/historystore.h"
 #include "sql/queryform.h"
 #include "sql/queryservices.h"
@@ -80,6 +81,7 @@ public:
     int failCursorsAfter = -1;   // >= 0: results fail after that many rows
     LostConnection lostConnection;
     BreakingConnection failing;
+    std::unique_ptr<host::CommandRunner> runner; // on the first connection asked for
     int count = 0;
     int busy = 0; // BeginBusy calls not yet ended
     int busyCalls = 0;
@@ -148,6 +150,13 @@ public:
             return failing;
         }
         return *connection;
+    }
+    host::CommandRunner &commandRunner() override
+    {
+        if (!runner)
+            runner = std::make_unique<host::CommandRunner>(sqlConnection(), naming);
+        runner->SetSqlNaming(naming);
+        return *runner;
     }
     host::StatementHistory &statementHistory() override { return history; }
     bool sqlNaming() const override { return naming; }

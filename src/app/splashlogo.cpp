@@ -1,0 +1,25 @@
+#include "app/splashlogo.h"
+
+#include <QPainter>
+
+void SplashLogo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
+    g.setColorAt(1, QColor(0x3d, 0x7a, 0x9e));
+    p.fillRect(rect(), g);
+    p.setPen(Qt::white);
+    QFont f = font();
+    // Sizes follow the height, so a smaller logo keeps its proportions.
+    const double scale = height() / 266.0;
+    f.setPointSizeF(std::max(8.0, 36 * scale));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(rect().adjusted(0, 0, 0, int(-60 * scale)), Qt::AlignCenter, QStringLiteral("Orvesta"));
+    f.setPointSizeF(std::max(6.0, 11 * scale));
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(rect().adjusted(0, int(70 * scale), 0, int(-40 * scale)), Qt::AlignCenter,
+               QStringLiteral("Workbench for IBM i databases"));
+}

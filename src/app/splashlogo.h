@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+// The program's logo, drawn rather than shipped as a bitmap: a gradient with the name. The
+// splash and the about box show it.
+class SplashLogo : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -5,6 +5,8 @@
 #include "host/countrecord.h"
 #include "host/generators.h"
 #include "host/historystore.h"
+#include "export/exportsource.h"
+#include "output/exportform.h"
 #include "output/printgridform.h"
 #include "sql/fieldlist.h"
 #include "sql/historypage.h"
@@ -80,6 +82,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     on("SaveQuery", &TQueryForm::SaveQueryExecute);
     on("Print", &TQueryForm::PrintExecute);
     on("Report", &TQueryForm::ReportExecute);
+    on("Export", &TQueryForm::ExportExecute);
     on("PrintGrid", &TQueryForm::PrintGridExecute);
     on("FetchAll", &TQueryForm::FetchAllExecute);
     on("CopyValue", &TQueryForm::CopyValueExecute);
@@ -191,7 +194,7 @@ void TQueryForm::updateActions()
     for (const char *n : {"runqry", "VerifySQL", "Beautify", "SaveQuery", "Print"})
         action(QString::fromLatin1(n))->setEnabled(text);
     const bool open = m_result != nullptr;
-    for (const char *n : {"ChangeFormat", "Report"})
+    for (const char *n : {"ChangeFormat", "Report", "Export"})
         action(QString::fromLatin1(n))->setEnabled(open);
     db::MemTableView &view = m_history->view();
     action(QStringLiteral("DataSetPrior1"))->setEnabled(!view.isEmpty() && !view.bof());
@@ -338,6 +341,29 @@ void TQueryForm::PrintGridExecute()
     stopCount();
     output::TPrintGridForm form(DataGrid, this);
     form.exec();
+}
+
+void TQueryForm::ExportExecute()
+{
+    if (!m_result)
+        return;
+    // The export reads packets into the rows the count walks on its own thread.
+    stopCount();
+    const int current = m_result->currentRow();
+    dataexport::DataSetSource source(*m_result);
+    source.setSelection(output::selectedGridRows(DataGrid));
+    output::TExportForm form(m_services.settings(), source, this);
+    const bool exported = form.exec() == QDialog::Accepted;
+    // The rows read meanwhile join the grid; the current row is where it was.
+    m_result->setCurrentRow(current);
+    if (exported) {
+        // An export leaves the configured formats on the result; the window's own switch
+        // stays as it was.
+        QList<QString> formats = m_result->displayFormats();
+        db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), false);
+        m_result->setDisplayFormats(formats);
+    }
+    DataSource1->refresh();
 }
 
 void TQueryForm::FetchAllExecute()

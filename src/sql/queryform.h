@@ -70,6 +70,8 @@ public:
     void SaveQueryExecute();
     void PrintExecute();
     void ReportExecute();
+    // "Export As..." over the result, from its first row; the current row stays.
+    void ExportExecute();
     // "Report Properties" over the result grid.
     void PrintGridExecute();
     void FetchAllExecute();

@@ -13,6 +13,9 @@ class Connection;
 namespace host {
 class StatementHistory;
 }
+namespace ui {
+class Settings;
+}
 
 namespace sql {
 
@@ -23,6 +26,8 @@ public:
     virtual db::Connection &sqlConnection() = 0;
     virtual host::StatementHistory &statementHistory() = 0;
     virtual bool sqlNaming() const = 0;
+    // The configuration (the export defaults among it).
+    virtual ui::Settings &settings() = 0;
     virtual db::GridFormatSettings gridFormatSettings() const = 0;
     virtual QFont gridFont() const = 0;
     // The number shown in the caption of the next query window.

@@ -33,7 +33,7 @@ using ui::Setting;
 
 namespace {
 
-enum class Params { None, Html, Excel, Rtf };
+using Params = TExportForm::ParamPage;
 
 // Per format: the file extension (the save dialog's default and filter), the filter's name,
 // the parameter page that applies and whether it prints as plain text.
@@ -66,6 +66,36 @@ const TypeInfo &typeInfo(Format format)
             return t;
     return Types[0];
 }
+
+// The kept settings and their controls, with the page whose "Set as Default" writes them.
+struct ComboSetting {
+    QComboBox *TExportForm::*combo;
+    Setting setting;
+    Params page;
+};
+const ComboSetting ComboSettings[] = {
+    {&TExportForm::CB_HTMLTemplate, Setting::HtmlExportTemplate, Params::Html},
+    {&TExportForm::CB_RTFTemplate, Setting::RtfExportTemplate, Params::Rtf},
+    {&TExportForm::LB_XLSVersion, Setting::XlsExportVersion, Params::Excel},
+};
+
+struct FlagSetting {
+    QCheckBox *TExportForm::*box;
+    Setting setting;
+    Params page;
+};
+const FlagSetting FlagSettings[] = {
+    {&TExportForm::CK_HTMLGridLines, Setting::HtmlExportShowGridLines, Params::Html},
+    {&TExportForm::CK_HTMLAutoLink, Setting::HtmlExportAutoLink, Params::Html},
+    {&TExportForm::CK_HTMLOddRowColoring, Setting::HtmlExportOddRowColoring, Params::Html},
+    {&TExportForm::CK_HTMLDisplayTitle, Setting::HtmlExportDisplayTitle, Params::Html},
+    {&TExportForm::CK_RTFGridLines, Setting::RtfExportShowGridLines, Params::Rtf},
+    {&TExportForm::CK_RTFOddRowColoring, Setting::RtfExportOddRowColoring, Params::Rtf},
+    {&TExportForm::CK_XLSCellsAsText, Setting::XlsExportCellAsText, Params::Excel},
+    {&TExportForm::CK_XLSUseBorder, Setting::XlsExportUseBorders, Params::Excel},
+    {&TExportForm::CK_XLSOnlyNumeric, Setting::XlsExportOnlyNumericFieldAsNumber, Params::Excel},
+    {&TExportForm::CK_XLSColumnWidth, Setting::XlsExportSetColumnWidth, Params::Excel},
+};
 
 // Rows between two looks at the progress window (and its Cancel button).
 constexpr qint64 ProgressStep = 100;
@@ -111,9 +141,10 @@ TExportForm::TExportForm(ui::Settings &settings, dataexport::ExportSource &sourc
 
     connect(RG_TypeItems, &QButtonGroup::idClicked, this, &TExportForm::typeClicked);
     connect(CK_XLSCellsAsText, &QCheckBox::clicked, this, &TExportForm::cellsAsTextClicked);
-    connect(B_HTMLDefault, &QPushButton::clicked, this, &TExportForm::htmlDefaultClick);
-    connect(B_RTFDefault, &QPushButton::clicked, this, &TExportForm::rtfDefaultClick);
-    connect(B_XLSDefault, &QPushButton::clicked, this, &TExportForm::xlsDefaultClick);
+    const std::pair<QPushButton *, Params> defaults[] = {
+        {B_HTMLDefault, Params::Html}, {B_XLSDefault, Params::Excel}, {B_RTFDefault, Params::Rtf}};
+    for (const auto &[button, page] : defaults)
+        connect(button, &QPushButton::clicked, this, [this, page = page] { storeDefaults(page); });
     connect(Export, &QAction::triggered, this, &TExportForm::ExportExecute);
     connect(ExportOpen, &QAction::triggered, this, &TExportForm::ExportOpenExecute);
     connect(ExportPrint, &QAction::triggered, this, &TExportForm::ExportPrintExecute);
@@ -122,20 +153,15 @@ TExportForm::TExportForm(ui::Settings &settings, dataexport::ExportSource &sourc
 void TExportForm::loadSettings()
 {
     E_HTMLTitle->setText(m_settings.text(Setting::HtmlExportTitle));
-    CB_HTMLTemplate->setCurrentIndex(m_settings.number(Setting::HtmlExportTemplate));
-    CK_HTMLGridLines->setChecked(m_settings.flag(Setting::HtmlExportShowGridLines));
+    for (const ComboSetting &c : ComboSettings) {
+        // A number no item has (an edited file) shows the default item.
+        QComboBox *combo = this->*c.combo;
+        const int n = m_settings.number(c.setting);
+        combo->setCurrentIndex(n >= 0 && n < combo->count() ? n : ui::settingKey(c.setting).defaultValue().toInt());
+    }
+    for (const FlagSetting &f : FlagSettings)
+        (this->*f.box)->setChecked(m_settings.flag(f.setting));
     CK_HTMLBoldHeaders->setChecked(true); // not kept: ticked every time
-    CK_HTMLAutoLink->setChecked(m_settings.flag(Setting::HtmlExportAutoLink));
-    CK_HTMLOddRowColoring->setChecked(m_settings.flag(Setting::HtmlExportOddRowColoring));
-    CK_HTMLDisplayTitle->setChecked(m_settings.flag(Setting::HtmlExportDisplayTitle));
-    CB_RTFTemplate->setCurrentIndex(m_settings.number(Setting::RtfExportTemplate));
-    CK_RTFGridLines->setChecked(m_settings.flag(Setting::RtfExportShowGridLines));
-    CK_RTFOddRowColoring->setChecked(m_settings.flag(Setting::RtfExportOddRowColoring));
-    LB_XLSVersion->setCurrentIndex(m_settings.number(Setting::XlsExportVersion));
-    CK_XLSCellsAsText->setChecked(m_settings.flag(Setting::XlsExportCellAsText));
-    CK_XLSUseBorder->setChecked(m_settings.flag(Setting::XlsExportUseBorders));
-    CK_XLSOnlyNumeric->setChecked(m_settings.flag(Setting::XlsExportOnlyNumericFieldAsNumber));
-    CK_XLSColumnWidth->setChecked(m_settings.flag(Setting::XlsExportSetColumnWidth));
     cellsAsTextClicked();
 }
 
@@ -170,35 +196,17 @@ void TExportForm::cellsAsTextClicked()
     CK_XLSOnlyNumeric->setEnabled(!CK_XLSCellsAsText->isChecked());
 }
 
-void TExportForm::htmlDefaultClick()
+void TExportForm::storeDefaults(ParamPage page)
 {
-    storeSetting(this, [this] {
-        m_settings.setText(Setting::HtmlExportTitle, E_HTMLTitle->text());
-        m_settings.setNumber(Setting::HtmlExportTemplate, CB_HTMLTemplate->currentIndex());
-        m_settings.setFlag(Setting::HtmlExportShowGridLines, CK_HTMLGridLines->isChecked());
-        m_settings.setFlag(Setting::HtmlExportAutoLink, CK_HTMLAutoLink->isChecked());
-        m_settings.setFlag(Setting::HtmlExportOddRowColoring, CK_HTMLOddRowColoring->isChecked());
-        m_settings.setFlag(Setting::HtmlExportDisplayTitle, CK_HTMLDisplayTitle->isChecked());
-    });
-}
-
-void TExportForm::rtfDefaultClick()
-{
-    storeSetting(this, [this] {
-        m_settings.setNumber(Setting::RtfExportTemplate, CB_RTFTemplate->currentIndex());
-        m_settings.setFlag(Setting::RtfExportShowGridLines, CK_RTFGridLines->isChecked());
-        m_settings.setFlag(Setting::RtfExportOddRowColoring, CK_RTFOddRowColoring->isChecked());
-    });
-}
-
-void TExportForm::xlsDefaultClick()
-{
-    storeSetting(this, [this] {
-        m_settings.setNumber(Setting::XlsExportVersion, LB_XLSVersion->currentIndex());
-        m_settings.setFlag(Setting::XlsExportCellAsText, CK_XLSCellsAsText->isChecked());
-        m_settings.setFlag(Setting::XlsExportUseBorders, CK_XLSUseBorder->isChecked());
-        m_settings.setFlag(Setting::XlsExportSetColumnWidth, CK_XLSColumnWidth->isChecked());
-        m_settings.setFlag(Setting::XlsExportOnlyNumericFieldAsNumber, CK_XLSOnlyNumeric->isChecked());
+    storeSetting(this, [this, page] {
+        if (page == Params::Html)
+            m_settings.setText(Setting::HtmlExportTitle, E_HTMLTitle->text());
+        for (const ComboSetting &c : ComboSettings)
+            if (c.page == page)
+                m_settings.setNumber(c.setting, (this->*c.combo)->currentIndex());
+        for (const FlagSetting &f : FlagSettings)
+            if (f.page == page)
+                m_settings.setFlag(f.setting, (this->*f.box)->isChecked());
     });
 }
 

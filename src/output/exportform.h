@@ -51,9 +51,9 @@ public:
     void ExportPrintExecute();
     void typeClicked();
     void cellsAsTextClicked();
-    void htmlDefaultClick();
-    void rtfDefaultClick();
-    void xlsDefaultClick();
+    // The parameter pages; each "Set as Default" keeps the settings of its page.
+    enum class ParamPage { None, Html, Excel, Rtf };
+    void storeDefaults(ParamPage page);
 
     // Controls, by their component names.
     QTabWidget *PageControl = nullptr;

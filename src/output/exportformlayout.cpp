@@ -139,42 +139,39 @@ void TExportForm::createLayout()
         return group;
     };
 
+    // A parameter page: its fields, the "Params" group and "Set as Default".
+    auto paramsPage = [&checks](QWidget *page, QFormLayout *fields, const auto &list, QPushButton *setDefault) {
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->addLayout(fields);
+        pageLayout->addWidget(checks(page, list));
+        pageLayout->addWidget(setDefault, 0, Qt::AlignRight);
+        pageLayout->addStretch(1);
+    };
+    const QString setAsDefault = QStringLiteral("Set as Default");
+
     TS_HTML = newPage(PageControl, "TS_HTML", "HTML Params");
-    auto *htmlLayout = new QVBoxLayout(TS_HTML);
-    auto *htmlForm = new QFormLayout;
+    auto *htmlFields = new QFormLayout;
     E_HTMLTitle = new QLineEdit(TS_HTML);
     E_HTMLTitle->setObjectName(QStringLiteral("E_HTMLTitle"));
-    htmlForm->addRow(QStringLiteral("Title"), E_HTMLTitle);
+    htmlFields->addRow(QStringLiteral("Title"), E_HTMLTitle);
     CB_HTMLTemplate = newCombo(TS_HTML, "CB_HTMLTemplate", HtmlTemplates, QStringLiteral("Color Template"));
-    htmlForm->addRow(QStringLiteral("Template"), CB_HTMLTemplate);
-    htmlLayout->addLayout(htmlForm);
-    htmlLayout->addWidget(checks(TS_HTML, HtmlChecks));
-    B_HTMLDefault = newButton(TS_HTML, "B_HTMLDefault", QStringLiteral("Set as Default"));
-    htmlLayout->addWidget(B_HTMLDefault, 0, Qt::AlignRight);
-    htmlLayout->addStretch(1);
+    htmlFields->addRow(QStringLiteral("Template"), CB_HTMLTemplate);
+    B_HTMLDefault = newButton(TS_HTML, "B_HTMLDefault", setAsDefault);
+    paramsPage(TS_HTML, htmlFields, HtmlChecks, B_HTMLDefault);
 
     TS_Excel = newPage(PageControl, "TS_Excel", "Excel Params");
-    auto *xlsLayout = new QVBoxLayout(TS_Excel);
-    auto *xlsForm = new QFormLayout;
+    auto *xlsFields = new QFormLayout;
     LB_XLSVersion = newCombo(TS_Excel, "LB_XLSVersion", XlsVersions);
-    xlsForm->addRow(QStringLiteral("Target Version"), LB_XLSVersion);
-    xlsLayout->addLayout(xlsForm);
-    xlsLayout->addWidget(checks(TS_Excel, XlsChecks));
-    B_XLSDefault = newButton(TS_Excel, "B_XLSDefault", QStringLiteral("Set as Default"));
-    xlsLayout->addWidget(B_XLSDefault, 0, Qt::AlignRight);
-    xlsLayout->addStretch(1);
+    xlsFields->addRow(QStringLiteral("Target Version"), LB_XLSVersion);
+    B_XLSDefault = newButton(TS_Excel, "B_XLSDefault", setAsDefault);
+    paramsPage(TS_Excel, xlsFields, XlsChecks, B_XLSDefault);
 
     TS_RTF = newPage(PageControl, "TS_RTF", "Word/RTF Params");
-    auto *rtfLayout = new QVBoxLayout(TS_RTF);
-    auto *rtfForm = new QFormLayout;
+    auto *rtfFields = new QFormLayout;
     CB_RTFTemplate = newCombo(TS_RTF, "CB_RTFTemplate", RtfTemplates, QStringLiteral("Color Template"));
-    rtfForm->addRow(QStringLiteral("Template"), CB_RTFTemplate);
-    rtfLayout->addLayout(rtfForm);
-    rtfLayout->addWidget(checks(TS_RTF, RtfChecks));
-    B_RTFDefault = newButton(TS_RTF, "B_RTFDefault", QStringLiteral("Set as Default"),
-                             QStringLiteral("Save current setting"));
-    rtfLayout->addWidget(B_RTFDefault, 0, Qt::AlignRight);
-    rtfLayout->addStretch(1);
+    rtfFields->addRow(QStringLiteral("Template"), CB_RTFTemplate);
+    B_RTFDefault = newButton(TS_RTF, "B_RTFDefault", setAsDefault, QStringLiteral("Save current setting"));
+    paramsPage(TS_RTF, rtfFields, RtfChecks, B_RTFDefault);
 
     // The button panel; each button runs its action.
     auto *buttons = new QHBoxLayout;

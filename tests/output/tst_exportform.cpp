@@ -123,6 +123,7 @@ private slots:
     void selectedRowsOffered();
     void cellsAsTextDisablesNumericChoice();
     void defaultsAtOpen();
+    void unknownNumbersShowDefaults();
     void setAsDefaultRoundTrip_data();
     void setAsDefaultRoundTrip();
     void optionsPerFormat();
@@ -257,6 +258,17 @@ void TestExportForm::defaultsAtOpen()
     QVERIFY(!f->CK_XLSCellsAsText->isChecked());
     QCOMPARE(f->CB_RTFTemplate->currentIndex(), 0);
     QCOMPARE(f->LB_XLSVersion->currentText(), QStringLiteral("2.1"));
+}
+
+void TestExportForm::unknownNumbersShowDefaults()
+{
+    m_settings->setNumber(Setting::HtmlExportTemplate, 42);
+    m_settings->setNumber(Setting::RtfExportTemplate, -3);
+    m_settings->setNumber(Setting::XlsExportVersion, 4);
+    auto f = form();
+    QCOMPARE(f->CB_HTMLTemplate->currentIndex(), 1);
+    QCOMPARE(f->CB_RTFTemplate->currentIndex(), 0);
+    QCOMPARE(f->LB_XLSVersion->currentIndex(), 0);
 }
 
 void TestExportForm::setAsDefaultRoundTrip_data()
@@ -425,12 +437,18 @@ void TestExportForm::cancelledSaveKeepsDialog()
 
 void TestExportForm::cancelledProgressLeavesNoFile_data()
 {
-    cancelledSaveKeepsDialog_data();
+    QTest::addColumn<Button>("button");
+    QTest::addColumn<bool>("byClosing"); // the dialog closed (Esc) rather than Cancel pressed
+    QTest::newRow("Export") << Button::Export << false;
+    QTest::newRow("Export && Open") << Button::Open << false;
+    QTest::newRow("Export && Print") << Button::Print << false;
+    QTest::newRow("Export && Open, dialog closed") << Button::Open << true;
 }
 
 void TestExportForm::cancelledProgressLeavesNoFile()
 {
     QFETCH(Button, button);
+    QFETCH(bool, byClosing);
     m_source.addRows(500);
     const QString target = outPath(QStringLiteral("rows.csv"));
     QVERIFY(testsupport::writeBytes(target, "earlier"));
@@ -443,7 +461,10 @@ void TestExportForm::cancelledProgressLeavesNoFile()
         auto *progress = f->findChild<QProgressDialog *>(QStringLiteral("ExportProgress"));
         QVERIFY(progress);
         QCOMPARE(progress->windowTitle(), QStringLiteral("Exporting DataSet"));
-        progress->cancel();
+        if (byClosing)
+            f->reject();
+        else
+            progress->cancel();
         cancelled = true;
     });
     actionOf(*f, button)->trigger();

@@ -106,6 +106,14 @@ QAction *actionOf(output::TExportForm &form, Button b)
     return form.ExportPrint;
 }
 
+// The records of a CSV file, its byte-order mark dropped.
+exporttest::Table csvFile(const QString &path)
+{
+    QString text = QString::fromUtf8(testsupport::fileBytes(path));
+    text.remove(QChar(0xFEFF));
+    return exporttest::readDelimited(text, u',');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Button)
@@ -587,9 +595,7 @@ void TestExportForm::selectedRowsOnly()
     m_prompter->fileAnswers << outPath(QStringLiteral("sel.csv"));
     f->Export->trigger();
     QVERIFY(m_source.selectedOnly);
-    QString text = QString::fromUtf8(testsupport::fileBytes(outPath(QStringLiteral("sel.csv"))));
-    text.remove(QChar(0xFEFF));
-    const exporttest::Table t = exporttest::readDelimited(text, u',');
+    const exporttest::Table t = csvFile(outPath(QStringLiteral("sel.csv")));
     QCOMPARE(t.size(), 3);
     QCOMPARE(t.at(1).at(0), QStringLiteral("first, \"quoted\""));
     QCOMPARE(t.at(2).at(0), QStringLiteral("third"));
@@ -602,9 +608,7 @@ void TestExportForm::numbersIgnoreLocale()
     choose(*f, Format::Csv);
     m_prompter->fileAnswers << outPath(QStringLiteral("de.csv"));
     f->Export->trigger();
-    QString text = QString::fromUtf8(testsupport::fileBytes(outPath(QStringLiteral("de.csv"))));
-    text.remove(QChar(0xFEFF));
-    const exporttest::Table t = exporttest::readDelimited(text, u',');
+    const exporttest::Table t = csvFile(outPath(QStringLiteral("de.csv")));
     QCOMPARE(t.value(1).value(1), QStringLiteral("1234.5"));
     QCOMPARE(t.value(1).value(2), QStringLiteral("1234.5"));
     QCOMPARE(t.value(2).value(1), QStringLiteral("-0.1"));

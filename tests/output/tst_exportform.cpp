@@ -469,6 +469,7 @@ void TestExportForm::cancelledProgressLeavesNoFile()
         auto *progress = f->findChild<QProgressDialog *>(QStringLiteral("ExportProgress"));
         QVERIFY(progress);
         QCOMPARE(progress->windowTitle(), QStringLiteral("Exporting DataSet"));
+        QCOMPARE(progress->labelText(), QStringLiteral("Processing...\n1 rows"));
         if (byClosing)
             f->reject();
         else

@@ -5,6 +5,8 @@
 #include "host/countrecord.h"
 #include "host/generators.h"
 #include "host/historystore.h"
+#include "export/exportsource.h"
+#include "output/exportform.h"
 #include "output/printgridform.h"
 #include "sql/fieldlist.h"
 #include "sql/historypage.h"
@@ -83,6 +85,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     on("Print", &TQueryForm::PrintExecute);
     on("ExcSQL", &TQueryForm::ExcSQLExecute);
     on("Report", &TQueryForm::ReportExecute);
+    on("Export", &TQueryForm::ExportExecute);
     on("PrintGrid", &TQueryForm::PrintGridExecute);
     on("FetchAll", &TQueryForm::FetchAllExecute);
     on("CopyValue", &TQueryForm::CopyValueExecute);
@@ -194,7 +197,7 @@ void TQueryForm::updateActions()
     for (const char *n : {"runqry", "VerifySQL", "Beautify", "SaveQuery", "Print", "ExcSQL"})
         action(QString::fromLatin1(n))->setEnabled(text);
     const bool open = m_result != nullptr;
-    for (const char *n : {"ChangeFormat", "Report"})
+    for (const char *n : {"ChangeFormat", "Report", "Export"})
         action(QString::fromLatin1(n))->setEnabled(open);
     db::MemTableView &view = m_history->view();
     action(QStringLiteral("DataSetPrior1"))->setEnabled(!view.isEmpty() && !view.bof());
@@ -360,6 +363,29 @@ void TQueryForm::PrintGridExecute()
     stopCount();
     output::TPrintGridForm form(DataGrid, this);
     form.exec();
+}
+
+void TQueryForm::ExportExecute()
+{
+    if (!m_result)
+        return;
+    // The export reads packets into the rows the count walks on its own thread.
+    stopCount();
+    const int current = m_result->currentRow();
+    dataexport::DataSetSource source(*m_result);
+    source.setSelection(output::selectedGridRows(DataGrid));
+    output::TExportForm form(m_services.settings(), source, this);
+    const bool exported = form.exec() == QDialog::Accepted;
+    // The rows read meanwhile join the grid; the current row is where it was.
+    m_result->setCurrentRow(current);
+    if (exported) {
+        // An export leaves the configured formats on the result; the window's own switch
+        // stays as it was.
+        QList<QString> formats = m_result->displayFormats();
+        db::ApplyGridFormats(formats, m_result->columns(), m_services.gridFormatSettings(), false);
+        m_result->setDisplayFormats(formats);
+    }
+    DataSource1->refresh();
 }
 
 void TQueryForm::FetchAllExecute()

@@ -72,6 +72,8 @@ public:
     // "Create AS/400 Output": the SELECT runs on the host into an outfile or a spooled file.
     void ExcSQLExecute();
     void ReportExecute();
+    // "Export As..." over the result, from its first row; the current row stays.
+    void ExportExecute();
     // "Report Properties" over the result grid.
     void PrintGridExecute();
     void FetchAllExecute();

@@ -14,6 +14,9 @@ namespace host {
 class CommandRunner;
 class StatementHistory;
 } // namespace host
+namespace ui {
+class Settings;
+}
 
 namespace sql {
 
@@ -26,6 +29,8 @@ public:
     virtual host::CommandRunner &commandRunner() = 0;
     virtual host::StatementHistory &statementHistory() = 0;
     virtual bool sqlNaming() const = 0;
+    // The configuration (the export defaults among it).
+    virtual ui::Settings &settings() = 0;
     virtual db::GridFormatSettings gridFormatSettings() const = 0;
     virtual QFont gridFont() const = 0;
     // The number shown in the caption of the next query window.

@@ -47,6 +47,7 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     on("Commit", &TTableForm::CommitExecute);
     on("ChangeFormat", &TTableForm::ChangeFormatExecute);
     on("SortByColumn", &TTableForm::SortByColumnExecute);
+    on("Export", &TTableForm::ExportExecute);
     on("Refresh", &TTableForm::RefreshExecute);
     on("PrintTableDef", &TTableForm::PrintTableDefExecute);
     on("PrintGrid", &TTableForm::PrintGridExecute);

@@ -97,6 +97,8 @@ public:
     void CommitExecute();
     void ChangeFormatExecute();
     void SortByColumnExecute();
+    // "Export As..." over the table's rows on the host, viewing the data first if needed.
+    void ExportExecute();
     // The field list printed as a report, straight through the print dialog.
     void PrintTableDefExecute();
     // "Report Properties" over the definition grid whose context menu was opened last.

@@ -31,7 +31,7 @@ constexpr ActionInfo Actions[] = {
     {"ViewData", "View Data", "View Data", true},
     {"Rollback", "Rollback", "Rollback changes", true},
     {"Commit", "Commit", "Commit changes", true},
-    {"Export", "Export", "Export Data", false},
+    {"Export", "Export", "Export Data", true},
     {"ChangeFormat", "Add/Remove formatting", "Add or remove formatting to numeric and datetime fields", true},
     {"ViewHex", "View Hex", "View as HEX", true},
     {"ViewEBCDIC", "View EBCDIC", "View as EBCDIC", true},

@@ -5,10 +5,12 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 
 namespace ui {
 
@@ -68,6 +70,37 @@ public:
     }
 
     bool openExternally(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+
+    bool printFile(QWidget *parent, const QString &path, bool plainText) override
+    {
+        if (!plainText) {
+            if (!openExternally(QUrl::fromLocalFile(path))) {
+                showError(parent, QStringLiteral("No application opens %1; open it yourself to print it.").arg(path));
+                return false;
+            }
+            showInformation(parent, QStringLiteral("%1 was opened in the application that shows it; print it "
+                                                   "from there.")
+                                        .arg(QFileInfo(path).fileName()));
+            return true;
+        }
+        // The default CUPS printer; the name goes as an argument, never through a shell.
+        QProcess lp;
+        lp.start(QStringLiteral("lp"), {QStringLiteral("--"), path});
+        if (!lp.waitForStarted()) {
+            showError(parent, QStringLiteral("Cannot print %1: the print command lp is not available (%2). Install "
+                                             "CUPS or print the file from another application.")
+                                  .arg(path, lp.errorString()));
+            return false;
+        }
+        lp.closeWriteChannel();
+        if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+            const QString reason = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+            showError(parent, QStringLiteral("Cannot print %1: %2")
+                                  .arg(path, reason.isEmpty() ? QStringLiteral("the print command failed.") : reason));
+            return false;
+        }
+        return true;
+    }
 
     ReconcileAction reconcile(QWidget *parent, const ReconcileRequest &request) override
     {

@@ -77,6 +77,9 @@ public:
     virtual bool previewPrint(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) = 0;
     // Opens a document or address with the desktop ("open" verb); false when it could not.
     virtual bool openExternally(const QUrl &url) = 0;
+    // Prints a file the program wrote: plain text straight to the default printer, any other
+    // kind opened with the desktop for the user to print from there. False when it could not.
+    virtual bool printFile(QWidget *parent, const QString &path, bool plainText) = 0;
     // The reconcile dialog for one change the host did not take.
     virtual ReconcileAction reconcile(QWidget *parent, const ReconcileRequest &request) = 0;
     // The sign-on dialog: false when the user cancels; user, password and remember are set

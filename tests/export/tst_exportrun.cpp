@@ -1,6 +1,8 @@
 // The export run: a file takes its name only when complete; cancel and failure leave no trace.
 #include "export/delimitedwriter.h"
+#include "db/dataset.h"
 #include "export/exportrun.h"
+#include "export/exportsource.h"
 #include "readers.h"
 #include "testsupport.h"
 
@@ -36,6 +38,8 @@ private slots:
     void unwritableTarget_data();
     void unwritableTarget();
     void cursorRowsInPackets();
+    void sources_data();
+    void sources();
 };
 
 void TestExportRun::replaceOnlyWhenComplete_data()
@@ -196,6 +200,79 @@ void TestExportRun::cursorRowsInPackets()
     QCOMPARE(stopped.rows, reported);
     QVERIFY(stopped.rows > 0 && stopped.rows < 1201);
     QVERIFY(!QFile::exists(cancelled));
+}
+
+enum class SourceKind { Cursor, DataSet };
+
+void TestExportRun::sources_data()
+{
+    QTest::addColumn<SourceKind>("kind");
+    QTest::addColumn<bool>("recordNumber"); // the statement reads RRN(T) as a hidden last column
+    QTest::addColumn<QList<qint64>>("selection"); // record numbers, positions or data set rows
+    QTest::addColumn<QList<int>>("expected");     // N of the rows exported, in order; all when empty
+    QTest::newRow("cursor, all rows") << SourceKind::Cursor << true << QList<qint64>() << QList<int>();
+    QTest::newRow("cursor, by record number") << SourceKind::Cursor << true << QList<qint64>{650, 1}
+                                              << QList<int>{650, 1};
+    QTest::newRow("cursor, by position") << SourceKind::Cursor << false << QList<qint64>{600, 0}
+                                         << QList<int>{700, 100};
+    QTest::newRow("data set, all rows") << SourceKind::DataSet << true << QList<qint64>() << QList<int>();
+    QTest::newRow("data set, selected rows") << SourceKind::DataSet << true << QList<qint64>{599, 3, 599}
+                                             << QList<int>{697, 101};
+}
+
+// The sources the windows hand the export dialog: rows in the statement's order, the hidden
+// record number left out, the selection kept to.
+void TestExportRun::sources()
+{
+    QFETCH(SourceKind, kind);
+    QFETCH(bool, recordNumber);
+    QFETCH(QList<qint64>, selection);
+    QFETCH(QList<int>, expected);
+    testsupport::DataDir data;
+    auto c = testsupport::connectEmbedded(data.path());
+    c->executeDirect(QStringLiteral("CREATE TABLE QTEMP.SRC (N INTEGER NOT NULL, T VARCHAR(10))"));
+    QStringList tuples;
+    for (int n = 1; n <= 700; ++n)
+        tuples << QStringLiteral("(%1, 'row%1')").arg(n);
+    c->executeDirect(QStringLiteral("INSERT INTO QTEMP.SRC VALUES ") + tuples.join(u','));
+    const QString statement = recordNumber ? QStringLiteral("SELECT T.*, RRN(T) FROM QTEMP.SRC T ORDER BY N DESC")
+                                           : QStringLiteral("SELECT * FROM QTEMP.SRC T ORDER BY N DESC");
+    std::unique_ptr<ExportSource> source;
+    std::unique_ptr<db::DataSet> dataSet;
+    if (kind == SourceKind::Cursor) {
+        auto cursorSource = std::make_unique<CursorSource>(*c, statement, recordNumber ? 2 : -1);
+        cursorSource->setSelection(QSet<qint64>(selection.begin(), selection.end()));
+        source = std::move(cursorSource);
+    } else {
+        dataSet = std::make_unique<db::DataSet>(c->openCursor(statement), 30);
+        dataSet->setRrnColumn(2);
+        dataSet->fetchMore();
+        auto dataSetSource = std::make_unique<DataSetSource>(*dataSet);
+        QList<int> rows;
+        for (qint64 row : selection)
+            rows << int(row);
+        dataSetSource->setSelection(rows);
+        source = std::move(dataSetSource);
+    }
+    QCOMPARE(source->hasSelection(), !selection.isEmpty());
+    const QList<db::ColumnInfo> columns = source->open(!selection.isEmpty());
+    QCOMPARE(columns.size(), 2);
+    QCOMPARE(columns.at(1).name, QStringLiteral("T"));
+    QList<int> got;
+    db::Row row;
+    while (source->next(row)) {
+        QCOMPARE(row.size(), 2);
+        QCOMPARE(row.at(1).toString(), QStringLiteral("row%1").arg(row.at(0).toInt()));
+        got << row.at(0).toInt();
+    }
+    source->close();
+    if (expected.isEmpty())
+        for (int n = 700; n >= 1; --n)
+            expected << n;
+    QCOMPARE(got, expected);
+    // The data set holds each row once, read as the walk needed them.
+    if (dataSet)
+        QCOMPARE(dataSet->fetchedCount(), selection.isEmpty() ? 700 : 600);
 }
 
 QTEST_GUILESS_MAIN(TestExportRun)

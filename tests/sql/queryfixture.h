@@ -13,6 +13,7 @@
 #include "testsupport.h"
 #include "ui/mainservices.h"
 #include "ui/mychildform.h"
+#include "ui/settings.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -74,6 +75,8 @@ inline std::unique_ptr<db::Cursor> BreakingConnection::openCursor(const QString 
 class QueryHost : public ui::WindowHost, public ui::MainServices, public sql::QueryServices {
 public:
     DataDir dir;
+    ui::ConfigFile config{dir.path() + QStringLiteral("/Orvesta.cfg")};
+    ui::Settings configured{config};
     std::unique_ptr<db::Connection> connection;
     host::StatementHistory history;
     bool naming = true;
@@ -160,6 +163,7 @@ public:
     }
     host::StatementHistory &statementHistory() override { return history; }
     bool sqlNaming() const override { return naming; }
+    ui::Settings &settings() override { return configured; }
     db::GridFormatSettings gridFormatSettings() const override { return formats; }
     QFont gridFont() const override { return QFont(); }
     int queryCount() const override { return count; }

@@ -1,9 +1,14 @@
 // The query window: running statements, the result grid and its tools, the row count, the
 // field list and the SQL tools, driven through its actions and named controls.
+#include "../export/readers.h"
 #include "db/dataset.h"
+#include "db/gridformats.h"
+#include "export/writer.h"
+#include "output/exportform.h"
 #include "emulator/testdata.h"
 #include "queryfixture.h"
 #include "sql/historypage.h"
+#include "support/modal.h"
 #include "ui/completionpopup.h"
 #include "ui/datasetmodel.h"
 #include "ui/navigatorbar.h"
@@ -11,7 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
+#include <QDir>
+#include <QRadioButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -420,6 +428,149 @@ private slots:
         run(f.get(), QStringLiteral("select 1 from sysibm.sysdummy1"));
         f->action(QStringLiteral("Report"))->trigger();
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Not Yet Implemented")});
+    }
+
+    // The dialog answered once it is up: a format chosen, maybe the selected rows, Export.
+    static void exportAs(dataexport::Format format, bool selectedOnly, bool *shown,
+                         const std::function<void(output::TExportForm *)> &look = {})
+    {
+        testsupport::whenShown<output::TExportForm>([=](output::TExportForm *d) {
+            *shown = true;
+            if (look)
+                look(d);
+            d->RG_TypeItems->button(int(format))->click();
+            if (selectedOnly)
+                d->RB_SelectedRows->click();
+            d->Export->trigger();
+        });
+    }
+
+    static exporttest::Table csvRows(const QString &path)
+    {
+        QString text = QString::fromUtf8(testsupport::fileBytes(path));
+        text.remove(QChar(0xFEFF));
+        return exporttest::readDelimited(text, u',');
+    }
+
+    void exportWalksTheResultOnce()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        h.fill(QStringLiteral("XLIB"), QStringLiteral("BIG"), 75);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        QVERIFY(!f->action(QStringLiteral("Export"))->isEnabled());
+        run(f.get(), QStringLiteral("select id, amount, created from xlib.big order by id desc"));
+        QVERIFY(f->action(QStringLiteral("Export"))->isEnabled());
+        QCOMPARE(f->result()->rowCount(), 30);
+        f->DataGrid->setCurrentIndex(f->DataSource1->index(4, 1));
+        // Formats off in the window: the export leaves the configured ones, the switch as it was.
+        f->action(QStringLiteral("ChangeFormat"))->trigger();
+        QVERIFY(!f->formatsShown());
+        const QString target = QDir(h.dir.path()).filePath(QStringLiteral("result.csv"));
+        prompts.fileAnswers << target;
+        bool shown = false;
+        exportAs(dataexport::Format::Csv, false, &shown);
+        f->action(QStringLiteral("Export"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(prompts.texts(), QStringList());
+
+        const exporttest::Table t = csvRows(target);
+        QCOMPARE(t.size(), 76);
+        QCOMPARE(t.first(), (QStringList{QStringLiteral("ID"), QStringLiteral("AMOUNT"), QStringLiteral("CREATED")}));
+        for (int i = 1; i <= 75; ++i)
+            QCOMPARE(t.at(i).at(0), QString::number(76 - i));
+        // Every row read once, into the result the grid shows.
+        QCOMPARE(f->result()->fetchedCount(), 75);
+        QCOMPARE(f->result()->rowCount(), 75);
+        QCOMPARE(f->DataSource1->rowCount(), 75);
+        QCOMPARE(f->result()->currentRow(), 4);
+        QCOMPARE(f->DataGrid->currentIndex().row(), 4);
+        QList<QString> configured;
+        db::ApplyGridFormats(configured, f->result()->columns(), h.formats, false);
+        QCOMPARE(f->result()->displayFormats(), configured);
+        QVERIFY(!f->formatsShown());
+        QCOMPARE(h.settings().text(ui::Setting::ExportSavePath), h.dir.path() + u'/');
+    }
+
+    void exportStopsTheCount()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        h.fill(QStringLiteral("XLIB"), QStringLiteral("CNT"), 3000);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select id from xlib.cnt"));
+        f->B_RecCount->click();
+        const QString target = QDir(h.dir.path()).filePath(QStringLiteral("count.csv"));
+        prompts.fileAnswers << target;
+        bool shown = false;
+        bool countingAtDialog = true;
+        bool gridDetachedAtDialog = true;
+        exportAs(dataexport::Format::Csv, false, &shown, [&](output::TExportForm *) {
+            countingAtDialog = f->isCounting();
+            gridDetachedAtDialog = f->DataSource1->isDetached();
+        });
+        f->action(QStringLiteral("Export"))->trigger();
+        QVERIFY(shown);
+        QVERIFY(!countingAtDialog);
+        QVERIFY(!gridDetachedAtDialog);
+        QCOMPARE(f->B_RecCount->text(), QStringLiteral("Get Count"));
+        QCOMPARE(csvRows(target).size(), 3001);
+        QCOMPARE(f->result()->fetchedCount(), 3000);
+    }
+
+    void exportSelectedRowsAndCancel()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        h.fill(QStringLiteral("XLIB"), QStringLiteral("SEL"), 10);
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("select id, name from xlib.sel order by id"));
+        QItemSelectionModel *selection = f->DataGrid->selectionModel();
+        selection->select(f->DataSource1->index(5, 1), QItemSelectionModel::ClearAndSelect);
+        selection->select(f->DataSource1->index(2, 0), QItemSelectionModel::Select);
+        // A cancelled save writes nothing and leaves the result as it was.
+        bool shown = false;
+        testsupport::whenShown<output::TExportForm>([&](output::TExportForm *d) {
+            shown = true;
+            QVERIFY(d->RB_SelectedRows->isEnabled());
+            d->RG_TypeItems->button(int(dataexport::Format::Csv))->click();
+            d->ExportOpen->trigger(); // no file answer: cancelled
+            QVERIFY(d->isVisible());
+            d->reject();
+        });
+        f->action(QStringLiteral("Export"))->trigger();
+        QVERIFY(shown);
+        QVERIFY(prompts.opened.isEmpty());
+        QCOMPARE(h.settings().stored(ui::Setting::ExportSavePath), QString());
+
+        const QString target = QDir(h.dir.path()).filePath(QStringLiteral("sel.csv"));
+        prompts.fileAnswers << target;
+        shown = false;
+        exportAs(dataexport::Format::Csv, true, &shown);
+        f->action(QStringLiteral("Export"))->trigger();
+        QVERIFY(shown);
+        const exporttest::Table t = csvRows(target);
+        QCOMPARE(t.size(), 3);
+        QCOMPARE(t.at(1).at(0), QStringLiteral("3"));
+        QCOMPARE(t.at(2).at(0), QStringLiteral("6"));
+    }
+
+    void exportIgnoresLocale()
+    {
+        QueryHost h;
+        testsupport::ScriptedPrompter prompts;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        std::unique_ptr<sql::TQueryForm> f(h.open());
+        run(f.get(), QStringLiteral("values (cast(1234.5 as decimal(7, 1)), cast(1234.5 as double), 1234567)"));
+        const QString target = QDir(h.dir.path()).filePath(QStringLiteral("de.csv"));
+        prompts.fileAnswers << target;
+        bool shown = false;
+        exportAs(dataexport::Format::Csv, false, &shown);
+        f->action(QStringLiteral("Export"))->trigger();
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(shown);
+        const exporttest::Table t = csvRows(target);
+        QCOMPARE(t.value(1), (QStringList{QStringLiteral("1234.5"), QStringLiteral("1234.5"), QStringLiteral("1234567")}));
     }
 };
 

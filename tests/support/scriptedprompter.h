@@ -33,6 +33,7 @@ public:
     struct FileDialog {
         QString caption, filter, selectedFilter;
         bool confirmOverwrite = true;
+        QString directory;
     };
     QList<FileDialog> fileDialogs;
     QList<QUrl> opened;
@@ -53,17 +54,17 @@ public:
         return true;
     }
 
-    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+    QString saveFileName(QWidget *, const QString &caption, const QString &directory, const QString &filter,
                          const QString &selectedFilter, bool confirmOverwrite) override
     {
-        fileDialogs.append({caption, filter, selectedFilter, confirmOverwrite});
+        fileDialogs.append({caption, filter, selectedFilter, confirmOverwrite, directory});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
-    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &filter,
+    QString openFileName(QWidget *, const QString &caption, const QString &directory, const QString &filter,
                          const QString &selectedFilter) override
     {
-        fileDialogs.append({caption, filter, selectedFilter, true});
+        fileDialogs.append({caption, filter, selectedFilter, true, directory});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
 
@@ -112,6 +113,18 @@ public:
     bool openExternally(const QUrl &url) override
     {
         opened << url;
+        return true;
+    }
+
+    // Print requests for files: the path and whether it went as plain text.
+    struct PrintedFile {
+        QString path;
+        bool plainText = false;
+    };
+    QList<PrintedFile> printedFiles;
+    bool printFile(QWidget *, const QString &path, bool plainText) override
+    {
+        printedFiles.append({path, plainText});
         return true;
     }
 

@@ -1,7 +1,11 @@
 // The table window on the embedded host: tabs per kind of file, caption, viewing, editing,
 // commit with the reconcile dialog, the close question, sorting and the cell views.
 #include "app/mainform.h"
+#include "../export/readers.h"
 #include "app/session.h"
+#include "export/writer.h"
+#include "output/exportform.h"
+#include "support/modal.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
 #include "table/cellhint.h"
@@ -13,6 +17,8 @@
 #include "ui/navigatorbar.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -61,6 +67,9 @@ private slots:
     void openCellEditorIsAskedAbout();
     void secondOpenWhileBusyMakesOneWindow();
     void reusedRecordNumberIsNotTheRow();
+    void exportViewsDataFirst();
+    void exportReadsHostRowsInSort();
+    void exportSelectedRows();
 
 private:
     table::TTableForm *open(const QString &file, QChar kind = u'F', QChar attribute = u'P',
@@ -77,6 +86,30 @@ private:
         form.DSQuery->submitRow();
     }
     void viewData(table::TTableForm &form) { form.action(QStringLiteral("ViewData"))->trigger(); }
+    // Export through the dialog to CSV (the selected rows only, if asked); the file's rows.
+    exporttest::Table exportCsv(table::TTableForm &form, bool selectedOnly,
+                                const std::function<void(output::TExportForm *)> &look = {})
+    {
+        const QString target = m_dir.path() + QStringLiteral("/table.csv");
+        QFile::remove(target);
+        m_prompter->fileAnswers << target;
+        bool shown = false;
+        testsupport::whenShown<output::TExportForm>([&](output::TExportForm *d) {
+            shown = true;
+            if (look)
+                look(d);
+            d->RG_TypeItems->button(int(dataexport::Format::Csv))->click();
+            if (selectedOnly)
+                d->RB_SelectedRows->click();
+            d->Export->trigger();
+        });
+        form.action(QStringLiteral("Export"))->trigger();
+        if (!shown)
+            qWarning("the export dialog was not shown");
+        QString text = QString::fromUtf8(testsupport::fileBytes(target));
+        text.remove(QChar(0xFEFF));
+        return exporttest::readDelimited(text, u',');
+    }
     // View Data, then every row read.
     void viewAll(table::TTableForm &form)
     {
@@ -566,6 +599,64 @@ void TestTableForm::reusedRecordNumberIsNotTheRow()
     QVERIFY(m_prompter->reconciled.first().rowDeleted);
     QCOMPARE(value(*m_other, QStringLiteral("SELECT NOTE FROM TLIB.TWINS WHERE NAME = 'z'")).toString(),
              QStringLiteral("q"));
+}
+
+// Export on a window whose data were never shown reads them first, then exports the file's
+// rows in their order, the hidden record number left out.
+void TestTableForm::exportViewsDataFirst()
+{
+    table::TTableForm *form = open(QStringLiteral("AWK"));
+    QVERIFY(form->action(QStringLiteral("Export"))->isEnabled());
+    QVERIFY(!form->data());
+    bool viewedAtDialog = false;
+    const exporttest::Table t =
+        exportCsv(*form, false, [&](output::TExportForm *) { viewedAtDialog = form->data() != nullptr; });
+    QVERIFY(viewedAtDialog);
+    QCOMPARE(t.size(), 4);
+    QCOMPARE(t.at(0), (QStringList{QStringLiteral("order"), QStringLiteral("Lower"), QStringLiteral("A\"B"),
+                                   QStringLiteral("SELECT")}));
+    // CHAR values as the host holds them, blanks and all.
+    QCOMPARE(t.at(1), (QStringList{QStringLiteral("3"), QStringLiteral("c  "), QStringLiteral("1"), QStringLiteral("2")}));
+    QCOMPARE(t.at(3).at(0), QStringLiteral("2"));
+    QCOMPARE(m_prompter->texts(), QStringList());
+}
+
+// The rows come from the host in the window's sort; changes not committed are not in them and
+// stay pending, unasked.
+void TestTableForm::exportReadsHostRowsInSort()
+{
+    table::TTableForm *form = open(QStringLiteral("AWK"));
+    viewData(*form);
+    form->DataGrid->setCurrentIndex(form->DSQuery->index(0, 0));
+    form->action(QStringLiteral("SortByColumn"))->trigger();
+    edit(*form, 0, 1, QStringLiteral("zz"));
+    QVERIFY(form->data()->hasChanges());
+    const exporttest::Table t = exportCsv(*form, false);
+    QCOMPARE(t.size(), 4);
+    QCOMPARE(t.at(1), (QStringList{QStringLiteral("1"), QStringLiteral("b  "), QStringLiteral("3"), QStringLiteral("1")}));
+    QCOMPARE(t.at(2).mid(0, 2), (QStringList{QStringLiteral("2"), QStringLiteral("a  ")}));
+    QCOMPARE(t.at(3).mid(0, 2), (QStringList{QStringLiteral("3"), QStringLiteral("c  ")}));
+    QVERIFY(form->data()->hasChanges());
+    QCOMPARE(form->data()->value(0, 1).toString(), QStringLiteral("zz"));
+    QCOMPARE(m_prompter->texts(), QStringList());
+}
+
+// "Only selected rows" exports the rows selected in the grid, each one once even among
+// identical rows.
+void TestTableForm::exportSelectedRows()
+{
+    table::TTableForm *form = open(QStringLiteral("TWINS"));
+    viewData(*form);
+    QItemSelectionModel *selection = form->DataGrid->selectionModel();
+    selection->select(form->DSQuery->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    selection->select(form->DSQuery->index(3, 2), QItemSelectionModel::Select);
+    bool offered = false;
+    const exporttest::Table t =
+        exportCsv(*form, true, [&](output::TExportForm *d) { offered = d->RB_SelectedRows->isEnabled(); });
+    QVERIFY(offered);
+    QCOMPARE(t.size(), 3);
+    QCOMPARE(t.at(1), (QStringList{QStringLiteral("a   "), QStringLiteral("1"), QStringLiteral("x")}));
+    QCOMPARE(t.at(2), (QStringList{QStringLiteral("b   "), QStringLiteral("2"), QStringLiteral("y")}));
 }
 
 QTEST_MAIN(TestTableForm)

@@ -1,0 +1,37 @@
+// The table window's export: the table's rows as the host holds them, in the window's sort.
+#include "table/tableform.h"
+
+#include "export/exportsource.h"
+#include "output/exportform.h"
+#include "table/tableservices.h"
+#include "ui/datagridview.h"
+
+namespace table {
+
+void TTableForm::ExportExecute()
+{
+    // The export needs the statement the Data tab reads.
+    if (!m_data)
+        ViewDataExecute();
+    if (!m_data)
+        return;
+    // A fresh cursor on the window's statement: pending changes are not the host's rows. The
+    // selected rows are named by record number where the rows carry one, else by position.
+    const int rrn = m_data->rrnColumn();
+    QSet<qint64> selected;
+    for (int row : output::selectedGridRows(DataGrid)) {
+        if (rrn >= 0) {
+            const QVariant number = m_data->value(row, rrn);
+            if (number.isValid() && !number.isNull())
+                selected.insert(number.toLongLong());
+        } else {
+            selected.insert(m_data->bookmarkOf(row));
+        }
+    }
+    dataexport::CursorSource source(m_services.dataConnection(), m_queryText, rrn);
+    source.setSelection(selected);
+    output::TExportForm form(m_services.settings(), source, this);
+    form.exec();
+}
+
+} // namespace table

@@ -24,8 +24,11 @@ constexpr ModeSet UploadMode = bit(Mode::Upload);
 constexpr ModeSet DescribeMode = bit(Mode::Describe);
 constexpr ModeSet ReportMode = bit(Mode::Report);
 constexpr ModeSet ExportMode = bit(Mode::Export);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode;
-constexpr ModeSet AllModes = SqlModes | FillMode;
+constexpr ModeSet AddQueryMode = bit(Mode::AddQueryDefinition);
+constexpr ModeSet QueryMode = bit(Mode::QueryDefinitions);
+constexpr ModeSet SqlModes =
+    RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | QueryMode;
+constexpr ModeSet AllModes = SqlModes | FillMode | AddQueryMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
 using Apply = QString (*)(Options &, const QString &value);
@@ -60,6 +63,7 @@ QString applyNaming(Options &o, const QString &value)
 QString applyFormat(Options &o, const QString &value)
 {
     o.csv = value == u"csv";
+    o.formatGiven = true;
     return {};
 }
 
@@ -89,6 +93,34 @@ QString applyFillTarget(Options &o, const QString &value)
 
 // Split only: the upload checks each name itself and says which one is wrong, before any
 // command and without the usage text.
+QString applyAddQueryTarget(Options &o, const QString &value)
+{
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--add-qrydfn: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
+// LIB alone lists the library's query definitions; LIB/NAME retrieves one.
+QString applyQueryTarget(Options &o, const QString &value)
+{
+    if (!value.contains(u'/') && !value.contains(u'.')) {
+        const QString library = value.toUpper();
+        if (!emu::isValidObjectName(library))
+            return QStringLiteral("--qrydfn: %1 is not a valid library name: use 1 to 10 characters (letters, "
+                                  "digits, $ # @ _, starting with a letter or $ # @)")
+                .arg(value);
+        o.target = {library, QString()};
+        return {};
+    }
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--qrydfn: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
 QString applyUploadTarget(Options &o, const QString &value)
 {
     const QStringList parts = value.split(QRegularExpression(QStringLiteral("[/.]")));
@@ -185,7 +217,7 @@ const QList<OptionRow> &optionTable()
         {.name = "format",
          .valueName = "FORMAT",
          .values = "table|csv",
-         .modes = RunMode | DescribeMode,
+         .modes = RunMode | DescribeMode | QueryMode,
          .help = "Rows as an aligned table (default) or as CSV.",
          .apply = applyFormat},
         {.name = "encoding",
@@ -211,6 +243,18 @@ const QList<OptionRow> &optionTable()
          .modes = GenerateModes,
          .selectsMode = true,
          .help = "Print the SQL DDL, DDS source or COBOL copybook of LIB/FILE."},
+        {.name = "add-qrydfn",
+         .valueName = "LIB/NAME",
+         .modes = AddQueryMode,
+         .selectsMode = true,
+         .help = "Add query definition NAME to LIB with TEXT and SQL (test data).",
+         .apply = applyAddQueryTarget},
+        {.name = "qrydfn",
+         .valueName = "LIB[/NAME]",
+         .modes = QueryMode,
+         .selectsMode = true,
+         .help = "List the query definitions of LIB, or print the SQL of LIB/NAME.",
+         .apply = applyQueryTarget},
         {.name = "describe",
          .valueName = "TAB",
          .modes = DescribeMode,
@@ -366,6 +410,24 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeQueryDefinition(Options &o, const QStringList &operands)
+{
+    if (operands.size() != 2)
+        return QStringLiteral("--add-qrydfn needs LIB/NAME, TEXT and SQL");
+    o.queryText = operands[0];
+    o.querySql = operands[1];
+    return {};
+}
+
+QString takeQueryTarget(Options &o, const QStringList &operands)
+{
+    if (!operands.isEmpty())
+        return QStringLiteral("--qrydfn takes LIB or LIB/NAME and nothing more");
+    if (o.formatGiven && !o.target.file.isEmpty())
+        return QStringLiteral("--format goes only with --qrydfn LIB (the list); LIB/NAME prints SQL");
+    return {};
+}
+
 QString takeExport(Options &o, const QStringList &operands)
 {
     if (o.outputFile.isEmpty())
@@ -387,6 +449,8 @@ const QList<ModeRow> &modeTable()
         {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
         {Mode::Report, "--report-pdf", "report-pdf", nullptr, "[FILE]", takeScript},
         {Mode::Export, "--export", "export", nullptr, "[FILE]", takeExport},
+        {Mode::AddQueryDefinition, "--add-qrydfn", "add-qrydfn", nullptr, "TEXT SQL", takeQueryDefinition},
+        {Mode::QueryDefinitions, "--qrydfn", "qrydfn", nullptr, "", takeQueryTarget},
     };
     return table;
 }
@@ -568,7 +632,8 @@ QString usageText()
             else
                 words << u'[' + synopsis(row) + u']';
         }
-        words << QString::fromLatin1(m.operands);
+        if (*m.operands)
+            words << QString::fromLatin1(m.operands);
         const QString lead = text.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("       ");
         text += wrap(words, lead + program, int(lead.size() + program.size()) + 1);
     }
@@ -583,7 +648,9 @@ QString usageText()
         "dependents, selectomit, basedon or ddm. --report-pdf runs the statements in one job and prints\n"
         "the rows of the last one (which must return rows) as a ruled report into the PDF file PDF.\n"
         "--export does the same into the file --output names, in FORMAT, with the export settings of\n"
-        "the data directory's Orvesta.cfg.\n"
+        "the data directory's Orvesta.cfg. --qrydfn LIB lists the query definitions of LIB;\n"
+        "--qrydfn LIB/NAME prints the SQL of one as the query window's retrieval shows it.\n"
+        "--add-qrydfn adds a query definition to LIB as test data.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

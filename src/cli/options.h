@@ -7,7 +7,19 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report, Export };
+enum class Mode {
+    Run,
+    Fill,
+    GenerateDdl,
+    GenerateDds,
+    GenerateCobol,
+    Upload,
+    Describe,
+    Report,
+    Export,
+    AddQueryDefinition,
+    QueryDefinitions
+};
 
 struct QualifiedName {
     QString library;
@@ -25,10 +37,12 @@ struct Options {
     QString system;
     bool systemNaming = false;
     bool csv = false;
+    bool formatGiven = false; // --format on the command line
     QString encoding;       // of a statement file or standard input; empty: UTF-8
     QStringList statements; // from each -c, in order
     QString scriptFile;     // empty or "-": standard input; the text file of --upload
-    QualifiedName target;   // of --fill and --generate; of --upload as typed, the upload checks it
+    QualifiedName target;   // of --fill and --generate; of --upload as typed, the upload checks it; of
+                            // --add-qrydfn; of --qrydfn (file empty: list the library's definitions)
     QString member;         // --upload
     QString sourceType;     // --upload, as typed
     qint64 rows = 0;        // --fill
@@ -45,6 +59,8 @@ struct Options {
     QString exportFormat;   // --export: html, xls, xlsx, doc, text, csv, tab, rtf, dif or sylk
     QString outputFile;     // --export: the file written
     int xlsVersion = -1;    // --export xls: 0 = 2.1 ... 3 = 5.0; -1: the configured one
+    QString queryText;      // --add-qrydfn: the object text
+    QString querySql;       // --add-qrydfn: the SQL it stands for
 };
 
 struct ParsedOptions {

@@ -71,8 +71,8 @@ void TQueryForm::createActions()
     makeAction(this, "EditPaste1", QStringLiteral("&Paste"), QString(), QKeySequence::Paste);
     makeAction(this, "EditSelectAll1", QStringLiteral("Select &All"), QString(), QKeySequence::SelectAll);
     makeAction(this, "EditUndo1", QStringLiteral("&Undo"), QString(), QKeySequence::Undo);
-    // Not built yet: retrieving from a query definition, host output and export.
-    for (const char *n : {"RTVQuery", "ExcSQL", "Export"})
+    // Not built yet: host output and export.
+    for (const char *n : {"ExcSQL", "Export"})
         action(QString::fromLatin1(n))->setEnabled(false);
 }
 

@@ -5,6 +5,7 @@
 #include "emulator/hoststore.h"
 #include "emulator/job.h"
 #include "emulator/testdata.h"
+#include "host/commandrunner.h"
 #include "host/historystore.h"
 #include "sql/queryform.h"
 #include "sql/queryservices.h"
@@ -89,10 +90,22 @@ public:
                                    QStringLiteral("dd/MM/yyyy"), QStringLiteral("hh:mm:ss"),
                                    QStringLiteral("dd/MM/yyyy hh:mm:ss"), true};
 
+    sql::AliasTable aliases; // what the main window's alias table holds
+    std::unique_ptr<host::CommandRunner> runner;
+    QStringList commands; // every CL command the runner sent
+
     QueryHost()
     {
         connection = testsupport::connect(dir.path());
         history.open(dir.path());
+    }
+
+    // A job in system naming (LIB/FILE) from now on.
+    void useSystemNaming()
+    {
+        runner.reset();
+        connection = testsupport::connect(dir.path(), true);
+        naming = false;
     }
 
     // Adds generated rows to LIB/FILE (library and file made when missing).
@@ -161,6 +174,17 @@ public:
         return true;
     }
     void showHelp(int context) override { helpAsked << context; }
+    host::CommandRunner &commandRunner() override
+    {
+        if (!runner) {
+            runner = std::make_unique<host::CommandRunner>(*connection, naming);
+            runner->SetLogHook([this](const QString &command) { commands << command; });
+            runner->SetProcessMessages([] { QCoreApplication::processEvents(); });
+        }
+        runner->SetSqlNaming(naming);
+        return *runner;
+    }
+    sql::AliasTable aliasTable() const override { return aliases; }
 };
 
 } // namespace testsupport

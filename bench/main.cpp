@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "historybench.h"
 #include "odbcbench.h"
+#include "qrydfnbench.h"
 #include "reportbench.h"
 #include "searchbench.h"
 #include "tablebenches.h"
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
         outcomes << bench::benchHistoryFilter(int(historyCount));
         outcomes << bench::benchDefinitions(connection, file.storePath);
         outcomes << bench::benchObjectSearch(20000);
+        outcomes << bench::benchQueryDefinitionList(connection, file.storePath, 10000);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

@@ -22,7 +22,8 @@ TRtvQryDfn::TRtvQryDfn(ui::MainServices &main, QueryServices &services, ui::SqlE
       m_library(library)
 {
     setObjectName(QStringLiteral("RtvQryDfn"));
-    DQuery.setFields({{QStringLiteral("ODOBNM"), QMetaType::QString, 10}, {QStringLiteral("ODOBTX"), QMetaType::QString, 50}});
+    DQuery.setFields(
+        {{QStringLiteral("ODOBNM"), QMetaType::QString, 10}, {QStringLiteral("ODOBTX"), QMetaType::QString, 50}});
     createLayout();
 
     const std::pair<const char *, void (TRtvQryDfn::*)()> handlers[] = {

@@ -201,8 +201,8 @@ private slots:
         QCOMPARE(prompter.asked.size(), 1);
         QCOMPARE(prompter.asked[0].caption, QStringLiteral("Error"));
         QCOMPARE(prompter.asked[0].icon, QMessageBox::Critical);
-        QCOMPARE(prompter.asked[0].text,
-                 QStringLiteral("Cannot retrieve any query.\r\n The library QGPL does not contain any QRYDFN objects "));
+        QCOMPARE(prompter.asked[0].text, QStringLiteral("Cannot retrieve any query.\r\n The library QGPL does not "
+                                                        "contain any QRYDFN objects "));
         // The earlier library's list does not stay behind.
         QCOMPARE(d->DQuery.rowCount(), 0);
         QCOMPARE(d->DSQuery->rowCount(), 0);
@@ -378,7 +378,8 @@ private slots:
         std::unique_ptr<sql::TQueryForm> f(h.open());
         f->action(QStringLiteral("RTVQuery"))->trigger();
         QCOMPARE(prompter.asked.size(), 1);
-        QVERIFY2(prompter.asked[0].text.contains(QStringLiteral("Connection lost.")), qPrintable(prompter.asked[0].text));
+        QVERIFY2(prompter.asked[0].text.contains(QStringLiteral("Connection lost.")),
+                 qPrintable(prompter.asked[0].text));
         const QWidgetList windows = QApplication::topLevelWidgets();
         QVERIFY(std::none_of(windows.begin(), windows.end(),
                              [](QWidget *w) { return qobject_cast<sql::TRtvQryDfn *>(w) != nullptr; }));

@@ -1,34 +1,19 @@
 // orvesta-sql --qrydfn and --add-qrydfn run as real processes: the list, the SQL as the
 // retrieval dialog shows it, the host's refusals and the parser's warning.
+#include "support/clirun.h"
 #include "support/seededqueries.h"
 #include "testsupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::CliRun;
 
 Run runIn(const QString &dataDir, const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ORVESTA_HOME"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVESTA_SQL), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
-    Run r;
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runOrvestaSql(dataDir, args);
 }
 
 // The dialog's text as the terminal prints it.

@@ -31,8 +31,10 @@ inline CliRun runOrvestaSql(const QString &dataDir, const QStringList &args, con
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
+        qWarning("orvesta-sql did not end normally: %s", qPrintable(p.errorString()));
         return r;
+    }
     r.exitCode = p.exitCode();
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());

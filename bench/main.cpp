@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "historybench.h"
 #include "odbcbench.h"
+#include "qrydfnbench.h"
 #include "reportbench.h"
 #include "searchbench.h"
 #include "tablebenches.h"
@@ -118,6 +119,8 @@ int main(int argc, char *argv[])
             outcomes << bench::benchDefinitions(connection, file.storePath);
         if (wanted("search"))
             outcomes << bench::benchObjectSearch(20000);
+        if (wanted("qrydfn"))
+            outcomes << bench::benchQueryDefinitionList(connection, file.storePath, 10000);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

@@ -518,6 +518,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+sql::AliasTable TMainForm::aliasTable() const
+{
+    if (!m_aliasTree)
+        return {};
+    return {m_aliasTree->records(), m_aliasTree->currentRecord()};
+}
+
 sql::TQueryForm *TMainForm::ShowQuery()
 {
     ui::BusyScope busy(m_session);

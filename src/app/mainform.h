@@ -142,6 +142,7 @@ private:
     {
         OpenMember(file, library, member);
     }
+    sql::AliasTable aliasTable() const override;
 
     bool runStartupSteps(TSplash &splash, TConfigForm &config);
     table::TTableForm *tableWindow(const QString &name, const QString &library, const QString &member) const;

@@ -44,6 +44,8 @@ public:
     virtual void openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
                            const QString &description) = 0;
     virtual void openMember(const QString &file, const QString &library, const QString &member) = 0;
+    // The alias table and its current record.
+    virtual sql::AliasTable aliasTable() const = 0;
 };
 
 // What the program owns for the whole run, in one non-visual object: the data directory,
@@ -128,6 +130,7 @@ public:
     void queryWindowDestroyed() override { --m_queryCount; }
     bool printEditor(QWidget *parent, QsciScintilla *editor, const QString &title) override;
     void showHelp(int context) override;
+    sql::AliasTable aliasTable() const override { return m_frame ? m_frame->aliasTable() : sql::AliasTable(); }
 
 private:
     void logCommand(const QString &command);

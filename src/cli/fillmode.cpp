@@ -12,4 +12,12 @@ void fillFile(const Options &options, QTextStream &out)
         << '\n';
 }
 
+void addQueryDefinition(const Options &options, QTextStream &out)
+{
+    const std::shared_ptr<emu::Job> job = openJob(options);
+    emu::addQueryDefinitions(*job, options.target.library,
+                             {{options.target.file, options.queryText, options.querySql}});
+    out << "Query definition added: " << options.target.library << '/' << options.target.file << '\n';
+}
+
 } // namespace cli

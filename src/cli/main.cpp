@@ -23,6 +23,8 @@ const ModeHandler handlers[] = {
     {cli::Mode::Describe, cli::describeFiles},       {cli::Mode::Report, cli::printReport},
     {cli::Mode::Export, cli::exportRows},           {cli::Mode::HostOutput, cli::sendToOutfile},
     {cli::Mode::HostPrint, cli::sendToPrinter},      {cli::Mode::About, cli::printAbout},
+    {cli::Mode::AddQueryDefinition, cli::addQueryDefinition},
+    {cli::Mode::QueryDefinitions, cli::queryDefinitions},
 };
 
 int usageError(const QString &message)

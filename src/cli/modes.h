@@ -15,6 +15,10 @@ namespace cli {
 void runStatements(const Options &options, QTextStream &out);
 // Adds generated rows to a file, created when missing.
 void fillFile(const Options &options, QTextStream &out);
+// Adds a query definition to a library (test data: IBM i has no command that creates one).
+void addQueryDefinition(const Options &options, QTextStream &out);
+// Lists the query definitions of a library, or prints the SQL of one as the retrieval shows it.
+void queryDefinitions(const Options &options, QTextStream &out);
 // Prints the DDL, DDS or copybook of a file, from its field list.
 void generateSource(const Options &options, QTextStream &out);
 // Replaces the lines of a source member with those of a text file or standard input.

@@ -28,9 +28,11 @@ constexpr ModeSet ExportMode = bit(Mode::Export);
 constexpr ModeSet HostOutputMode = bit(Mode::HostOutput);
 constexpr ModeSet HostModes = HostOutputMode | bit(Mode::HostPrint);
 constexpr ModeSet AboutMode = bit(Mode::About);
+constexpr ModeSet AddQueryMode = bit(Mode::AddQueryDefinition);
+constexpr ModeSet QueryMode = bit(Mode::QueryDefinitions);
 constexpr ModeSet SqlModes =
-    RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | HostModes;
-constexpr ModeSet AllModes = SqlModes | FillMode | AboutMode;
+    RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | HostModes | QueryMode;
+constexpr ModeSet AllModes = SqlModes | FillMode | AboutMode | AddQueryMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
 using Apply = QString (*)(Options &, const QString &value);
@@ -65,6 +67,7 @@ QString applyNaming(Options &o, const QString &value)
 QString applyFormat(Options &o, const QString &value)
 {
     o.csv = value == u"csv";
+    o.formatGiven = true;
     return {};
 }
 
@@ -94,6 +97,34 @@ QString applyFillTarget(Options &o, const QString &value)
 
 // Split only: the upload checks each name itself and says which one is wrong, before any
 // command and without the usage text.
+QString applyAddQueryTarget(Options &o, const QString &value)
+{
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--add-qrydfn: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
+// LIB alone lists the library's query definitions; LIB/NAME retrieves one.
+QString applyQueryTarget(Options &o, const QString &value)
+{
+    if (!value.contains(u'/') && !value.contains(u'.')) {
+        const QString library = value.toUpper();
+        if (!emu::isValidObjectName(library))
+            return QStringLiteral("--qrydfn: %1 is not a valid library name: use 1 to 10 characters (letters, "
+                                  "digits, $ # @ _, starting with a letter or $ # @)")
+                .arg(value);
+        o.target = {library, QString()};
+        return {};
+    }
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--qrydfn: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
 QString applyUploadTarget(Options &o, const QString &value)
 {
     const QStringList parts = value.split(QRegularExpression(QStringLiteral("[/.]")));
@@ -231,7 +262,7 @@ const QList<OptionRow> &optionTable()
         {.name = "format",
          .valueName = "FORMAT",
          .values = "table|csv",
-         .modes = RunMode | DescribeMode,
+         .modes = RunMode | DescribeMode | QueryMode,
          .help = "Rows as an aligned table (default) or as CSV.",
          .apply = applyFormat},
         {.name = "encoding",
@@ -257,6 +288,18 @@ const QList<OptionRow> &optionTable()
          .modes = GenerateModes,
          .selectsMode = true,
          .help = "Print the SQL DDL, DDS source or COBOL copybook of LIB/FILE."},
+        {.name = "add-qrydfn",
+         .valueName = "LIB/NAME",
+         .modes = AddQueryMode,
+         .selectsMode = true,
+         .help = "Add query definition NAME to LIB with TEXT and SQL (test data).",
+         .apply = applyAddQueryTarget},
+        {.name = "qrydfn",
+         .valueName = "LIB[/NAME]",
+         .modes = QueryMode,
+         .selectsMode = true,
+         .help = "List the query definitions of LIB, or print the SQL of LIB/NAME.",
+         .apply = applyQueryTarget},
         {.name = "describe",
          .valueName = "TAB",
          .modes = DescribeMode,
@@ -437,6 +480,24 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeQueryDefinition(Options &o, const QStringList &operands)
+{
+    if (operands.size() != 2)
+        return QStringLiteral("--add-qrydfn needs LIB/NAME, TEXT and SQL");
+    o.queryText = operands[0];
+    o.querySql = operands[1];
+    return {};
+}
+
+QString takeQueryTarget(Options &o, const QStringList &operands)
+{
+    if (!operands.isEmpty())
+        return QStringLiteral("--qrydfn takes LIB or LIB/NAME and nothing more");
+    if (o.formatGiven && !o.target.file.isEmpty())
+        return QStringLiteral("--format goes only with --qrydfn LIB (the list); LIB/NAME prints SQL");
+    return {};
+}
+
 QString takeExport(Options &o, const QStringList &operands)
 {
     if (o.outputFile.isEmpty())
@@ -476,6 +537,8 @@ const QList<ModeRow> &modeTable()
         {Mode::HostOutput, "--host-output", "host-output", nullptr, "[FILE]", takeOneStatement},
         {Mode::HostPrint, "--host-print", "host-print", nullptr, "[FILE]", takeOneStatement},
         {Mode::About, "--about", "about", nullptr, "", takeNothing},
+        {Mode::AddQueryDefinition, "--add-qrydfn", "add-qrydfn", nullptr, "TEXT SQL", takeQueryDefinition},
+        {Mode::QueryDefinitions, "--qrydfn", "qrydfn", nullptr, "", takeQueryTarget},
     };
     return table;
 }
@@ -676,6 +739,9 @@ QString usageText()
         "the data directory's Orvesta.cfg. --host-output and --host-print run one SELECT on the host\n"
         "as a query management query: its rows go into an outfile member, or into a spooled file\n"
         "through the printer file; nothing comes back. --about prints the lines of the about box.\n"
+        "--qrydfn LIB lists the query definitions of LIB; --qrydfn LIB/NAME prints the SQL of one\n"
+        "as the query window's retrieval shows it. --add-qrydfn adds a query definition to LIB as\n"
+        "test data.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -19,7 +19,9 @@ enum class Mode {
     Export,
     HostOutput,
     HostPrint,
-    About
+    About,
+    AddQueryDefinition,
+    QueryDefinitions
 };
 
 struct QualifiedName {
@@ -38,11 +40,13 @@ struct Options {
     QString system;
     bool systemNaming = false;
     bool csv = false;
+    bool formatGiven = false; // --format on the command line
     QString encoding;       // of a statement file or standard input; empty: UTF-8
     QStringList statements; // from each -c, in order
     QString scriptFile;     // empty or "-": standard input; the text file of --upload
     QualifiedName target;   // of --fill and --generate; of --upload as typed, the upload checks it;
-                            // the outfile of --host-output, the printer file of --host-print
+                            // the outfile of --host-output, the printer file of --host-print; of
+                            // --add-qrydfn; of --qrydfn (file empty: list the library's definitions)
     QString member;         // --upload; --host-output (*FIRST unless given)
     bool add = false;       // --host-output: add to the member rather than replace its rows
     QString sourceType;     // --upload, as typed
@@ -60,6 +64,8 @@ struct Options {
     QString exportFormat;   // --export: html, xls, xlsx, doc, text, csv, tab, rtf, dif or sylk
     QString outputFile;     // --export: the file written
     int xlsVersion = -1;    // --export xls: 0 = 2.1 ... 3 = 5.0; -1: the configured one
+    QString queryText;      // --add-qrydfn: the object text
+    QString querySql;       // --add-qrydfn: the SQL it stands for
 };
 
 struct ParsedOptions {

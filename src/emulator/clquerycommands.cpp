@@ -70,14 +70,34 @@ SourceRef sourceParam(ClContext &c, const QString &defaultFile, const QString &q
     return {*info, member};
 }
 
-// Lines of at most `width` characters, broken at blanks where possible.
+// The last blank at or before `limit` that stands outside quoted text, or -1.
+qsizetype breakBefore(const QString &line, qsizetype limit)
+{
+    qsizetype found = -1;
+    QChar quote;
+    for (qsizetype i = 0; i <= limit && i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u' ') {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// Lines of at most `width` characters, broken at blanks where possible; a blank inside a literal
+// or a delimited name is no place to break, as the line break would become part of it.
 QStringList wrap(const QString &text, int width)
 {
     QStringList out;
     for (QString line : text.split(u'\n')) {
         line.remove(u'\r');
         while (line.size() > width) {
-            qsizetype cut = line.lastIndexOf(u' ', width);
+            qsizetype cut = breakBefore(line, width);
             if (cut <= 0)
                 cut = width;
             out << line.left(cut);

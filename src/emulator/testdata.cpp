@@ -2,6 +2,7 @@
 
 #include "db/databaseerror.h"
 #include "emulator/catalog.h"
+#include "emulator/clparser.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/sqlite.h"
@@ -97,6 +98,40 @@ qint64 fillTestFile(Job &job, const QString &library, const QString &file, qint6
         throw fromSqlite(e);
     }
     return rows;
+}
+
+void addQueryDefinitions(Job &job, const QString &library, const QList<TestQueryDefinition> &definitions)
+{
+    for (const TestQueryDefinition &d : definitions) {
+        if (!isValidObjectName(d.name))
+            throw db::DatabaseError(QStringLiteral("%1 is not a valid query definition name: use 1 to 10 characters, "
+                                                   "letters, digits and $ # @ _, starting with a letter or $ # @.")
+                                        .arg(d.name));
+        if (d.text.size() > 50)
+            throw db::DatabaseError(
+                QStringLiteral("The text of query definition %1 has %2 characters; the host keeps at most 50.")
+                    .arg(d.name)
+                    .arg(d.text.size()));
+        if (d.sql.trimmed().isEmpty())
+            throw db::DatabaseError(QStringLiteral("Query definition %1 needs the SQL it stands for.").arg(d.name));
+    }
+    std::lock_guard lock(job.mutex());
+    if (!job.catalog().libraryExists(library))
+        throw sqlError(QStringLiteral("SQL0204"), {library, QStringLiteral("QSYS"), QStringLiteral("LIB")});
+    const QString type = QStringLiteral("*QRYDFN");
+    try {
+        job.atomically(
+            [&] {
+                Catalog &cat = job.catalog();
+                for (const TestQueryDefinition &d : definitions) {
+                    cat.addObject(library, d.name, type, QString(), d.text);
+                    cat.setObjectInfo(library, d.name, type, d.sql);
+                }
+            },
+            Job::Intent::Write);
+    } catch (const SqliteError &e) {
+        throw fromSqlite(e);
+    }
 }
 
 } // namespace emu

@@ -13,6 +13,7 @@
 #include "sql/hostoutput.h"
 #include "sql/queryservices.h"
 #include "sql/rexcsql.h"
+#include "sql/rtvqrydfn.h"
 #include "sqltext/reformatter.h"
 #include "sqltext/statements.h"
 #include "ui/completionpopup.h"
@@ -80,6 +81,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     on("runqry", &TQueryForm::runqryExecute);
     on("VerifySQL", &TQueryForm::VerifySQLExecute);
     on("Beautify", &TQueryForm::BeautifyExecute);
+    on("RTVQuery", &TQueryForm::RTVQueryExecute);
     on("LoadQuery", &TQueryForm::LoadQueryExecute);
     on("SaveQuery", &TQueryForm::SaveQueryExecute);
     on("Print", &TQueryForm::PrintExecute);
@@ -298,6 +300,17 @@ void TQueryForm::VerifySQLExecute()
 void TQueryForm::BeautifyExecute()
 {
     SQLEdit->replaceWholeText(sqltext::ReformatSql(SQLEdit->text()));
+}
+
+void TQueryForm::RTVQueryExecute()
+{
+    // The dialog starts on the library of the alias table's current record.
+    const AliasTable aliases = m_services.aliasTable();
+    const QString library = aliases.current >= 0 && aliases.current < aliases.records.size()
+                                ? aliases.records.at(aliases.current).library
+                                : QString();
+    TRtvQryDfn dialog(m_main, m_services, SQLEdit, library, this);
+    dialog.exec();
 }
 
 void TQueryForm::LoadQueryExecute()

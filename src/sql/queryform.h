@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sql/qrydfnsource.h"
 #include "sqltext/sqlparser.h"
 #include "ui/mychildform.h"
 
@@ -37,9 +38,6 @@ namespace sql {
 class QueryServices;
 class THistoryPage;
 
-inline const QString ParserWarning =
-    QStringLiteral("Internal parser cannot validate SQL, although it could ready to run\r\nMessage: %1");
-
 // The field list toggle: three arrows pointing where the panel goes.
 inline const QString FieldListClosedCaption = QStringLiteral("<\n<\n<");
 inline const QString FieldListOpenCaption = QStringLiteral(">\n>\n>");
@@ -66,6 +64,8 @@ public:
     void runqryExecute();
     void VerifySQLExecute();
     void BeautifyExecute();
+    // "Retrieve QueryDfn Source", modal; its SQL may replace the editor's text.
+    void RTVQueryExecute();
     void LoadQueryExecute();
     void SaveQueryExecute();
     void PrintExecute();

@@ -71,9 +71,6 @@ void TQueryForm::createActions()
     makeAction(this, "EditPaste1", QStringLiteral("&Paste"), QString(), QKeySequence::Paste);
     makeAction(this, "EditSelectAll1", QStringLiteral("Select &All"), QString(), QKeySequence::SelectAll);
     makeAction(this, "EditUndo1", QStringLiteral("&Undo"), QString(), QKeySequence::Undo);
-    // Not built yet: retrieving from a query definition.
-    for (const char *n : {"RTVQuery"})
-        action(QString::fromLatin1(n))->setEnabled(false);
 }
 
 void TQueryForm::createLayout()

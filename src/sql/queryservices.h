@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/gridformats.h"
+#include "host/aliasfile.h"
 
 #include <QFont>
 
@@ -19,6 +20,12 @@ class Settings;
 }
 
 namespace sql {
+
+// The alias table's records in table order and the index of its current one (-1: none).
+struct AliasTable {
+    QList<host::AliasRecord> records;
+    int current = -1;
+};
 
 // What query windows need of the main window besides the general services.
 class QueryServices {
@@ -42,6 +49,9 @@ public:
     virtual bool printEditor(QWidget *parent, QsciScintilla *editor, const QString &title) = 0;
     // Help on a context number (the window's help is 9002).
     virtual void showHelp(int context) = 0;
+    // The command runner of the SQL connection, in the configured naming.
+    virtual host::CommandRunner &commandRunner() = 0;
+    virtual AliasTable aliasTable() const = 0;
 };
 
 } // namespace sql

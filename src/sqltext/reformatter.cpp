@@ -43,14 +43,24 @@ const Keyword *keywordAt(const QString &s, qsizetype pos)
     return nullptr;
 }
 
-// Index of the bracket closing the one at pos, counting only nested pairs of the same kind; -1 when unclosed.
+// Index of the quote closing the one at pos, or -1 when it is never closed (an unclosed quote is an
+// ordinary character).
+qsizetype closingQuote(const QString &s, qsizetype pos)
+{
+    return s[pos] == u'"' || s[pos] == u'\'' ? s.indexOf(s[pos], pos + 1) : -1;
+}
+
+// Index of the bracket closing the one at pos, counting only nested pairs of the same kind and passing over
+// quoted text; -1 when unclosed.
 qsizetype matchingClose(const QString &s, qsizetype pos)
 {
     const QChar open = s[pos];
     const QChar close = open == u'(' ? u')' : u']';
     int depth = 0;
     for (qsizetype i = pos; i < s.size(); ++i) {
-        if (s[i] == open)
+        if (const qsizetype end = closingQuote(s, i); end > 0)
+            i = end;
+        else if (s[i] == open)
             ++depth;
         else if (s[i] == close && --depth == 0)
             return i;
@@ -58,19 +68,32 @@ qsizetype matchingClose(const QString &s, qsizetype pos)
     return -1;
 }
 
-} // namespace
-
-QString ReformatSql(const QString &text)
+// Line breaks become blanks and runs of blanks one blank, outside quoted text: a literal or a delimited
+// name keeps every character, or the statement would select other rows.
+QString collapseBlanks(const QString &text)
 {
     QString s;
     s.reserve(text.size());
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const qsizetype end = closingQuote(text, i); end > 0) {
+            s += QStringView(text).mid(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        QChar c = text[i];
         if (c == u'\r' || c == u'\n')
             c = u' ';
         if (c != u' ' || !s.endsWith(u' '))
             s += c;
     }
+    return s;
+}
 
+} // namespace
+
+QString ReformatSql(const QString &text)
+{
+    const QString s = collapseBlanks(text);
     const QString lineBreak = QStringLiteral("\r\n");
     QString out;
     qsizetype pos = 0;
@@ -86,15 +109,9 @@ QString ReformatSql(const QString &text)
             continue;
         }
         const QChar c = s[pos];
-        if (c == u'"' || c == u'\'') {
-            const qsizetype end = s.indexOf(c, pos + 1);
-            if (end < 0) {
-                out += c;
-                ++pos;
-            } else {
-                out += QStringView(s).mid(pos, end - pos + 1);
-                pos = end + 1;
-            }
+        if (const qsizetype end = closingQuote(s, pos); end > 0) {
+            out += QStringView(s).mid(pos, end - pos + 1);
+            pos = end + 1;
         } else if (c == u'(' || c == u'[') {
             const qsizetype end = matchingClose(s, pos);
             if (end < 0) {

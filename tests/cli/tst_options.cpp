@@ -9,7 +9,9 @@ namespace {
 // The options that differ from their defaults, in a fixed order, for compact data tables.
 QString describe(const cli::Options &o)
 {
-    static const char *const modes[] = {"run", "fill", "generate-ddl", "generate-dds", "generate-cobol", "upload"};
+    static const char *const modes[] = {"run",    "fill",     "generate-ddl", "generate-dds",
+                                        "generate-cobol", "upload", "describe", "report",
+                                        "export", "add-qrydfn", "qrydfn"};
     QStringList parts{QString::fromLatin1(modes[int(o.mode)])};
     auto add = [&parts](bool present, const QString &text) {
         if (present)
@@ -32,6 +34,8 @@ QString describe(const cli::Options &o)
     add(o.commentsEmpty, QStringLiteral("comments-empty"));
     add(o.ile, QStringLiteral("ile"));
     add(o.labels, QStringLiteral("labels"));
+    add(!o.queryText.isEmpty(), QStringLiteral("text=") + o.queryText);
+    add(!o.querySql.isEmpty(), QStringLiteral("sql=") + o.querySql);
     return parts.join(u' ');
 }
 
@@ -99,6 +103,12 @@ void TestOptions::validCommandLines_data()
     // The upload itself checks the names and names the bad one.
     QTest::newRow("upload keeps names as typed") << QStringList{"--upload", "Q'X/F", "1M"}
                                                  << "upload target=Q'X/F member=1M";
+    QTest::newRow("qrydfn list") << QStringList{"--qrydfn", "orvdemo", "--format", "csv"}
+                                 << "qrydfn csv target=ORVDEMO/";
+    QTest::newRow("qrydfn one") << QStringList{"--naming", "sys", "--qrydfn", "orvdemo.custbyst"}
+                                << "qrydfn sys target=ORVDEMO/CUSTBYST";
+    QTest::newRow("add qrydfn") << QStringList{"--add-qrydfn", "qgpl/q1", "Some text", "SELECT 1 FROM T"}
+                                << "add-qrydfn target=QGPL/Q1 text=Some text sql=SELECT 1 FROM T";
     QTest::newRow("help") << QStringList{"--help"} << "run help";
     QTest::newRow("help wins over the rest") << QStringList{"-h", "--ile", "a.sql", "b.sql"} << "run help";
 }
@@ -156,6 +166,25 @@ void TestOptions::usageErrors_data()
     QTest::newRow("fill without rows") << QStringList{"--fill", "A/B"} << "--fill needs LIB/FILE and a positive";
     QTest::newRow("fill zero rows") << QStringList{"--fill", "A/B", "0"} << "positive number of rows";
     QTest::newRow("fill negative rows") << QStringList{"--fill", "A/B", "--", "-5"} << "positive number of rows";
+    QTest::newRow("qrydfn without library") << QStringList{"--qrydfn"} << "Missing value after '--qrydfn'";
+    QTest::newRow("qrydfn invalid library") << QStringList{"--qrydfn", "1LIB"}
+                                            << "--qrydfn: 1LIB is not a valid library name";
+    QTest::newRow("qrydfn CL in the library") << QStringList{"--qrydfn", "X) OBJTYPE(*ALL"}
+                                              << "--qrydfn: X) OBJTYPE(*ALL is not a valid library name";
+    QTest::newRow("qrydfn invalid name") << QStringList{"--qrydfn", "ORVDEMO/CUST'X"}
+                                         << "--qrydfn: ORVDEMO/CUST'X is not a valid LIB/FILE";
+    QTest::newRow("qrydfn three parts") << QStringList{"--qrydfn", "A/B/C"} << "not a valid LIB/FILE";
+    QTest::newRow("qrydfn with operands") << QStringList{"--qrydfn", "ORVDEMO", "X"}
+                                          << "--qrydfn takes LIB or LIB/NAME and nothing more";
+    QTest::newRow("qrydfn format with a name") << QStringList{"--qrydfn", "ORVDEMO/CUSTBYST", "--format", "table"}
+                                               << "--format goes only with --qrydfn LIB";
+    QTest::newRow("qrydfn with -c") << QStringList{"--qrydfn", "ORVDEMO", "-c", "X"} << "-c does not go with --qrydfn";
+    QTest::newRow("add qrydfn without sql") << QStringList{"--add-qrydfn", "A/B", "text"}
+                                            << "--add-qrydfn needs LIB/NAME, TEXT and SQL";
+    QTest::newRow("add qrydfn invalid name") << QStringList{"--add-qrydfn", "A/1B", "t", "SELECT 1"}
+                                             << "--add-qrydfn: A/1B is not a valid LIB/FILE";
+    QTest::newRow("add qrydfn with naming") << QStringList{"--naming", "sys", "--add-qrydfn", "A/B", "t", "S"}
+                                            << "--naming does not go with --add-qrydfn";
     QTest::newRow("fill rows not a number") << QStringList{"--fill", "A/B", "12x"} << "positive number of rows";
     QTest::newRow("fill two counts") << QStringList{"--fill", "A/B", "1", "2"} << "positive number of rows";
     QTest::newRow("fill name too long") << QStringList{"--fill", "QGPL/ABCDEFGHIJK", "5"}
@@ -223,9 +252,9 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 12);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 14);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 12);
+    QCOMPARE(modes.size(), 14);
     QVERIFY2(modes[9].simplified().endsWith(
                  QLatin1String("[-c STATEMENT]... --host-output LIB/FILE [--member NAME] [--add] [FILE]")),
              qPrintable(modes[9]));
@@ -233,6 +262,10 @@ void TestOptions::usageTextComesFromTheTable()
                  !modes[10].contains(QLatin1String("--add")),
              qPrintable(modes[10]));
     QCOMPARE(modes[11].simplified(), QStringLiteral("[--data-dir DIR] [--system NAME] --about"));
+    QCOMPARE(modes[12].simplified(), QStringLiteral("[--data-dir DIR] [--system NAME] --add-qrydfn LIB/NAME TEXT SQL"));
+    QCOMPARE(modes[13].simplified(),
+             QStringLiteral("[--data-dir DIR] [--system NAME] [--naming sql|sys] [--format table|csv] --qrydfn "
+                            "LIB[/NAME]"));
     const QString exportLine = modes[8].simplified();
     QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
                                                "[--title TEXT] [FILE]")) &&

@@ -1,5 +1,6 @@
 // orvesta-sql run as a real process against a data directory of its own.
 #include "emulator/hoststore.h"
+#include "support/clirun.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -14,11 +15,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::CliRun;
 
 // Splits RFC 4180 text into records of fields; fails the test on a bare LF or a stray quote.
 QList<QStringList> parseCsv(const QString &text)
@@ -174,29 +171,7 @@ QString TestOrvestaSql::pdfText(const QString &pdf)
 
 Run TestOrvestaSql::run(const QStringList &args, const QByteArray &input)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ORVESTA_HOME"));
-    p.setProcessEnvironment(env);
-    p.setProgram(QStringLiteral(ORVESTA_SQL));
-    p.setArguments(QStringList{QStringLiteral("--data-dir"), dataDir()} + args);
-    p.start();
-    Run r;
-    if (!p.waitForStarted()) {
-        qWarning("cannot start %s: %s", ORVESTA_SQL, qPrintable(p.errorString()));
-        return r;
-    }
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
-        qWarning("orvesta-sql did not end normally: %s", qPrintable(p.errorString()));
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runOrvestaSql(dataDir(), args, input);
 }
 
 void TestOrvestaSql::csvFormat()

@@ -94,10 +94,21 @@ public:
                                    QStringLiteral("dd/MM/yyyy"), QStringLiteral("hh:mm:ss"),
                                    QStringLiteral("dd/MM/yyyy hh:mm:ss"), true};
 
+    sql::AliasTable aliases; // what the main window's alias table holds
+    QStringList commands; // every CL command the runner sent
+
     QueryHost()
     {
         connection = testsupport::connect(dir.path());
         history.open(dir.path());
+    }
+
+    // A job in system naming (LIB/FILE) from now on.
+    void useSystemNaming()
+    {
+        runner.reset();
+        connection = testsupport::connect(dir.path(), true);
+        naming = false;
     }
 
     // Adds generated rows to LIB/FILE (library and file made when missing).
@@ -156,8 +167,11 @@ public:
     }
     host::CommandRunner &commandRunner() override
     {
-        if (!runner)
+        if (!runner) {
             runner = std::make_unique<host::CommandRunner>(sqlConnection(), naming);
+            runner->SetLogHook([this](const QString &command) { commands << command; });
+            runner->SetProcessMessages([] { QCoreApplication::processEvents(); });
+        }
         runner->SetSqlNaming(naming);
         return *runner;
     }
@@ -174,6 +188,7 @@ public:
         return true;
     }
     void showHelp(int context) override { helpAsked << context; }
+    sql::AliasTable aliasTable() const override { return aliases; }
 };
 
 } // namespace testsupport

@@ -25,6 +25,8 @@ class TestReformatter : public QObject {
 private slots:
     void reformat_data();
     void reformat();
+    void literalsUntouched_data();
+    void literalsUntouched();
     void nextWordStartsInColumn14_data();
     void nextWordStartsInColumn14();
 };
@@ -71,8 +73,6 @@ void TestReformatter::reformat_data()
                                              << "SELECT A FROM";
     QTest::newRow("only a-z are upper-cased")
         << "select é, ß from t" << lines({"SELECT é,", sp(13) + "ß", " from" + sp(8) + "T"});
-    QTest::newRow("blank run inside quotes")
-        << "select 'a  b' from t" << lines({"SELECT 'a b'", " from" + sp(8) + "T"});
     QTest::newRow("quotes keep case, commas and keywords")
         << "select \"My, Col\", 'it''s from' from t"
         << lines({"SELECT \"My, Col\",", sp(13) + "'it''s from'", " from" + sp(8) + "T"});
@@ -82,13 +82,55 @@ void TestReformatter::reformat_data()
         << lines({"SELECT COUNT(x),", sp(13) + "COALESCE(a, b from c)", " from" + sp(8) + "T"});
     QTest::newRow("nested parentheses") << "select f(g(a), h(b)) x from t"
                                         << lines({"SELECT F(g(a), h(b)) X", " from" + sp(8) + "T"});
-    // Quotes inside do not hide a parenthesis, so this one stays open to the end.
-    QTest::newRow("parenthesis inside quotes still counts") << "select f('(', a) from t"
-                                                            << "SELECT F('(', a) from t";
+    // A parenthesis inside quotes is part of the literal, not of the nesting.
+    QTest::newRow("parenthesis inside quotes does not count")
+        << "select f('(', a) from t" << lines({"SELECT F('(', a)", " from" + sp(8) + "T"});
     QTest::newRow("bracket ignores parentheses inside")
         << "select [a (b] from t" << lines({"SELECT [a (b]", " from" + sp(8) + "T"});
     QTest::newRow("unclosed parenthesis copies the rest") << "select f(a, b from t where 'x"
                                                           << "SELECT F(a, b from t where 'x";
+}
+
+// Literals and delimited names come out character for character, whatever step could touch them.
+void TestReformatter::literalsUntouched_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("blank run in a literal")
+        << "select 'a  b' from t" << lines({"SELECT 'a  b'", " from" + sp(8) + "T"});
+    QTest::newRow("blank run in a delimited name")
+        << "select \"My  Col\" from t" << lines({"SELECT \"My  Col\"", " from" + sp(8) + "T"});
+    QTest::newRow("leading and trailing blanks") << "select a from t where b = '  x  '"
+                                                 << lines({"SELECT A", " from" + sp(8) + "T",
+                                                           " where" + sp(7) + "B = '  x  '"});
+    QTest::newRow("line breaks in a literal")
+        << "select a from t where b = 'x\r\n  y\nz'"
+        << lines({"SELECT A", " from" + sp(8) + "T", " where" + sp(7) + "B = 'x\r\n  y\nz'"});
+    QTest::newRow("keywords, commas and ! in a literal")
+        << "select a from t where b = ' and  x, from !'"
+        << lines({"SELECT A", " from" + sp(8) + "T", " where" + sp(7) + "B = ' and  x, from !'"});
+    QTest::newRow("doubled quote") << "select a from t where b = 'it''s   x'"
+                                   << lines({"SELECT A", " from" + sp(8) + "T", " where" + sp(7) + "B = 'it''s   x'"});
+    // The closing parenthesis in the first literal does not end the list, so the second keeps its case.
+    QTest::newRow("closing parenthesis in a literal in a list")
+        << "select a from t where b in (')', 'x  y') and c = 1"
+        << lines({"SELECT A", " from" + sp(8) + "T", " where" + sp(7) + "B IN (')', 'x  y') and",
+                  sp(13) + "C = 1"});
+    QTest::newRow("literal in parentheses") << "select count(x) from t where f('a  b') = 1"
+                                            << lines({"SELECT COUNT(x)", " from" + sp(8) + "T",
+                                                      " where" + sp(7) + "F('a  b') = 1"});
+    QTest::newRow("closing bracket in a delimited name")
+        << "select [a \"]  x\" b] from t" << lines({"SELECT [a \"]  x\" b]", " from" + sp(8) + "T"});
+    // An unclosed quote opens nothing: the text after it is laid out as any other.
+    QTest::newRow("unclosed quote") << "select 'a  b from t" << lines({"SELECT 'A B", " from" + sp(8) + "T"});
+}
+
+void TestReformatter::literalsUntouched()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(ReformatSql(input), expected);
 }
 
 void TestReformatter::reformat()

@@ -26,6 +26,9 @@ void printReport(const Options &options, QTextStream &out);
 // Writes the rows of the last statement into a file of one export format.
 void exportRows(const Options &options, QTextStream &out);
 
+// Prints the SQL the query builder generates from a model file, which --save writes back.
+void printModelSql(const Options &options, QTextStream &out);
+
 // The application a report needs: Qt GUI, offscreen when there is no display.
 std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);
 

@@ -24,7 +24,8 @@ constexpr ModeSet UploadMode = bit(Mode::Upload);
 constexpr ModeSet DescribeMode = bit(Mode::Describe);
 constexpr ModeSet ReportMode = bit(Mode::Report);
 constexpr ModeSet ExportMode = bit(Mode::Export);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode;
+constexpr ModeSet ModelMode = bit(Mode::Model);
+constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | ModelMode;
 constexpr ModeSet AllModes = SqlModes | FillMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -139,6 +140,22 @@ QString applyOutputFile(Options &o, const QString &value)
     return {};
 }
 
+QString applyModelFile(Options &o, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("--model needs the name of the model file to read");
+    o.modelFile = value;
+    return {};
+}
+
+QString applySaveFile(Options &o, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("--save needs the name of the model file to write");
+    o.saveFile = value;
+    return {};
+}
+
 QString applyXlsVersion(Options &o, const QString &value)
 {
     o.xlsVersion = int(QStringList{QStringLiteral("2.1"), QStringLiteral("3.0"), QStringLiteral("4.0"),
@@ -242,6 +259,17 @@ const QList<OptionRow> &optionTable()
          .modes = ExportMode,
          .help = "The file --export writes (replaced only when the export is complete).",
          .apply = applyOutputFile},
+        {.name = "model",
+         .valueName = "FILE",
+         .modes = ModelMode,
+         .selectsMode = true,
+         .help = "Print the SQL the visual query builder generates from the model file FILE.",
+         .apply = applyModelFile},
+        {.name = "save",
+         .valueName = "OUT",
+         .modes = ModelMode,
+         .help = "Write the model of --model back into OUT as the builder saves it.",
+         .apply = applySaveFile},
         {.name = "xls-version",
          .valueName = "VERSION",
          .values = "2.1|3.0|4.0|5.0",
@@ -366,6 +394,13 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeNothing(Options &, const QStringList &operands)
+{
+    if (!operands.isEmpty())
+        return QStringLiteral("--model takes no further arguments, not %1").arg(operands.first());
+    return {};
+}
+
 QString takeExport(Options &o, const QStringList &operands)
 {
     if (o.outputFile.isEmpty())
@@ -387,6 +422,7 @@ const QList<ModeRow> &modeTable()
         {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
         {Mode::Report, "--report-pdf", "report-pdf", nullptr, "[FILE]", takeScript},
         {Mode::Export, "--export", "export", nullptr, "[FILE]", takeExport},
+        {Mode::Model, "--model", "model", nullptr, "", takeNothing},
     };
     return table;
 }
@@ -568,7 +604,8 @@ QString usageText()
             else
                 words << u'[' + synopsis(row) + u']';
         }
-        words << QString::fromLatin1(m.operands);
+        if (*m.operands)
+            words << QString::fromLatin1(m.operands);
         const QString lead = text.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("       ");
         text += wrap(words, lead + program, int(lead.size() + program.size()) + 1);
     }
@@ -584,6 +621,8 @@ QString usageText()
         "the rows of the last one (which must return rows) as a ruled report into the PDF file PDF.\n"
         "--export does the same into the file --output names, in FORMAT, with the export settings of\n"
         "the data directory's Orvesta.cfg.\n"
+        "--model reads a model file of the visual query builder (the columns of its tables from the\n"
+        "system) and prints the SQL the builder generates from it; --save writes the model back.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -223,9 +223,11 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 9);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 10);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 9);
+    QCOMPARE(modes.size(), 10);
+    const QString modelLine = modes[9].simplified();
+    QVERIFY2(modelLine.endsWith(QLatin1String("[--naming sql|sys] --model FILE [--save OUT]")), qPrintable(modelLine));
     const QString exportLine = modes[8].simplified();
     QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
                                                "[--title TEXT] [FILE]")) &&

@@ -140,20 +140,23 @@ QString applyOutputFile(Options &o, const QString &value)
     return {};
 }
 
-QString applyModelFile(Options &o, const QString &value)
+// A file name into `target`; blank is refused with `refusal`.
+QString fileName(QString &target, const QString &value, const char *refusal)
 {
     if (value.trimmed().isEmpty())
-        return QStringLiteral("--model needs the name of the model file to read");
-    o.modelFile = value;
+        return QString::fromLatin1(refusal);
+    target = value;
     return {};
+}
+
+QString applyModelFile(Options &o, const QString &value)
+{
+    return fileName(o.modelFile, value, "--model needs the name of the model file to read");
 }
 
 QString applySaveFile(Options &o, const QString &value)
 {
-    if (value.trimmed().isEmpty())
-        return QStringLiteral("--save needs the name of the model file to write");
-    o.saveFile = value;
-    return {};
+    return fileName(o.saveFile, value, "--save needs the name of the model file to write");
 }
 
 QString applyXlsVersion(Options &o, const QString &value)

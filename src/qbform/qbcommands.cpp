@@ -189,7 +189,8 @@ void TOQBForm::OpenModelExecute()
     setPageText(*m_sql, QString());
     m_engine->ClearStatement();
     m_pages->setCurrentIndex(0);
-    applyModelSettings(read.settings);
+    if (read.settingsRead)
+        applyModelSettings(read.settings);
     refresh();
     if (!read.skipped.isEmpty())
         ui::showInformation(this, QStringLiteral("Some lines of %1 were not read:\n%2")

@@ -110,6 +110,15 @@ const QList<std::pair<int, QList<MenuItem>>> &gridMenus()
     return menus;
 }
 
+// A menu item named for tests that changes the model.
+QAction *addItem(QMenu *menu, const QString &name, const QString &text, const std::function<void()> &change)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(name);
+    QObject::connect(a, &QAction::triggered, menu->parent(), change);
+    return a;
+}
+
 } // namespace
 
 TOQBForm::TOQBForm(ui::WindowHost &host, ui::MainServices &main, std::unique_ptr<TOQBEngineMODBC> engine,
@@ -381,14 +390,11 @@ QMenu *TOQBForm::boxMenu(int boxId)
                                                                         {"Unselect All", &QueryModel::unselectAll},
                                                                         {"Unlink", &QueryModel::unlinkBox},
                                                                         {"Close", &QueryModel::closeBox}};
-    for (const auto &[text, op] : items) {
-        QAction *a = menu->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(text).remove(u' '));
-        connect(a, &QAction::triggered, this, [this, boxId, op] {
+    for (const auto &[text, op] : items)
+        addItem(menu, QString::fromLatin1(text).remove(u' '), QString::fromLatin1(text), [this, boxId, op] {
             (m_model.*op)(boxId);
             refresh();
         });
-    }
     return menu;
 }
 
@@ -406,12 +412,9 @@ QMenu *TOQBForm::linkMenu(int link)
     title->setObjectName(QStringLiteral("LinkName"));
     title->setEnabled(false);
     menu->addSeparator();
-    QAction *options = menu->addAction(QStringLiteral("Link options"));
-    options->setObjectName(QStringLiteral("LinkOptions"));
-    connect(options, &QAction::triggered, this, [this, link] { openLinkOptions(link); });
-    QAction *unlink = menu->addAction(QStringLiteral("Unlink"));
-    unlink->setObjectName(QStringLiteral("Unlink"));
-    connect(unlink, &QAction::triggered, this, [this, link] {
+    addItem(menu, QStringLiteral("LinkOptions"), QStringLiteral("Link options"),
+            [this, link] { openLinkOptions(link); });
+    addItem(menu, QStringLiteral("Unlink"), QStringLiteral("Unlink"), [this, link] {
         m_model.removeLink(link);
         refresh();
     });
@@ -425,9 +428,7 @@ QMenu *TOQBForm::gridMenu(int row, int column)
     const Column &col = m_model.columns()[column];
     auto *menu = new QMenu(this);
     if (row == 0) {
-        QAction *remove = menu->addAction(QStringLiteral("Remove"));
-        remove->setObjectName(QStringLiteral("Remove"));
-        connect(remove, &QAction::triggered, this, [this, column] {
+        addItem(menu, QStringLiteral("Remove"), QStringLiteral("Remove"), [this, column] {
             m_model.removeColumn(column);
             refresh();
         });
@@ -437,15 +438,12 @@ QMenu *TOQBForm::gridMenu(int row, int column)
     for (const auto &[menuRow, items] : gridMenus()) {
         if (menuRow != row || col.field == AllFields)
             continue;
-        for (const MenuItem &item : items) {
-            QAction *a = menu->addAction(QString::fromLatin1(item.text));
-            a->setObjectName(QString::fromLatin1(item.name));
-            const auto apply = item.apply;
-            connect(a, &QAction::triggered, this, [this, apply, column] {
-                apply(m_model, column);
-                refresh();
-            });
-        }
+        for (const MenuItem &item : items)
+            addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.text),
+                    [this, apply = item.apply, column] {
+                        apply(m_model, column);
+                        refresh();
+                    });
         return menu;
     }
     delete menu;

@@ -310,6 +310,7 @@ ModelRead ReadModelFile(const QByteArray &bytes, const QString &fileName, const 
         QString line7 = lines[6];
         r.settings.databaseName = TakeToken(line7);
         r.settings.showSystemTables = number(TakeToken(line7)) != 0;
+        r.settingsRead = true;
         for (lineNo = FirstTableLine; lineNo <= lines.size() && section != Section::End; ++lineNo) {
             const QString &line = lines[lineNo - 1];
             const auto isSectionLine = [&](const SectionRow &row) { return line == *row.line; };

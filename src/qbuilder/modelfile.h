@@ -42,6 +42,7 @@ struct ModelRead {
     QString error;        // why it was not loaded, or why reading stopped early
     QStringList skipped;  // lines left out, each with its line number and the reason
     ModelSettings settings;
+    bool settingsRead = false; // lines 4 to 7 were read whole
 };
 
 // Reads a model file into `model`, cleared first as New Model does (the alias count goes

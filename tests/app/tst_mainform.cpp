@@ -416,7 +416,8 @@ private slots:
         auto *query = qobject_cast<sql::TQueryForm *>(f.main->mdiArea()->activeSubWindow()->widget());
         QVERIFY(query);
         QCOMPARE(query->windowTitle(), QStringLiteral("Query: 1"));
-        QVERIFY2(query->editor()->text().startsWith(QStringLiteral("SELECT  TAB1.")), qPrintable(query->editor()->text()));
+        QVERIFY2(query->editor()->text().startsWith(QStringLiteral("SELECT  TAB1.")),
+                 qPrintable(query->editor()->text()));
 
         // Closing frees it, and the action opens a new one.
         builder->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();

@@ -1,4 +1,5 @@
 // orvesta-sql --describe run as a real process: the rows of each definition tab, its errors.
+#include "support/programrun.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -52,18 +53,9 @@ private:
 
     Run run(const QStringList &args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ORVESTA_HOME"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORVESTA_SQL), QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
-        Run r;
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        const testsupport::ProgramRun p = testsupport::runProgram(
+            QStringLiteral(ORVESTA_SQL), QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
+        return {p.exitCode, QString::fromUtf8(p.out), p.err};
     }
 
 private slots:

@@ -1,17 +1,11 @@
 // orvesta-sql --model run as a real process against a data directory of its own.
+#include "support/programrun.h"
 #include "testsupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
 
 QByteArray crlf(const QStringList &lines)
 {
@@ -35,7 +29,8 @@ QByteArray demoModel(const QString &sep, const QStringList &extraLinks = {})
     return crlf(QStringList{"# VA400DEzudade", "# Don't change this file !", "[Options]", "12,34,500,700;",
                             "1,0,1,120;", "[Database]", "ORVDEMO,0;", "[Tables]",
                             rep + ",10,20," + marks(QStringLiteral("0,1,1"), 10) + u';',
-                            cust + ",10,300," + marks(QStringLiteral("0,1"), 18) + u';', "[Links]", rep + ",1," + cust + ",12,4,1;"} +
+                            cust + ",10,300," + marks(QStringLiteral("0,1"), 18) + u';', "[Links]",
+                            rep + ",1," + cust + ",12,4,1;"} +
                 extraLinks +
                 QStringList{"[Columns]", "1,REPID," + rep + ",Show,Asc,,Group,;",
                             "2,CMCUST," + cust + ",Show,Desc,Count,,;",
@@ -72,20 +67,10 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    Run run(const QStringList &args)
+    testsupport::ProgramRun run(const QStringList &args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ORVESTA_HOME"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORVESTA_SQL), QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
-        Run r;
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return testsupport::runProgram(QStringLiteral(ORVESTA_SQL),
+                                       QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
     }
 
 private slots:
@@ -106,8 +91,9 @@ private slots:
         QFETCH(QString, fileSep);
         QFETCH(QString, sqlSep);
         write(QStringLiteral("in.qb"), demoModel(fileSep));
-        const Run r = run({QStringLiteral("--naming"), naming, QStringLiteral("--model"), path(QStringLiteral("in.qb")),
-                           QStringLiteral("--save"), path(QStringLiteral("out.qb"))});
+        const testsupport::ProgramRun r =
+            run({QStringLiteral("--naming"), naming, QStringLiteral("--model"), path(QStringLiteral("in.qb")),
+                 QStringLiteral("--save"), path(QStringLiteral("out.qb"))});
         QVERIFY2(r.exitCode == 0 && r.err.isEmpty(), qPrintable(r.err));
         QCOMPARE(QString::fromUtf8(r.out), DemoSql.arg(sqlSep));
         // Saved as the builder saves it: lines 4 and 5 as read, names in this run's naming.
@@ -116,9 +102,10 @@ private slots:
 
     void skippedLinesReported()
     {
-        write(QStringLiteral("bad.qb"), demoModel(QStringLiteral("."), {"ORVDEMO.SALESREP,1,ORVDEMO.NOSUCH,1,0,0;",
-                                                                        "ORVDEMO.SALESREP,1,ORVDEMO.CUSTMAST,99,0,0;"}));
-        const Run r = run({QStringLiteral("--model"), path(QStringLiteral("bad.qb"))});
+        write(QStringLiteral("bad.qb"),
+              demoModel(QStringLiteral("."), {"ORVDEMO.SALESREP,1,ORVDEMO.NOSUCH,1,0,0;",
+                                              "ORVDEMO.SALESREP,1,ORVDEMO.CUSTMAST,99,0,0;"}));
+        const testsupport::ProgramRun r = run({QStringLiteral("--model"), path(QStringLiteral("bad.qb"))});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QString::fromUtf8(r.out), DemoSql.arg(QStringLiteral(".")));
         QVERIFY2(r.err.contains(QStringLiteral("Line 13 skipped: no table ORVDEMO.NOSUCH")), qPrintable(r.err));
@@ -146,8 +133,8 @@ private slots:
         QFile::remove(path(QStringLiteral("o.qb")));
         if (!bytes.isEmpty())
             write(QStringLiteral("m.qb"), bytes);
-        const Run r = run({QStringLiteral("--model"), path(QStringLiteral("m.qb")), QStringLiteral("--save"),
-                           path(QStringLiteral("o.qb"))});
+        const testsupport::ProgramRun r = run({QStringLiteral("--model"), path(QStringLiteral("m.qb")),
+                                               QStringLiteral("--save"), path(QStringLiteral("o.qb"))});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());

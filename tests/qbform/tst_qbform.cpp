@@ -135,8 +135,10 @@ private slots:
         QCOMPARE(form().windowTitle(), QStringLiteral("Visual Query Builder [ORVDEMO]"));
         QVERIFY(!form().action(QStringLiteral("SaveResults"))->isEnabled());
         QVERIFY(form().action(QStringLiteral("ShowPages"))->isChecked());
-        for (const char *name : {"NewModel", "OpenModel", "SaveModel", "GenerateSQL", "RunSQL", "NewQueryWindow"})
-            QCOMPARE(form().action(QString::fromLatin1(name))->toolTip(), form().action(QString::fromLatin1(name))->text());
+        for (const char *name : {"NewModel", "OpenModel", "SaveModel", "GenerateSQL", "RunSQL", "NewQueryWindow"}) {
+            const QAction *a = form().action(QString::fromLatin1(name));
+            QCOMPARE(a->toolTip(), a->text());
+        }
     }
 
     void dropCheckLinkGenerateRun()
@@ -380,7 +382,8 @@ private slots:
     void pickLibrary()
     {
         auto engine = std::make_unique<qb::TOQBEngineMODBC>(*m_connection, true);
-        engine->setAliases({{QStringLiteral("DEMO"), QStringLiteral("ORVDEMO")}, {QStringLiteral("Q"), QStringLiteral("QGPL")}});
+        engine->setAliases(
+            {{QStringLiteral("DEMO"), QStringLiteral("ORVDEMO")}, {QStringLiteral("Q"), QStringLiteral("QGPL")}});
         QPointer<qb::TOQBForm> picked = new qb::TOQBForm(*m_host, *m_host, std::move(engine), m_host.get());
         picked->Execute();
         auto *dialog = picked->findChild<QDialog *>(QStringLiteral("TOQBDBForm"));

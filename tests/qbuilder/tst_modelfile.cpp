@@ -247,8 +247,9 @@ private slots:
                                          "1,ID,L.A,Show,Up,,,;", "1,ID,L.A,Show,,LENGTH,,;", "1,ID,L.A,Show,,,Grp,;",
                                          "1,*,L.A,Show,Asc,,,;", "x,ID,L.A,Show,,,,;"})
             << true << "Line 19: \"x\""
-            << QStringList{"Line 13 skipped: no field NOPE", "Line 14 skipped: \"Shown\"", "Line 15 skipped: \"Up\"",
-                           "Line 16 skipped: \"LENGTH\"", "Line 17 skipped: \"Grp\"", "Line 18 skipped: a column of all"}
+            << QStringList{"Line 13 skipped: no field NOPE", "Line 14 skipped: \"Shown\"",
+                           "Line 15 skipped: \"Up\"",          "Line 16 skipped: \"LENGTH\"",
+                           "Line 17 skipped: \"Grp\"",         "Line 18 skipped: a column of all"}
             << 2 << 0 << 0;
         QTest::newRow("names that are no table names")
             << file({"L.A;DROP TABLE X,0,0;", "\"L\"\".A,0,0;", "LONELY,0,0;", "L.A,0,0,1;", "[End]"}) << true << ""
@@ -291,6 +292,7 @@ private slots:
         QCOMPARE(m.links().size(), links);
         QCOMPARE(m.columns().size(), columns);
         QCOMPARE(bool(m.box(before)), !loaded);
+        QCOMPARE(r.settingsRead, loaded && !error.contains(QStringLiteral("Line 4")));
         // Whatever was kept generates without touching a missing box.
         qb::GenerateSql(m);
         for (const qb::Column &c : m.columns())

@@ -18,9 +18,9 @@ struct Fixture {
         model.setFields(b, {QStringLiteral("*"), QStringLiteral("ID"), QStringLiteral("NAME")});
     }
 
-    void column(const QString &spec)
+    void column(const QString &text)
     {
-        const QStringList p = spec.split(u' ');
+        const QStringList p = text.split(u' ');
         const auto cell = [&](int i) { return p.value(i) == u"-" ? QString() : p.value(i); };
         qb::Column c;
         c.box = p[0].toInt();
@@ -34,9 +34,9 @@ struct Fixture {
     }
 
     // "1 1 2 1 op join"
-    void link(const QString &spec)
+    void link(const QString &text)
     {
-        const QStringList p = spec.split(u' ');
+        const QStringList p = text.split(u' ');
         QCOMPARE(model.linkFields(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()), QString());
         model.setLinkOptions(int(model.links().size()) - 1, p[4].toInt(), p[5].toInt());
     }

@@ -373,6 +373,23 @@ private slots:
         QVERIFY(m_form.isNull());
     }
 
+    void maximisedWindowInTheFile()
+    {
+        form().showMaximized();
+        const qb::ModelSettings maximised = form().modelSettings();
+        QVERIFY(maximised.layout.maximised);
+        QVERIFY(qb::WriteModelFile(form().model(), maximised).contains("[Options]\r\n+\r\n"));
+        form().showNormal();
+        form().setGeometry(30, 40, 700, 500);
+        const qb::ModelSettings normal = form().modelSettings();
+        QVERIFY(!normal.layout.maximised);
+        QCOMPARE(normal.layout.width, 700);
+        // Reading "+" maximises the window again.
+        form().applyModelSettings(maximised);
+        QVERIFY(form().isMaximized());
+        QCOMPARE(form().windowTitle(), QStringLiteral("Visual Query Builder [ORVDEMO]"));
+    }
+
     void saveResultsWithoutResult()
     {
         form().SaveResultsExecute();

@@ -1,5 +1,6 @@
 // orvesta-bench: times the query window's data path against raw SQLite and plain loops
 // measured in the same run, and fails when a ratio exceeds its goal.
+#include "builderbench.h"
 #include "definitionbench.h"
 #include "exportbench.h"
 #include "gridbenches.h"
@@ -121,6 +122,8 @@ int main(int argc, char *argv[])
             outcomes << bench::benchObjectSearch(20000);
         if (wanted("qrydfn"))
             outcomes << bench::benchQueryDefinitionList(connection, file.storePath, 10000);
+        if (wanted("builder"))
+            outcomes << bench::benchQueryBuilder(connection);
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

@@ -7,6 +7,7 @@
 #include "app/objectops.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
+#include "qbform/qbengine.h"
 #include "sql/queryform.h"
 #include "table/tableform.h"
 #include "ui/sqleditor.h"
@@ -103,6 +104,9 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     QAction *showQuery = m_actions.value(QStringLiteral("ShowQuery"));
     showQuery->setEnabled(true);
     connect(showQuery, &QAction::triggered, this, [this] { ui::guarded(this, [this] { ShowQuery(); }); });
+    QAction *builderAction = m_actions.value(QStringLiteral("VQBuilder"));
+    builderAction->setEnabled(true);
+    connect(builderAction, &QAction::triggered, this, [this] { ui::guarded(this, [this] { VQBuilder(); }); });
     updateWindowActions();
     m_lastUsedAlias = Session::registry().value(QStringLiteral("LastUsed")).toString();
     m_session.setFrame(this);
@@ -545,6 +549,31 @@ sql::TQueryForm *TMainForm::ShowQuery()
         sub->showMaximized();
     form->editor()->setFocus();
     return form;
+}
+
+void TMainForm::VQBuilder()
+{
+    if (m_builder)
+        return;
+    qb::TOQBForm *form = nullptr;
+    {
+        ui::BusyScope busy(m_session);
+        auto engine = std::make_unique<qb::TOQBEngineMODBC>(m_session.SQLConnection(), m_session.sqlNaming());
+        engine->SetDatabaseName(TAliasTree::LibraryOfNode(m_libTree->currentItem()));
+        QList<qb::AliasChoice> aliases;
+        for (const host::AliasRecord &r : m_aliasTree->records())
+            aliases.append({r.alias, r.library});
+        engine->setAliases(aliases);
+        form = new qb::TOQBForm(*this, m_session, std::move(engine), this);
+        m_builder = form;
+        addChild(form);
+    }
+    form->Execute();
+}
+
+void TMainForm::openQueryWindow(const QString &text)
+{
+    ShowQuery()->editor()->setText(text);
 }
 
 void TMainForm::mergeMenus(ui::TMyChildForm *child)

@@ -2,6 +2,7 @@
 
 #include "app/configform.h"
 #include "app/session.h"
+#include "qbform/qbform.h"
 #include "ui/mychildform.h"
 
 #include <QHash>
@@ -38,7 +39,11 @@ class TObjectOps;
 // The MDI frame of the program: menus, tool bar, the library tree panel, the MDI area,
 // the window bar and the status bar. It hosts the child windows and its own actions; the
 // session serves the children.
-class TMainForm : public QMainWindow, public ui::WindowHost, public ConfigHost, private SessionFrame {
+class TMainForm : public QMainWindow,
+                  public ui::WindowHost,
+                  public ConfigHost,
+                  public qb::BuilderHost,
+                  private SessionFrame {
     Q_OBJECT
 
 public:
@@ -89,6 +94,12 @@ public:
 
     // The ShowQuery action: a new query window.
     sql::TQueryForm *ShowQuery();
+    // The VQBuilder action: the visual query builder on the selected node's library; one
+    // at a time, so nothing happens while one is open.
+    void VQBuilder();
+    qb::TOQBForm *builder() const { return m_builder; }
+    // BuilderHost
+    void openQueryWindow(const QString &text) override;
 
     // WindowHost
     void registerChild(ui::TMyChildForm *child, const QString &caption) override;
@@ -179,6 +190,7 @@ private:
     TFConnect *m_fconnect = nullptr;
     TAliasTree *m_aliasTree = nullptr;
     TObjectOps *m_objectOps = nullptr;
+    QPointer<qb::TOQBForm> m_builder;
     QString m_lastUsedAlias;
     bool m_aborted = false;
     bool m_started = false; // the start-up ended and the window runs

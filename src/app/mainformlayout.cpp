@@ -1,5 +1,6 @@
 // The main window's layout: actions with their captions, shortcuts and hints, the menus,
 // the tool bar, the panels and the status bar.
+#include "app/libtreewidget.h"
 #include "app/mainform.h"
 #include "ui/actionhint.h"
 #include "ui/statuslight.h"
@@ -84,7 +85,7 @@ void TMainForm::createActions()
               QKeySequence::HelpContents);
     m_actions.value(QStringLiteral("RmtTimeLocal"))->setVisible(false);
 
-    // Disabled until their owner wires them up; CreateTable and VQBuilder are not part of this build yet.
+    // Disabled until their owner wires them up; CreateTable is not part of this build yet.
     for (const char *name : {"AddSystem", "EditSystem", "RemoveSystem", "Refresh", "Expand", "Collapse", "CreateTable",
                              "VQBuilder", "ViewLog", "ShowAbout", "Drop", "Renameobj", "CopyObj", "MoveObj",
                              "ChangeObjDesc", "CreateQuery", "Details", "SearchObject", "RunRmtCmd", "RmtTimeLocal",
@@ -157,7 +158,7 @@ void TMainForm::createPanels()
     left->setObjectName(QStringLiteral("LeftPanel"));
     left->setChildrenCollapsible(false);
     m_leftPanel = left;
-    m_libTree = new QTreeWidget(left);
+    m_libTree = new LibTreeWidget(left);
     m_libTree->setObjectName(QStringLiteral("LibTree"));
     m_libTree->setHeaderHidden(true);
     left->addWidget(m_libTree);

@@ -25,6 +25,7 @@ const ModeHandler handlers[] = {
     {cli::Mode::HostPrint, cli::sendToPrinter},      {cli::Mode::About, cli::printAbout},
     {cli::Mode::AddQueryDefinition, cli::addQueryDefinition},
     {cli::Mode::QueryDefinitions, cli::queryDefinitions},
+    {cli::Mode::Model, cli::printModelSql},
 };
 
 int usageError(const QString &message)

@@ -36,6 +36,9 @@ void sendToPrinter(const Options &options, QTextStream &out);
 // Prints the lines of the about box.
 void printAbout(const Options &options, QTextStream &out);
 
+// Prints the SQL the query builder generates from a model file, which --save writes back.
+void printModelSql(const Options &options, QTextStream &out);
+
 // The application a report needs: Qt GUI, offscreen when there is no display.
 std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);
 

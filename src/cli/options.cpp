@@ -30,8 +30,10 @@ constexpr ModeSet HostModes = HostOutputMode | bit(Mode::HostPrint);
 constexpr ModeSet AboutMode = bit(Mode::About);
 constexpr ModeSet AddQueryMode = bit(Mode::AddQueryDefinition);
 constexpr ModeSet QueryMode = bit(Mode::QueryDefinitions);
+constexpr ModeSet ModelMode = bit(Mode::Model);
 constexpr ModeSet SqlModes =
-    RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | HostModes | QueryMode;
+    RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | HostModes | QueryMode |
+    ModelMode;
 constexpr ModeSet AllModes = SqlModes | FillMode | AboutMode | AddQueryMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -216,6 +218,25 @@ QString applyOutputFile(Options &o, const QString &value)
     return {};
 }
 
+// A file name into `target`; blank is refused with `refusal`.
+QString fileName(QString &target, const QString &value, const char *refusal)
+{
+    if (value.trimmed().isEmpty())
+        return QString::fromLatin1(refusal);
+    target = value;
+    return {};
+}
+
+QString applyModelFile(Options &o, const QString &value)
+{
+    return fileName(o.modelFile, value, "--model needs the name of the model file to read");
+}
+
+QString applySaveFile(Options &o, const QString &value)
+{
+    return fileName(o.saveFile, value, "--save needs the name of the model file to write");
+}
+
 QString applyXlsVersion(Options &o, const QString &value)
 {
     o.xlsVersion = int(QStringList{QStringLiteral("2.1"), QStringLiteral("3.0"), QStringLiteral("4.0"),
@@ -356,6 +377,17 @@ const QList<OptionRow> &optionTable()
          .modes = ExportMode,
          .help = "The file --export writes (replaced only when the export is complete).",
          .apply = applyOutputFile},
+        {.name = "model",
+         .valueName = "FILE",
+         .modes = ModelMode,
+         .selectsMode = true,
+         .help = "Print the SQL the visual query builder generates from the model file FILE.",
+         .apply = applyModelFile},
+        {.name = "save",
+         .valueName = "OUT",
+         .modes = ModelMode,
+         .help = "Write the model of --model back into OUT as the builder saves it.",
+         .apply = applySaveFile},
         {.name = "xls-version",
          .valueName = "VERSION",
          .values = "2.1|3.0|4.0|5.0",
@@ -518,7 +550,7 @@ QString takeOneStatement(Options &o, const QStringList &operands)
 QString takeNothing(Options &, const QStringList &operands)
 {
     if (!operands.isEmpty())
-        return QStringLiteral("--about takes no %1").arg(operands.first());
+        return QStringLiteral("this option takes no further arguments, not %1").arg(operands.first());
     return {};
 }
 
@@ -539,6 +571,7 @@ const QList<ModeRow> &modeTable()
         {Mode::About, "--about", "about", nullptr, "", takeNothing},
         {Mode::AddQueryDefinition, "--add-qrydfn", "add-qrydfn", nullptr, "TEXT SQL", takeQueryDefinition},
         {Mode::QueryDefinitions, "--qrydfn", "qrydfn", nullptr, "", takeQueryTarget},
+        {Mode::Model, "--model", "model", nullptr, "", takeNothing},
     };
     return table;
 }
@@ -742,6 +775,8 @@ QString usageText()
         "--qrydfn LIB lists the query definitions of LIB; --qrydfn LIB/NAME prints the SQL of one\n"
         "as the query window's retrieval shows it. --add-qrydfn adds a query definition to LIB as\n"
         "test data.\n"
+        "--model reads a model file of the visual query builder (the columns of its tables from the\n"
+        "system) and prints the SQL the builder generates from it; --save writes the model back.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -21,7 +21,8 @@ enum class Mode {
     HostPrint,
     About,
     AddQueryDefinition,
-    QueryDefinitions
+    QueryDefinitions,
+    Model
 };
 
 struct QualifiedName {
@@ -66,6 +67,8 @@ struct Options {
     int xlsVersion = -1;    // --export xls: 0 = 2.1 ... 3 = 5.0; -1: the configured one
     QString queryText;      // --add-qrydfn: the object text
     QString querySql;       // --add-qrydfn: the SQL it stands for
+    QString modelFile;      // --model: the query builder's model file read
+    QString saveFile;       // --model: where --save writes it back, empty for nowhere
 };
 
 struct ParsedOptions {

@@ -1,5 +1,6 @@
 // The main window, its start-up sequence and the configuration dialog, driven through
 // actions, named controls and the prompt seam.
+#include "app/aliastree.h"
 #include "app/configform.h"
 #include "app/mainform.h"
 #include "app/session.h"
@@ -7,6 +8,9 @@
 #include "app/wheelhook.h"
 #include "emulator/emuclient.h"
 #include "emulator/hoststore.h"
+#include "qbform/qbengine.h"
+#include "qbform/qbform.h"
+#include "qbuilder/tabledrag.h"
 #include "sql/queryform.h"
 #include "table/tableform.h"
 #include "ui/datagridview.h"
@@ -367,6 +371,63 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Query: 1"));
         QCOMPARE(form->editor()->text(), QStringLiteral("select count(*) from orvdemo.custmast"));
         QVERIFY(prompts.asked.isEmpty());
+    }
+
+    void oneQueryBuilderOnTheSelectedLibrary()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        f.main->show();
+        QAction *vqb = f.main->action(QStringLiteral("VQBuilder"));
+        QVERIFY(vqb->isEnabled());
+        QCOMPARE(vqb->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
+        QTreeWidgetItem *root = f.main->libTree().topLevelItem(0);
+        QVERIFY(root);
+        // An alias node as registering one makes it, with a folder and a file below.
+        auto *alias = new QTreeWidgetItem(root, {QStringLiteral("DEMO")});
+        alias->setData(0, TAliasTree::LibraryRole, QStringLiteral("ORVDEMO"));
+        auto *file = new QTreeWidgetItem(new QTreeWidgetItem(alias, {QStringLiteral("Phisical File")}),
+                                         {QStringLiteral("CUSTMAST")});
+        const QString library = QStringLiteral("ORVDEMO");
+        // A drag from the tree carries the node of its own.
+        QTreeWidget &tree = f.main->libTree();
+        std::unique_ptr<QMimeData> data(tree.model()->mimeData({tree.indexFromItem(file)}));
+        const std::optional<qb::TableDrag> drag = qb::tableDrag(data.get());
+        QVERIFY(drag);
+        QCOMPARE(drag->library, library);
+        QCOMPARE(drag->file, QStringLiteral("CUSTMAST"));
+        QCOMPARE(drag->level, 3);
+
+        tree.setCurrentItem(alias);
+        vqb->trigger();
+        QPointer<qb::TOQBForm> builder = f.main->builder();
+        QVERIFY(builder);
+        QCOMPARE(builder->windowTitle(), QStringLiteral("Visual Query Builder [%1]").arg(library));
+        vqb->trigger();
+        QCOMPARE(f.main->children().size(), 1);
+
+        // "Create a new Query window" opens one as F12 does, with the text.
+        const int box = builder->model().placeBox(QStringLiteral("ORVDEMO.SALESREP"), 0, 0).id;
+        builder->model().setFields(box, builder->engine().LoadColumns(QStringLiteral("ORVDEMO.SALESREP")).fields);
+        builder->model().checkField(box, 1);
+        builder->action(QStringLiteral("NewQueryWindow"))->trigger();
+        QCOMPARE(f.main->children().size(), 2);
+        auto *query = qobject_cast<sql::TQueryForm *>(f.main->mdiArea()->activeSubWindow()->widget());
+        QVERIFY(query);
+        QCOMPARE(query->windowTitle(), QStringLiteral("Query: 1"));
+        QVERIFY2(query->editor()->text().startsWith(QStringLiteral("SELECT  TAB1.")),
+                 qPrintable(query->editor()->text()));
+
+        // Closing frees it, and the action opens a new one.
+        builder->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(builder.isNull());
+        QVERIFY(!f.main->builder());
+        vqb->trigger();
+        QVERIFY(f.main->builder());
+        QVERIFY(prompts.asked.isEmpty());
+        f.main->action(QStringLiteral("CloseAll"))->trigger();
     }
 
     void closingAllDuringARunWaitsForIt()

@@ -252,9 +252,9 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 14);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 15);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 14);
+    QCOMPARE(modes.size(), 15);
     QVERIFY2(modes[9].simplified().endsWith(
                  QLatin1String("[-c STATEMENT]... --host-output LIB/FILE [--member NAME] [--add] [FILE]")),
              qPrintable(modes[9]));
@@ -266,6 +266,8 @@ void TestOptions::usageTextComesFromTheTable()
     QCOMPARE(modes[13].simplified(),
              QStringLiteral("[--data-dir DIR] [--system NAME] [--naming sql|sys] [--format table|csv] --qrydfn "
                             "LIB[/NAME]"));
+    const QString modelLine = modes[14].simplified();
+    QVERIFY2(modelLine.endsWith(QLatin1String("[--naming sql|sys] --model FILE [--save OUT]")), qPrintable(modelLine));
     const QString exportLine = modes[8].simplified();
     QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
                                                "[--title TEXT] [FILE]")) &&

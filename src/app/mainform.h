@@ -100,6 +100,7 @@ public:
     qb::TOQBForm *builder() const { return m_builder; }
     // BuilderHost
     void openQueryWindow(const QString &text) override;
+    ui::Settings &exportSettings() override { return m_session.settings(); }
 
     // WindowHost
     void registerChild(ui::TMyChildForm *child, const QString &caption) override;

@@ -2,6 +2,9 @@
 #include "db/hostfailure.h"
 #include "qbform/qbengine.h"
 #include "qbform/qbform.h"
+
+#include "export/exportsource.h"
+#include "output/exportform.h"
 #include "qbuilder/sqlgenerator.h"
 #include "ui/datasetmodel.h"
 #include "ui/mainservices.h"
@@ -68,8 +71,6 @@ void TOQBForm::createActions(QToolBar *bar)
     pages->setCheckable(true);
     pages->setChecked(true);
     connect(pages, &QAction::toggled, this, &TOQBForm::ShowPagesExecute);
-    // Waits for the export dialog; SaveResultsExecute is where it goes.
-    action(QStringLiteral("SaveResults"))->setEnabled(false);
 }
 
 void TOQBForm::NewModelExecute()
@@ -139,7 +140,18 @@ void TOQBForm::SaveResultsExecute()
         showMessage(DataNotSelected);
         return;
     }
-    // The export dialog over the engine's result query comes here.
+    if (!m_builderHost)
+        return;
+    db::DataSet &result = *m_engine->ResultSet();
+    const int current = result.currentRow();
+    dataexport::DataSetSource source(result);
+    source.setSelection(output::selectedGridRows(m_results));
+    output::TExportForm form(m_builderHost->exportSettings(), source, this);
+    form.exec();
+    // The rows read meanwhile join the grid; the current row stays.
+    result.setCurrentRow(current);
+    if (m_resultModel)
+        m_resultModel->refresh();
 }
 
 void TOQBForm::AboutExecute()

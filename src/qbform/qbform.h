@@ -21,6 +21,7 @@ class QTableWidget;
 class QToolBar;
 
 namespace ui {
+class Settings;
 class DataSetModel;
 class MainServices;
 class SqlEditor;
@@ -41,6 +42,8 @@ public:
     virtual ~BuilderHost() = default;
     // A new query window, opened as ShowQuery opens one, holding the text.
     virtual void openQueryWindow(const QString &text) = 0;
+    // The configuration the export dialog keeps its defaults in.
+    virtual ui::Settings &exportSettings() = 0;
 };
 
 // The visual query builder: table boxes on a work area, links between their fields, the

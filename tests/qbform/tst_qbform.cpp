@@ -1,5 +1,10 @@
 // The builder window driven through its named controls, actions and the prompt seam.
 #include "db/dataset.h"
+#include "export/writer.h"
+#include "output/exportform.h"
+#include "support/modal.h"
+#include "ui/configfile.h"
+#include "ui/settings.h"
 #include "qbform/qbengine.h"
 #include "qbform/qbform.h"
 #include "qbform/qbscene.h"
@@ -39,6 +44,10 @@ public:
     void WriteRegistryString(const QString &, const QString &) override {}
     QString hostSystemName() const override { return QStringLiteral("DEMO400"); }
     void openQueryWindow(const QString &text) override { queryTexts << text; }
+    QTemporaryDir configDir;
+    ui::ConfigFile config{configDir.filePath(QStringLiteral("Orvesta.cfg"))};
+    ui::Settings settings{config};
+    ui::Settings &exportSettings() override { return settings; }
 };
 
 // Drops mime data on the work area at a scene point, as a drag from elsewhere ends.
@@ -133,7 +142,7 @@ private slots:
     {
         QCOMPARE(m_host->captions, QStringList{"Visual Query Builder"});
         QCOMPARE(form().windowTitle(), QStringLiteral("Visual Query Builder [ORVDEMO]"));
-        QVERIFY(!form().action(QStringLiteral("SaveResults"))->isEnabled());
+        QVERIFY(form().action(QStringLiteral("SaveResults"))->isEnabled());
         QVERIFY(form().action(QStringLiteral("ShowPages"))->isChecked());
         for (const char *name : {"NewModel", "OpenModel", "SaveModel", "GenerateSQL", "RunSQL", "NewQueryWindow"}) {
             const QAction *a = form().action(QString::fromLatin1(name));
@@ -394,6 +403,36 @@ private slots:
     {
         form().SaveResultsExecute();
         QCOMPARE(lastMessages(1), QStringList{"Data is not selected. Please, run query."});
+    }
+
+    // Save Results hands the result to the export dialog; the grid keeps its current row.
+    void saveResultsExports()
+    {
+        form().engine().SetStatement(QStringLiteral("SELECT CMCUST, CMNAME FROM ORVDEMO.CUSTMAST ORDER BY CMCUST"));
+        form().engine().OpenResult();
+        db::DataSet *result = form().engine().ResultSet();
+        QVERIFY(result && result->ensureFetched(0));
+        result->setCurrentRow(0);
+        const QString target = m_host->configDir.filePath(QStringLiteral("custmast.csv"));
+        m_prompter->fileAnswers << target;
+        bool shown = false;
+        testsupport::whenShown<output::TExportForm>([&shown](output::TExportForm *d) {
+            shown = true;
+            d->RG_TypeItems->button(int(dataexport::Format::Csv))->click();
+            d->Export->trigger();
+        });
+        form().action(QStringLiteral("SaveResults"))->trigger();
+        QVERIFY(shown);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"),
+                                                                                           Qt::SkipEmptyParts);
+        const qint64 count =
+            testsupport::value(*m_connection, QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.CUSTMAST")).toLongLong();
+        QCOMPARE(lines.size(), count + 1);
+        QCOMPARE(lines.first(), QStringLiteral("CMCUST,CMNAME"));
+        QCOMPARE(result->currentRow(), 0);
+        QCOMPARE(m_host->settings.stored(ui::Setting::ExportSavePath), m_host->configDir.path() + u'/');
     }
 
     void pickLibrary()

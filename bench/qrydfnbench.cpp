@@ -8,12 +8,15 @@
 #include "host/historystore.h"
 #include "sql/queryservices.h"
 #include "sql/rtvqrydfn.h"
+#include "ui/configfile.h"
 #include "ui/mainservices.h"
 #include "ui/memtablemodel.h"
+#include "ui/settings.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace bench {
@@ -45,8 +48,12 @@ public:
     void showHelp(int) override {}
     host::CommandRunner &commandRunner() override { return m_runner; }
     sql::AliasTable aliasTable() const override { return m_aliases; }
+    ui::Settings &settings() override { return m_settings; }
 
 private:
+    QTemporaryDir m_configDir;
+    ui::ConfigFile m_config{m_configDir.filePath(QStringLiteral("Orvesta.cfg"))};
+    ui::Settings m_settings{m_config};
     db::Connection &m_connection;
     host::CommandRunner m_runner;
     host::StatementHistory m_history;

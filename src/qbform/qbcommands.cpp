@@ -1,4 +1,5 @@
 // The builder window's tool bar commands and its model file settings.
+#include "db/dataset.h"
 #include "db/hostfailure.h"
 #include "qbform/qbengine.h"
 #include "qbform/qbform.h"

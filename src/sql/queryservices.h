@@ -49,8 +49,6 @@ public:
     virtual bool printEditor(QWidget *parent, QsciScintilla *editor, const QString &title) = 0;
     // Help on a context number (the window's help is 9002).
     virtual void showHelp(int context) = 0;
-    // The command runner of the SQL connection, in the configured naming.
-    virtual host::CommandRunner &commandRunner() = 0;
     virtual AliasTable aliasTable() const = 0;
 };
 

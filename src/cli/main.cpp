@@ -21,7 +21,7 @@ const ModeHandler handlers[] = {
     {cli::Mode::GenerateDdl, cli::generateSource}, {cli::Mode::GenerateDds, cli::generateSource},
     {cli::Mode::GenerateCobol, cli::generateSource}, {cli::Mode::Upload, cli::uploadMember},
     {cli::Mode::Describe, cli::describeFiles},       {cli::Mode::Report, cli::printReport},
-    {cli::Mode::Export, cli::exportRows},
+    {cli::Mode::Export, cli::exportRows},            {cli::Mode::Clone, cli::cloneTable},
 };
 
 int usageError(const QString &message)

@@ -26,6 +26,9 @@ void printReport(const Options &options, QTextStream &out);
 // Writes the rows of the last statement into a file of one export format.
 void exportRows(const Options &options, QTextStream &out);
 
+// Creates a table with the fields of a file, by SQL or DDS, as the table designer does.
+void cloneTable(const Options &options, QTextStream &out);
+
 // The application a report needs: Qt GUI, offscreen when there is no display.
 std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);
 

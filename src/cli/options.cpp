@@ -24,7 +24,8 @@ constexpr ModeSet UploadMode = bit(Mode::Upload);
 constexpr ModeSet DescribeMode = bit(Mode::Describe);
 constexpr ModeSet ReportMode = bit(Mode::Report);
 constexpr ModeSet ExportMode = bit(Mode::Export);
-constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode;
+constexpr ModeSet CloneMode = bit(Mode::Clone);
+constexpr ModeSet SqlModes = RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | CloneMode;
 constexpr ModeSet AllModes = SqlModes | FillMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -89,6 +90,15 @@ QString applyFillTarget(Options &o, const QString &value)
 
 // Split only: the upload checks each name itself and says which one is wrong, before any
 // command and without the usage text.
+QString applyCloneSource(Options &o, const QString &value)
+{
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--clone: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
 QString applyUploadTarget(Options &o, const QString &value)
 {
     const QStringList parts = value.split(QRegularExpression(QStringLiteral("[/.]")));
@@ -224,6 +234,18 @@ const QList<OptionRow> &optionTable()
          .selectsMode = true,
          .help = "Write TEXTFILE or standard input into source member MEMBER of LIB/FILE.",
          .apply = applyUploadTarget},
+        {.name = "clone",
+         .valueName = "LIB/FILE",
+         .modes = CloneMode,
+         .selectsMode = true,
+         .help = "Create NEWLIB/NAME with the fields of LIB/FILE, as the table designer does.",
+         .apply = applyCloneSource},
+        {.name = "via",
+         .valueName = "HOW",
+         .values = "sql|dds",
+         .modes = CloneMode,
+         .help = "How --clone creates the table: an SQL script or compiled DDS.",
+         .text = &Options::via},
         {.name = "report-pdf",
          .valueName = "PDF",
          .modes = ReportMode,
@@ -282,7 +304,7 @@ const QList<OptionRow> &optionTable()
          .help = "ILE COBOL: variable-length fields as length and data.",
          .flag = &Options::ile},
         {.name = "labels",
-         .modes = bit(Mode::GenerateDdl),
+         .modes = bit(Mode::GenerateDdl) | CloneMode,
          .help = "Add LABEL ON for the field texts.",
          .flag = &Options::labels},
     };
@@ -366,6 +388,19 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeCloneTarget(Options &o, const QStringList &operands)
+{
+    if (operands.size() != 1)
+        return QStringLiteral("--clone needs LIB/FILE and one NEWLIB/NAME");
+    if (o.via.isEmpty())
+        return QStringLiteral("--clone needs --via sql or --via dds");
+    const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
+    if (!name)
+        return QStringLiteral("--clone: ") + invalidName(operands[0]);
+    o.cloneTo = *name;
+    return {};
+}
+
 QString takeExport(Options &o, const QStringList &operands)
 {
     if (o.outputFile.isEmpty())
@@ -387,6 +422,7 @@ const QList<ModeRow> &modeTable()
         {Mode::Describe, "--describe", "describe", nullptr, "LIB/FILE...", takeDescribeTargets},
         {Mode::Report, "--report-pdf", "report-pdf", nullptr, "[FILE]", takeScript},
         {Mode::Export, "--export", "export", nullptr, "[FILE]", takeExport},
+        {Mode::Clone, "--clone", "clone", nullptr, "NEWLIB/NAME", takeCloneTarget},
     };
     return table;
 }
@@ -583,7 +619,8 @@ QString usageText()
         "dependents, selectomit, basedon or ddm. --report-pdf runs the statements in one job and prints\n"
         "the rows of the last one (which must return rows) as a ruled report into the PDF file PDF.\n"
         "--export does the same into the file --output names, in FORMAT, with the export settings of\n"
-        "the data directory's Orvesta.cfg.\n"
+        "the data directory's Orvesta.cfg. --clone creates NEWLIB/NAME with the fields of LIB/FILE,\n"
+        "by an SQL script (with --labels, the field texts as column labels) or by compiled DDS.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -7,7 +7,7 @@
 namespace cli {
 
 // What one run of orvesta-sql does; a command line picks exactly one.
-enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report, Export };
+enum class Mode { Run, Fill, GenerateDdl, GenerateDds, GenerateCobol, Upload, Describe, Report, Export, Clone };
 
 struct QualifiedName {
     QString library;
@@ -45,6 +45,8 @@ struct Options {
     QString exportFormat;   // --export: html, xls, xlsx, doc, text, csv, tab, rtf, dif or sylk
     QString outputFile;     // --export: the file written
     int xlsVersion = -1;    // --export xls: 0 = 2.1 ... 3 = 5.0; -1: the configured one
+    QualifiedName cloneTo;  // --clone: the new table; target is the file cloned
+    QString via;            // --clone: sql or dds
 };
 
 struct ParsedOptions {

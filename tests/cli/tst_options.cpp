@@ -138,7 +138,7 @@ void TestOptions::usageErrors_data()
     QTest::newRow("ile with ddl") << QStringList{"--generate", "ddl", "--ile", "A/B"}
                                   << "--ile does not go with --generate ddl";
     QTest::newRow("labels with cobol") << QStringList{"--generate", "cobol", "--labels", "A/B"}
-                                       << "--labels does not go with --generate cobol (only with --generate ddl)";
+                                       << "--labels does not go with --generate cobol (only with --generate ddl, --clone)";
     QTest::newRow("comments with ddl") << QStringList{"--generate", "ddl", "--comments", "A/B"}
                                        << "--comments does not go with --generate ddl";
     QTest::newRow("format with fill") << QStringList{"--fill", "A/B", "5", "--format", "csv"}
@@ -223,9 +223,13 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 9);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 10);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 9);
+    QCOMPARE(modes.size(), 10);
+    const QString clone = modes[9].simplified();
+    QVERIFY2(clone.contains(QLatin1String("--clone LIB/FILE [--via sql|dds] [--labels] NEWLIB/NAME")) &&
+                 !clone.contains(QLatin1String("--comments")),
+             qPrintable(clone));
     const QString exportLine = modes[8].simplified();
     QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
                                                "[--title TEXT] [FILE]")) &&

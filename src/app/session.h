@@ -44,6 +44,7 @@ public:
     virtual void openTable(const QString &file, const QString &library, QChar kind, QChar attribute,
                            const QString &description) = 0;
     virtual void openMember(const QString &file, const QString &library, const QString &member) = 0;
+    virtual void openDesigner(const QList<host::FieldRecord> &fields, const QString &library) = 0;
 };
 
 // What the program owns for the whole run, in one non-visual object: the data directory,
@@ -116,6 +117,11 @@ public:
     {
         if (m_frame)
             m_frame->openMember(file, library, member);
+    }
+    void openDesigner(const QList<host::FieldRecord> &fields, const QString &library) override
+    {
+        if (m_frame)
+            m_frame->openDesigner(fields, library);
     }
 
     // QueryServices

@@ -223,7 +223,9 @@ void TDBForm::DeleteFieldExecute()
 
 TableCreation::Request TDBForm::request(bool labels) const
 {
-    return {.library = E_library->text().trimmed(), .table = E_table->text().trimmed(), .fields = fields(),
+    // The edits force upper case as the user types; text set otherwise is taken the same way.
+    return {.library = E_library->text().trimmed().toUpper(), .table = E_table->text().trimmed().toUpper(),
+            .fields = fields(),
             .labels = labels};
 }
 

@@ -4,6 +4,7 @@
 #include "table/fieldgriddelegate.h"
 #include "table/fieldtypechoice.h"
 #include "table/tabledefinition.h"
+#include "ui/actionhint.h"
 #include "ui/memtablemodel.h"
 #include "ui/upperedit.h"
 
@@ -59,11 +60,8 @@ public:
             FieldGridDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        o.text.clear();
+        const QStyleOptionViewItem o = paintCell(painter, option, index);
         QStyle *style = o.widget ? o.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
         const auto value = [model, &index](const char *field) {
             return model->value(index.row(), QString::fromLatin1(field));
         };
@@ -80,11 +78,7 @@ public:
         f.WHVARL = value("WHVARL").toString();
         f.WHFLDB = value("WHFLDB").toInt();
         f.WHFLDD = value("WHFLDD").toInt();
-        painter->save();
-        painter->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(o.rect.adjusted(2, 0, -5, 0), int(Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignRight),
-                          QString::number(shownSize(f)));
-        painter->restore();
+        paintText(painter, o, QString::number(shownSize(f)), true);
     }
 };
 
@@ -114,9 +108,7 @@ void TDBForm::createActions()
     for (const ActionInfo &info : Actions) {
         auto *a = new QAction(style()->standardIcon(info.icon), QString::fromLatin1(info.caption), this);
         a->setObjectName(QString::fromLatin1(info.name));
-        const QString hint = QString::fromLatin1(info.hint);
-        a->setToolTip(hint.section(u'|', 0, 0));
-        a->setStatusTip(hint.section(u'|', -1));
+        ui::setHint(a, QString::fromLatin1(info.hint));
         m_actions.insert(a->objectName(), a);
     }
 }
@@ -129,13 +121,14 @@ void TDBForm::createLayout()
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->addAction(action(QStringLiteral("EditField")));
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(action(QStringLiteral("AppendField")));
-    ToolBar1->addAction(action(QStringLiteral("InsertField")));
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(action(QStringLiteral("DeleteField")));
-    ToolBar1->addSeparator();
+    // nullptr: a separator.
+    for (const char *name : {"EditField", static_cast<const char *>(nullptr), "AppendField", "InsertField",
+                             static_cast<const char *>(nullptr), "DeleteField", static_cast<const char *>(nullptr)}) {
+        if (name)
+            ToolBar1->addAction(action(QString::fromLatin1(name)));
+        else
+            ToolBar1->addSeparator();
+    }
     auto nameEdit = [this](const char *label, const char *name) {
         ToolBar1->addWidget(new QLabel(QString::fromLatin1(label) + u' ', ToolBar1));
         auto *edit = new QLineEdit(ToolBar1);

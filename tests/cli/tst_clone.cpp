@@ -1,34 +1,19 @@
 // orvesta-sql --clone run as a real process: copies by SQL and by DDS, names refused before
 // the host is reached, and the host's errors.
+#include "clirun.h"
 #include "testsupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::CliRun;
 
 Run runIn(const QString &dataDir, const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ORVESTA_HOME"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVESTA_SQL), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
-    Run r;
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runCli(QStringLiteral(ORVESTA_SQL), dataDir, args);
 }
 
 } // namespace

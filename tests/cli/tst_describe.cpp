@@ -1,16 +1,12 @@
 // orvesta-sql --describe run as a real process: the rows of each definition tab, its errors.
+#include "clirun.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::CliRun;
 
 // The CSV tables of one run, each as its lines (header first); a blank-free layout here.
 QList<QStringList> tables(const QString &out)
@@ -50,21 +46,7 @@ class TestDescribe : public QObject {
 private:
     testsupport::DataDir m_dir;
 
-    Run run(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("ORVESTA_HOME"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORVESTA_SQL), QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
-        Run r;
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    Run run(const QStringList &args) { return testsupport::runCli(QStringLiteral(ORVESTA_SQL), m_dir.path(), args); }
 
 private slots:
     void tabs_data()

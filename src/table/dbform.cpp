@@ -160,7 +160,9 @@ bool TDBForm::editField(host::FieldRecord &field)
 
 void TDBForm::putField(int row, const host::FieldRecord &field, bool insert)
 {
-    const db::MemRow values = fieldRow(*DFields, field, row + 1);
+    db::MemRow values = fieldRow(*DFields, field, 0);
+    // Only what the dialog edits has a value; the grid numbers the rows by their place.
+    values[DFields->fieldIndex(QStringLiteral("cnt"))] = QVariant();
     if (insert) {
         DFields->insert(row, values);
     } else {
@@ -169,16 +171,7 @@ void TDBForm::putField(int row, const host::FieldRecord &field, bool insert)
             if (DFields->row(row).value(i) != values[i])
                 DFields->setValue(id, i, values[i]);
     }
-    renumber();
     selectRow(row);
-}
-
-void TDBForm::renumber()
-{
-    const int cnt = DFields->fieldIndex(QStringLiteral("cnt"));
-    for (int r = 0; r < DFields->rowCount(); ++r)
-        if (DFields->row(r).value(cnt).toInt() != r + 1)
-            DFields->setValue(DFields->rowId(r), cnt, r + 1);
 }
 
 void TDBForm::selectRow(int row)
@@ -217,7 +210,6 @@ void TDBForm::DeleteFieldExecute()
     if (row < 0)
         return;
     DFields->remove(DFields->rowId(row));
-    renumber();
     selectRow(qMin(row, DFields->rowCount() - 1));
 }
 

@@ -81,7 +81,6 @@ private:
     bool editField(host::FieldRecord &field);
     // Writes a field into the list at a row (a new row when insert), numbered by place.
     void putField(int row, const host::FieldRecord &field, bool insert);
-    void renumber();
     void selectRow(int row);
     TableCreation::Request request(bool labels) const;
     // The names are there and valid and there are fields; otherwise says what is wrong.

@@ -47,7 +47,7 @@ const QList<ui::MemColumn> GridColumns = {
 };
 
 // The table window's drawing of Type and Dec.; Size as the field dialog shows it (the declared
-// length of a varying field) and a mark for a field that takes no null.
+// length of a varying field), a mark for a field that takes no null and each row's number.
 class DesignerGridDelegate : public FieldGridDelegate {
 public:
     using FieldGridDelegate::FieldGridDelegate;
@@ -56,7 +56,7 @@ public:
     {
         const auto *model = qobject_cast<const ui::MemTableModel *>(index.model());
         const QString title = model ? model->column(index.column()).title : QString();
-        if (title != u"Size" && title != u"Not Null") {
+        if (title != u"Size" && title != u"Not Null" && title != u" ") {
             FieldGridDelegate::paint(painter, option, index);
             return;
         }
@@ -65,6 +65,11 @@ public:
         const auto value = [model, &index](const char *field) {
             return model->value(index.row(), QString::fromLatin1(field));
         };
+        if (title == u" ") {
+            // The field's place in the list, which inserts and deletes move.
+            paintText(painter, o, QString::number(index.row() + 1), true);
+            return;
+        }
         if (title == u"Not Null") {
             if (value("WHNULL").toString().trimmed() == u"N") {
                 const int side = qMin(16, o.rect.height());

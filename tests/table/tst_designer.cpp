@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -180,10 +181,15 @@ private slots:
         QCOMPARE(names(*form), (QStringList{"A1", "A2"}));
 
         form->FieldGrid->setCurrentIndex(form->FieldGrid->model()->index(1, 1));
+        // The grid hears of one row more, not of a new list.
+        QSignalSpy resets(form->FieldGrid->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(form->FieldGrid->model(), &QAbstractItemModel::rowsInserted);
         answer({"B1", "Date"});
         releaseKey(form->FieldGrid, Qt::Key_Insert);
         QCOMPARE(names(*form), (QStringList{"A1", "B1", "A2"}));
-        QCOMPARE(counters(*form), (QList<int>{1, 2, 3}));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 1);
         QCOMPARE(form->currentRow(), 1);
 
         answer({"B2", "Packed", 9});
@@ -196,9 +202,12 @@ private slots:
         QCOMPARE(form->fields()[1].WHFLDE, QStringLiteral("B2"));
 
         // Delete asks nothing.
+        QSignalSpy removed(form->FieldGrid->model(), &QAbstractItemModel::rowsRemoved);
         releaseKey(form->FieldGrid, Qt::Key_Delete);
         QCOMPARE(names(*form), (QStringList{"A1", "A2"}));
-        QCOMPARE(counters(*form), (QList<int>{1, 2}));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(form->currentRow(), 1);
         QCOMPARE(m_prompter->asked.size(), 0);
 
         answer({"C1", "Time"});

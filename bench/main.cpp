@@ -1,6 +1,7 @@
 // orvesta-bench: times the query window's data path against raw SQLite and plain loops
 // measured in the same run, and fails when a ratio exceeds its goal.
 #include "definitionbench.h"
+#include "designerbench.h"
 #include "exportbench.h"
 #include "gridbenches.h"
 #include "harness.h"
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
         outcomes << bench::benchHistoryFilter(int(historyCount));
         outcomes << bench::benchDefinitions(connection, file.storePath);
         outcomes << bench::benchObjectSearch(20000);
+        outcomes << bench::benchDesigner(dir.path());
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

@@ -194,20 +194,29 @@ void TDBForm::AppendFieldExecute()
 {
     host::FieldRecord field;
     if (editField(field))
-        putField(DFields->rowCount(), field, true);
+        insertField(DFields->rowCount(), field);
 }
 
 void TDBForm::InsertFieldExecute()
 {
     host::FieldRecord field;
     if (editField(field))
-        putField(qMax(0, currentRow()), field, true);
+        insertField(qMax(0, currentRow()), field);
 }
 
 void TDBForm::DeleteFieldExecute()
 {
-    const int row = currentRow();
-    if (row < 0)
+    deleteField(currentRow());
+}
+
+void TDBForm::insertField(int row, const host::FieldRecord &field)
+{
+    putField(qBound(0, row, DFields->rowCount()), field, true);
+}
+
+void TDBForm::deleteField(int row)
+{
+    if (row < 0 || row >= DFields->rowCount())
         return;
     DFields->remove(DFields->rowId(row));
     selectRow(qMin(row, DFields->rowCount() - 1));

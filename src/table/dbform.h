@@ -42,6 +42,9 @@ public:
     QList<host::FieldRecord> fields() const;
     // The row of the field list the grid stands on, -1 when it is empty.
     int currentRow() const;
+    // What Insert Field and Delete Field do once the dialog has been answered.
+    void insertField(int row, const host::FieldRecord &field);
+    void deleteField(int row);
 
     void ApplyConfiguration() override;
     QAction *action(const QString &name) const { return m_actions.value(name); }

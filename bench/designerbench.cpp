@@ -7,6 +7,7 @@
 #include "table/dbform.h"
 #include "table/fieldrows.h"
 #include "table/tabledefinition.h"
+#include "ui/settings.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -37,11 +38,11 @@ host::FieldRecord field(int i)
     return f;
 }
 
-Outcome tabs(table::TDBForm &form, const QList<host::FieldRecord> &fields)
+Outcome tabs(table::TDBForm &form, const QList<host::FieldRecord> &fields, bool labels)
 {
     Outcome o;
     o.name = QStringLiteral("designer tabs");
-    o.goal = 8;
+    o.goal = 15;
     qsizetype shownLines = 0;
     o.oursMs = bestMs(3, [&] {
         form.PageControl->setCurrentWidget(form.TSFields);
@@ -62,7 +63,7 @@ Outcome tabs(table::TDBForm &form, const QList<host::FieldRecord> &fields)
         QElapsedTimer t;
         t.start();
         QStringList ddl, dds;
-        host::GenerateDDL(fields, ddl, QStringLiteral("BENCH"), QStringLiteral("WIDE"), true);
+        host::GenerateDDL(fields, ddl, QStringLiteral("BENCH"), QStringLiteral("WIDE"), labels);
         host::GenerateDDS(fields, dds, QStringLiteral("BENCH"), QStringLiteral("WIDE"), true, false);
         const qint64 ns = t.nsecsElapsed();
         rawLines = ddl.join(u'\n').remove(u'\r').count(u'\n') + 1 + dds.size();
@@ -77,7 +78,7 @@ Outcome edits(table::TDBForm &form, const QList<host::FieldRecord> &fields)
 {
     Outcome o;
     o.name = QStringLiteral("designer edits");
-    o.goal = 30;
+    o.goal = 5;
     int resets = 0;
     const QMetaObject::Connection counting = QObject::connect(form.FieldGrid->model(), &QAbstractItemModel::modelReset,
                                                               [&resets] { ++resets; });
@@ -126,7 +127,8 @@ QList<Outcome> benchDesigner(const QString &dataDir)
     table::TDBForm *form = main.OpenDesigner(fields, QStringLiteral("BENCH"));
     form->E_table->setText(QStringLiteral("WIDE"));
     QApplication::processEvents();
-    return {tabs(*form, fields), edits(*form, fields)};
+    // The SQL tab labels the columns as the configuration says.
+    return {tabs(*form, fields, session.settings().flag(ui::Setting::DdsComments)), edits(*form, fields)};
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 // measured in the same run, and fails when a ratio exceeds its goal.
 #include "builderbench.h"
 #include "definitionbench.h"
+#include "designerbench.h"
 #include "exportbench.h"
 #include "gridbenches.h"
 #include "harness.h"
@@ -124,6 +125,8 @@ int main(int argc, char *argv[])
             outcomes << bench::benchQueryDefinitionList(connection, file.storePath, 10000);
         if (wanted("builder"))
             outcomes << bench::benchQueryBuilder(connection);
+        if (wanted("designer"))
+            outcomes << bench::benchDesigner(dir.path());
         return bench::printReport(out, outcomes) ? 0 : 1;
     } catch (const db::DatabaseError &e) {
         QTextStream(stderr) << "orvesta-bench: " << e.text() << '\n';

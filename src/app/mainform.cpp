@@ -9,6 +9,7 @@
 #include "output/sourceviewer.h"
 #include "qbform/qbengine.h"
 #include "sql/queryform.h"
+#include "table/dbform.h"
 #include "table/tableform.h"
 #include "ui/sqleditor.h"
 #include "ui/prompt.h"
@@ -101,6 +102,9 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
         if (child && child->WindowButton)
             child->WindowButton->setChecked(true);
     });
+    QAction *createTable = m_actions.value(QStringLiteral("CreateTable"));
+    createTable->setEnabled(true);
+    connect(createTable, &QAction::triggered, this, [this] { ui::guarded(this, [this] { CreateTable(); }); });
     QAction *showQuery = m_actions.value(QStringLiteral("ShowQuery"));
     showQuery->setEnabled(true);
     connect(showQuery, &QAction::triggered, this, [this] { ui::guarded(this, [this] { ShowQuery(); }); });
@@ -464,6 +468,30 @@ void TMainForm::OpenMember(const QString &name, const QString &library, const QS
     const QPointer<table::TTableForm> form = newTableWindow(name, library, member, u'F', u'P', QString());
     if (form)
         form->action(QStringLiteral("ViewData"))->trigger();
+}
+
+table::TDBForm *TMainForm::CreateTable()
+{
+    if (m_designer) {
+        showChild(m_designer);
+        return m_designer;
+    }
+    // Not registered: it has no Window menu item and no window-bar button.
+    m_designer = new table::TDBForm(*this, m_session, m_session);
+    addChild(m_designer);
+    return m_designer;
+}
+
+table::TDBForm *TMainForm::OpenDesigner(const QList<host::FieldRecord> &fields, const QString &library)
+{
+    m_mdi->setUpdatesEnabled(false);
+    auto resume = qScopeGuard([this] { m_mdi->setUpdatesEnabled(true); });
+    auto *form = new table::TDBForm(*this, m_session, m_session);
+    form->WindowImageIndex = 9;
+    form->RegisterWindow(form->windowTitle());
+    form->setFields(fields, library);
+    addChild(form);
+    return form;
 }
 
 void TMainForm::ViewLog()

@@ -27,8 +27,9 @@ class StatusLight;
 }
 
 namespace table {
+class TDBForm;
 class TTableForm;
-}
+} // namespace table
 
 class TSplash;
 class TAliasTree;
@@ -79,6 +80,10 @@ public:
                    const QString &description);
     // Opens one member's data in a table window of its own (or brings that window forward).
     void OpenMember(const QString &name, const QString &library, const QString &member);
+    // The Create Table action: the one designer it opens, brought forward or created.
+    table::TDBForm *CreateTable();
+    // A designer of its own for a clone of a file's structure, registered in the Window menu.
+    table::TDBForm *OpenDesigner(const QList<host::FieldRecord> &fields, const QString &library);
     void ViewLog();
 
     // ConfigHost
@@ -155,6 +160,10 @@ private:
         OpenMember(file, library, member);
     }
     sql::AliasTable aliasTable() const override;
+    void openDesigner(const QList<host::FieldRecord> &fields, const QString &library) override
+    {
+        OpenDesigner(fields, library);
+    }
 
     bool runStartupSteps(TSplash &splash, TConfigForm &config);
     table::TTableForm *tableWindow(const QString &name, const QString &library, const QString &member) const;
@@ -193,6 +202,7 @@ private:
     TObjectOps *m_objectOps = nullptr;
     QPointer<qb::TOQBForm> m_builder;
     QString m_lastUsedAlias;
+    QPointer<table::TDBForm> m_designer; // the one the Create Table action opens
     bool m_aborted = false;
     bool m_started = false; // the start-up ended and the window runs
     bool m_stopRequested = false;

@@ -85,7 +85,7 @@ void TMainForm::createActions()
               QKeySequence::HelpContents);
     m_actions.value(QStringLiteral("RmtTimeLocal"))->setVisible(false);
 
-    // Disabled until their owner wires them up; CreateTable is not part of this build yet.
+    // Disabled until their owner wires them up.
     for (const char *name : {"AddSystem", "EditSystem", "RemoveSystem", "Refresh", "Expand", "Collapse", "CreateTable",
                              "VQBuilder", "ViewLog", "ShowAbout", "Drop", "Renameobj", "CopyObj", "MoveObj",
                              "ChangeObjDesc", "CreateQuery", "Details", "SearchObject", "RunRmtCmd", "RmtTimeLocal",

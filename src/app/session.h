@@ -46,6 +46,7 @@ public:
     virtual void openMember(const QString &file, const QString &library, const QString &member) = 0;
     // The alias table and its current record.
     virtual sql::AliasTable aliasTable() const = 0;
+    virtual void openDesigner(const QList<host::FieldRecord> &fields, const QString &library) = 0;
 };
 
 // What the program owns for the whole run, in one non-visual object: the data directory,
@@ -118,6 +119,11 @@ public:
     {
         if (m_frame)
             m_frame->openMember(file, library, member);
+    }
+    void openDesigner(const QList<host::FieldRecord> &fields, const QString &library) override
+    {
+        if (m_frame)
+            m_frame->openDesigner(fields, library);
     }
 
     // QueryServices

@@ -26,6 +26,7 @@ const ModeHandler handlers[] = {
     {cli::Mode::AddQueryDefinition, cli::addQueryDefinition},
     {cli::Mode::QueryDefinitions, cli::queryDefinitions},
     {cli::Mode::Model, cli::printModelSql},
+    {cli::Mode::Clone, cli::cloneTable},
 };
 
 int usageError(const QString &message)

@@ -39,6 +39,9 @@ void printAbout(const Options &options, QTextStream &out);
 // Prints the SQL the query builder generates from a model file, which --save writes back.
 void printModelSql(const Options &options, QTextStream &out);
 
+// Creates a table with the fields of a file, by SQL or DDS, as the table designer does.
+void cloneTable(const Options &options, QTextStream &out);
+
 // The application a report needs: Qt GUI, offscreen when there is no display.
 std::unique_ptr<QCoreApplication> reportApplication(int &argc, char **argv);
 

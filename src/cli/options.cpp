@@ -31,9 +31,10 @@ constexpr ModeSet AboutMode = bit(Mode::About);
 constexpr ModeSet AddQueryMode = bit(Mode::AddQueryDefinition);
 constexpr ModeSet QueryMode = bit(Mode::QueryDefinitions);
 constexpr ModeSet ModelMode = bit(Mode::Model);
+constexpr ModeSet CloneMode = bit(Mode::Clone);
 constexpr ModeSet SqlModes =
     RunMode | GenerateModes | UploadMode | DescribeMode | ReportMode | ExportMode | HostModes | QueryMode |
-    ModelMode;
+    ModelMode | CloneMode;
 constexpr ModeSet AllModes = SqlModes | FillMode | AboutMode | AddQueryMode;
 
 // Takes one value of an option into the options; returns a usage error or nothing.
@@ -123,6 +124,15 @@ QString applyQueryTarget(Options &o, const QString &value)
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
         return QStringLiteral("--qrydfn: ") + invalidName(value);
+    o.target = *name;
+    return {};
+}
+
+QString applyCloneSource(Options &o, const QString &value)
+{
+    const std::optional<QualifiedName> name = parseQualifiedName(value);
+    if (!name)
+        return QStringLiteral("--clone: ") + invalidName(value);
     o.target = *name;
     return {};
 }
@@ -334,6 +344,18 @@ const QList<OptionRow> &optionTable()
          .selectsMode = true,
          .help = "Write TEXTFILE or standard input into source member MEMBER of LIB/FILE.",
          .apply = applyUploadTarget},
+        {.name = "clone",
+         .valueName = "LIB/FILE",
+         .modes = CloneMode,
+         .selectsMode = true,
+         .help = "Create NEWLIB/NAME with the fields of LIB/FILE, as the table designer does.",
+         .apply = applyCloneSource},
+        {.name = "via",
+         .valueName = "HOW",
+         .values = "sql|dds",
+         .modes = CloneMode,
+         .help = "How --clone creates the table: an SQL script or compiled DDS.",
+         .text = &Options::via},
         {.name = "report-pdf",
          .valueName = "PDF",
          .modes = ReportMode,
@@ -428,7 +450,7 @@ const QList<OptionRow> &optionTable()
          .help = "ILE COBOL: variable-length fields as length and data.",
          .flag = &Options::ile},
         {.name = "labels",
-         .modes = bit(Mode::GenerateDdl),
+         .modes = bit(Mode::GenerateDdl) | CloneMode,
          .help = "Add LABEL ON for the field texts.",
          .flag = &Options::labels},
     };
@@ -530,6 +552,19 @@ QString takeQueryTarget(Options &o, const QStringList &operands)
     return {};
 }
 
+QString takeCloneTarget(Options &o, const QStringList &operands)
+{
+    if (operands.size() != 1)
+        return QStringLiteral("--clone needs LIB/FILE and one NEWLIB/NAME");
+    if (o.via.isEmpty())
+        return QStringLiteral("--clone needs --via sql or --via dds");
+    const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
+    if (!name)
+        return QStringLiteral("--clone: ") + invalidName(operands[0]);
+    o.cloneTo = *name;
+    return {};
+}
+
 QString takeExport(Options &o, const QStringList &operands)
 {
     if (o.outputFile.isEmpty())
@@ -572,6 +607,7 @@ const QList<ModeRow> &modeTable()
         {Mode::AddQueryDefinition, "--add-qrydfn", "add-qrydfn", nullptr, "TEXT SQL", takeQueryDefinition},
         {Mode::QueryDefinitions, "--qrydfn", "qrydfn", nullptr, "", takeQueryTarget},
         {Mode::Model, "--model", "model", nullptr, "", takeNothing},
+        {Mode::Clone, "--clone", "clone", nullptr, "NEWLIB/NAME", takeCloneTarget},
     };
     return table;
 }
@@ -777,6 +813,8 @@ QString usageText()
         "test data.\n"
         "--model reads a model file of the visual query builder (the columns of its tables from the\n"
         "system) and prints the SQL the builder generates from it; --save writes the model back.\n"
+        "the data directory's Orvesta.cfg. --clone creates NEWLIB/NAME with the fields of LIB/FILE,\n"
+        "by an SQL script (with --labels, the field texts as column labels) or by compiled DDS.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -22,7 +22,8 @@ enum class Mode {
     About,
     AddQueryDefinition,
     QueryDefinitions,
-    Model
+    Model,
+    Clone
 };
 
 struct QualifiedName {
@@ -69,6 +70,8 @@ struct Options {
     QString querySql;       // --add-qrydfn: the SQL it stands for
     QString modelFile;      // --model: the query builder's model file read
     QString saveFile;       // --model: where --save writes it back, empty for nowhere
+    QualifiedName cloneTo;  // --clone: the new table; target is the file cloned
+    QString via;            // --clone: sql or dds
 };
 
 struct ParsedOptions {

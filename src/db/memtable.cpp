@@ -121,7 +121,7 @@ MemRowId MemTable::insert(int index, const MemRow &values)
         idsAscending_ = false;
     const MemRowId id = nextId_++;
     rows_.insert(index, Entry{id, converted});
-    notify({MemTableChange::RowInserted, id, -1});
+    notify({MemTableChange::RowInserted, id, -1, index});
     return id;
 }
 
@@ -134,7 +134,7 @@ bool MemTable::setValue(MemRowId id, int field, const QVariant &value)
     if (!convert(field, converted))
         return false;
     rows_[i].values[field] = converted;
-    notify({MemTableChange::RowUpdated, id, field});
+    notify({MemTableChange::RowUpdated, id, field, i});
     return true;
 }
 
@@ -144,7 +144,7 @@ bool MemTable::remove(MemRowId id)
     if (i < 0)
         return false;
     rows_.removeAt(i);
-    notify({MemTableChange::RowRemoved, id, -1});
+    notify({MemTableChange::RowRemoved, id, -1, i});
     return true;
 }
 
@@ -400,6 +400,17 @@ void MemTableView::tableChanged(const MemTableChange &change)
                 pos_ = 0;
         }
         bof_ = eof_ = order_.isEmpty();
+        return;
+    }
+    // Without a filter the view's order is the table's: an insert goes in at its place.
+    if (unsorted && !filter_ && change.kind == MemTableChange::RowInserted && change.row >= 0
+        && change.row <= order_.size()) {
+        order_.insert(change.row, change.id);
+        if (pos_ < 0)
+            pos_ = 0;
+        else if (change.row <= pos_)
+            ++pos_;
+        bof_ = eof_ = false;
         return;
     }
     if (unsorted && change.kind == MemTableChange::RowRemoved) {

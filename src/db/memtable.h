@@ -27,6 +27,7 @@ struct MemTableChange {
     Kind kind = Reset;
     MemRowId id = 0;
     int field = -1; // RowUpdated only
+    int row = -1;   // the row's place in the table (before a removal); -1 for a reset
 };
 
 // Told after every change of a table's rows or fields.

@@ -43,7 +43,6 @@
 //   CPD7930  30   Record length &1 exceeds 32766 bytes.
 //   CPD7950  10   Keyword &1 ignored.
 //   CPD7951  10   Text of keyword &1 truncated to &2 characters.
-//   CPD7952  10   Record format name longer than 10 characters; &1 used.
 //
 // File-level REF and FIFO/LIFO/FCFO and the key keywords ABSVAL, SIGNED, UNSIGNED, DIGIT,
 // ZONE and NOALTSEQ are accepted with CPD7950: the store orders keys by value only and has
@@ -554,18 +553,10 @@ void Compiler::fileEntry(const Entry &e)
 void Compiler::recordEntry(const Entry &e)
 {
     bool overflow = false;
-    QString name = nameOf(e, overflow);
-    if (overflow && name.size() == 11) {
-        // Our own DDS generator names the format after the file plus R, which overruns
-        // position 28 for ten-character file names; keep its first ten characters.
-        name.truncate(10);
-        overflow = false;
-        message("CPD7952", Warning, e.line,
-                QStringLiteral("Record format name longer than 10 characters; %1 used.").arg(name));
-        requireBlank(e, 30, 44, QStringLiteral("a record format"));
-    } else if (!overflow) {
+    const QString name = nameOf(e, overflow);
+    // A name running on into position 29 is refused below, as IBM's compiler refuses it.
+    if (!overflow)
         requireBlank(e, 29, 44, QStringLiteral("a record format"));
-    }
     requireBlank(e, 8, 16, QStringLiteral("a physical file (conditioning)"));
     requireBlank(e, 18, 18, QStringLiteral("a physical file"));
     const bool valid = checkName(e, name, overflow);

@@ -35,17 +35,30 @@ void FieldGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
+    const QStyleOptionViewItem o = paintCell(painter, option, index);
+    const auto *model = qobject_cast<const ui::MemTableModel *>(index.model());
+    paintText(painter, o, *text, fieldCellRightAligned(model->column(index.column()).title));
+}
+
+QStyleOptionViewItem FieldGridDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                                  const QModelIndex &index) const
+{
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
     o.text.clear();
     QStyle *style = o.widget ? o.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
-    const auto *model = qobject_cast<const ui::MemTableModel *>(index.model());
-    const bool right = fieldCellRightAligned(model->column(index.column()).title);
+    return o;
+}
+
+void FieldGridDelegate::paintText(QPainter *painter, const QStyleOptionViewItem &cell, const QString &text,
+                                  bool right)
+{
     painter->save();
-    painter->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(o.rect.adjusted(2, 0, -5, 0),
-                      int(Qt::TextSingleLine | Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft)), *text);
+    painter->setPen(
+        cell.palette.color(cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(cell.rect.adjusted(2, 0, -5, 0),
+                      int(Qt::TextSingleLine | Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft)), text);
     painter->restore();
 }
 

@@ -14,6 +14,13 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The text a cell shows, drawn or not.
     static QString cellText(const QModelIndex &index);
+
+protected:
+    // The cell drawn without its text; the option it was drawn with.
+    QStyleOptionViewItem paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const;
+    // One line, vertically centred, 2 pixels in from the left and 5 from the right.
+    static void paintText(QPainter *painter, const QStyleOptionViewItem &cell, const QString &text, bool right);
 };
 
 } // namespace table

@@ -6,6 +6,7 @@
 #include "host/fieldrecord.h"
 #include "host/generators.h"
 #include "output/uploadform.h"
+#include "table/fieldrows.h"
 #include "table/tableform.h"
 #include "table/tableservices.h"
 #include "ui/cobollexer.h"
@@ -230,46 +231,6 @@ void SourceTabs::pageShown(QWidget *page)
         setEditorFont(*m_editors[kind], m_services.editorFont());
         generate(kind);
     }
-}
-
-QList<host::FieldRecord> SourceTabs::fieldRecords(const db::MemTable &fields, const db::MemTableView &order)
-{
-    auto at = [&fields](const db::MemRow &row, const char *name) {
-        const int i = fields.fieldIndex(QString::fromLatin1(name));
-        return i >= 0 && i < row.size() ? row.at(i) : QVariant();
-    };
-    QList<host::FieldRecord> records;
-    for (int p = 0; p < order.count(); ++p) {
-        const int index = fields.indexOf(order.idAt(p));
-        if (index < 0)
-            continue;
-        const db::MemRow &row = fields.row(index);
-        auto text = [&](const char *name) { return at(row, name).toString(); };
-        auto number = [&](const char *name) { return at(row, name).toInt(); };
-        host::FieldRecord f;
-        f.WHFLDI = text("WHFLDI");
-        f.WHFLDE = text("WHFLDE");
-        f.WHFOBO = number("WHFOBO");
-        f.WHIBO = number("WHIBO");
-        f.WHFLDB = number("WHFLDB");
-        f.WHFLDD = number("WHFLDD");
-        f.WHFLDP = number("WHFLDP");
-        f.WHFTXT = text("WHFTXT");
-        f.WHRFIL = text("WHRFIL");
-        f.WHRLIB = text("WHRLIB");
-        f.WHRFLD = text("WHRFLD");
-        f.WHFLDT = text("WHFLDT");
-        f.WHFIOB = text("WHFIOB");
-        f.WHDFT = text("WHDFT");
-        f.WHMAP = text("WHMAP");
-        f.WHMAPS = number("WHMAPS");
-        f.WHMAPL = number("WHMAPL");
-        f.WHSQLT = text("WHSQLT");
-        f.WHNULL = text("WHNULL");
-        f.WHVARL = text("WHVARL");
-        records << f;
-    }
-    return records;
 }
 
 QStringList SourceTabs::generated(Kind kind, bool strip) const

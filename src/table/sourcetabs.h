@@ -56,9 +56,6 @@ public:
     void updateActions();
     void applyFont();
 
-    // The field list in the field grid's current order.
-    static QList<host::FieldRecord> fieldRecords(const db::MemTable &fields, const db::MemTableView &order);
-
 private:
     void createTab(Kind kind);
     QStringList generated(Kind kind, bool strip) const;

@@ -6,6 +6,7 @@
 #include "sqltext/quoting.h"
 #include "table/cellhint.h"
 #include "table/cellview.h"
+#include "table/fieldrows.h"
 #include "table/sourcetabs.h"
 #include "table/tabledefinition.h"
 #include "table/tableservices.h"
@@ -51,6 +52,7 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     on("Refresh", &TTableForm::RefreshExecute);
     on("PrintTableDef", &TTableForm::PrintTableDefExecute);
     on("PrintGrid", &TTableForm::PrintGridExecute);
+    on("CloneTable", &TTableForm::CloneTableExecute);
     auto source = [this](const char *name, const std::function<void()> &handler) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
                 [this, handler] { runAction(handler); });
@@ -584,6 +586,16 @@ void TTableForm::updateDataActions()
     const bool open = m_data != nullptr;
     for (int b = ui::NavigatorBar::First; b <= ui::NavigatorBar::Refresh; ++b)
         DBNavigator1->setButtonEnabled(ui::NavigatorBar::Button(b), open);
+}
+
+void TTableForm::CloneTableExecute()
+{
+    LoadFieldList();
+    if (!isLoaded(Mark::Fields))
+        return;
+    // The file's own order, whatever order the grid shows.
+    db::MemTableView order(DFields.get());
+    m_services.openDesigner(fieldRecords(*DFields, order), m_library);
 }
 
 } // namespace table

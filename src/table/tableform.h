@@ -103,6 +103,8 @@ public:
     void PrintTableDefExecute();
     // "Report Properties" over the definition grid whose context menu was opened last.
     void PrintGridExecute();
+    // A designer of its own with this file's fields, in the file's order; nothing is created.
+    void CloneTableExecute();
     // The hex or EBCDIC view of the current cell, its corner at a global position.
     void showCellView(bool ebcdic, const QPoint &at);
 

@@ -36,7 +36,7 @@ constexpr ActionInfo Actions[] = {
     {"ViewHex", "View Hex", "View as HEX", true},
     {"ViewEBCDIC", "View EBCDIC", "View as EBCDIC", true},
     {"SortByColumn", "Sort on this Field", "Sort by Column", true},
-    {"CloneTable", "Clone Table Structure", "Clone Table Structure", false},
+    {"CloneTable", "Clone Table Structure", "Clone Table Structure", true},
     {"PrintTableDef", "PrintTableDef", "Print Table Definition", true},
     {"PrintGrid", "Print current grid", "", true},
     {"Refresh", "Refresh", "Refresh", true},

@@ -12,7 +12,8 @@ class Connection;
 }
 namespace host {
 class CommandRunner;
-}
+struct FieldRecord;
+} // namespace host
 namespace ui {
 class Settings;
 }
@@ -39,6 +40,8 @@ public:
                            const QString &description) = 0;
     // Opens one member of a file in a table window of its own, showing its data.
     virtual void openMember(const QString &file, const QString &library, const QString &member) = 0;
+    // A table designer of its own, registered, holding a copy of the fields.
+    virtual void openDesigner(const QList<host::FieldRecord> &fields, const QString &library) = 0;
 };
 
 } // namespace table

@@ -95,10 +95,24 @@ QVariant MemTableModel::headerData(int section, Qt::Orientation orientation, int
     return section >= 0 && section < m_columns.size() ? QVariant(m_columns.at(section).title) : QVariant();
 }
 
-void MemTableModel::tableChanged(const db::MemTableChange &)
+void MemTableModel::tableChanged(const db::MemTableChange &change)
 {
-    beginResetModel();
-    endResetModel();
+    // The view has caught up already. In the table's own order (no sort, no filter) a row's
+    // place in the grid is its place in the table, so an insert, removal or update is told
+    // as itself and a long list is not laid out again; anything else resets.
+    const bool tableOrder = m_view.table() && m_view.sortField() < 0 && !m_view.isFiltered() && change.row >= 0;
+    if (tableOrder && change.kind == db::MemTableChange::RowInserted) {
+        beginInsertRows({}, change.row, change.row);
+        endInsertRows();
+    } else if (tableOrder && change.kind == db::MemTableChange::RowRemoved) {
+        beginRemoveRows({}, change.row, change.row);
+        endRemoveRows();
+    } else if (tableOrder && change.kind == db::MemTableChange::RowUpdated) {
+        emit dataChanged(index(change.row, 0), index(change.row, columnCount() - 1));
+    } else {
+        beginResetModel();
+        endResetModel();
+    }
 }
 
 void MemTableModel::tableDestroyed()

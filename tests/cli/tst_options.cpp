@@ -148,7 +148,7 @@ void TestOptions::usageErrors_data()
     QTest::newRow("ile with ddl") << QStringList{"--generate", "ddl", "--ile", "A/B"}
                                   << "--ile does not go with --generate ddl";
     QTest::newRow("labels with cobol") << QStringList{"--generate", "cobol", "--labels", "A/B"}
-                                       << "--labels does not go with --generate cobol (only with --generate ddl)";
+                                       << "--labels does not go with --generate cobol (only with --generate ddl, --clone)";
     QTest::newRow("comments with ddl") << QStringList{"--generate", "ddl", "--comments", "A/B"}
                                        << "--comments does not go with --generate ddl";
     QTest::newRow("format with fill") << QStringList{"--fill", "A/B", "5", "--format", "csv"}
@@ -252,9 +252,9 @@ void TestOptions::usageTextComesFromTheTable()
             break;
         synopsis += line.simplified() + u'\n';
     }
-    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 15);
+    QCOMPARE(synopsis.count(QLatin1String("orvesta-sql ")), 16);
     const QStringList modes = synopsis.split(QLatin1String("orvesta-sql "), Qt::SkipEmptyParts).mid(1);
-    QCOMPARE(modes.size(), 15);
+    QCOMPARE(modes.size(), 16);
     QVERIFY2(modes[9].simplified().endsWith(
                  QLatin1String("[-c STATEMENT]... --host-output LIB/FILE [--member NAME] [--add] [FILE]")),
              qPrintable(modes[9]));
@@ -268,6 +268,10 @@ void TestOptions::usageTextComesFromTheTable()
                             "LIB[/NAME]"));
     const QString modelLine = modes[14].simplified();
     QVERIFY2(modelLine.endsWith(QLatin1String("[--naming sql|sys] --model FILE [--save OUT]")), qPrintable(modelLine));
+    const QString clone = modes[15].simplified();
+    QVERIFY2(clone.contains(QLatin1String("--clone LIB/FILE [--via sql|dds] [--labels] NEWLIB/NAME")) &&
+                 !clone.contains(QLatin1String("--comments")),
+             qPrintable(clone));
     const QString exportLine = modes[8].simplified();
     QVERIFY2(exportLine.contains(QLatin1String("--export FORMAT [--output FILE] [--xls-version 2.1|3.0|4.0|5.0] "
                                                "[--title TEXT] [FILE]")) &&

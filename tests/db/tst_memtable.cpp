@@ -167,6 +167,11 @@ void TestMemTable::observersTold()
     QCOMPARE(o.changes.at(1).field, 1);
     QCOMPARE(o.changes.at(2).kind, MemTableChange::RowRemoved);
     QCOMPARE(o.changes.at(3).kind, MemTableChange::Reset);
+    // Each names the row's place, so a grid can be told of that row alone.
+    QCOMPARE(o.changes.at(0).row, 0);
+    QCOMPARE(o.changes.at(1).row, 0);
+    QCOMPARE(o.changes.at(2).row, 0);
+    QCOMPARE(o.changes.at(3).row, -1);
     t.removeObserver(&o);
     add(t, 0, QStringLiteral("a"));
     QCOMPARE(o.changes.size(), 4);
@@ -545,7 +550,10 @@ void TestMemTable::changesKeepViewsAsARebuildWould()
         if (op < 5 || t.rowCount() == 0) {
             add(t, step, text);
         } else if (op == 5) {
+            // Every view stays on its row.
+            const MemRowId before = all.bookmark();
             t.insert(rnd(t.rowCount()), {base, text, step});
+            QCOMPARE(all.bookmark(), before);
         } else if (op < 8) {
             MemTableView &v = rnd(2) ? all : filtered;
             if (!v.isEmpty()) {

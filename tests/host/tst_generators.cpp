@@ -256,6 +256,25 @@ private slots:
         QCOMPARE(lines[7], Stars60);
     }
 
+    // DDS names have at most 10 characters: a ten-character file gives up its last one.
+    void ddsFormatName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("one character") << "C" << "CR";
+        QTest::newRow("nine characters") << "CUSTOMERS" << "CUSTOMERSR";
+        QTest::newRow("ten characters") << "CUSTOMERSX" << "CUSTOMERSR";
+    }
+
+    void ddsFormatName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        QStringList lines;
+        host::GenerateDDS({field("A1", "A", 3)}, lines, QStringLiteral("LIB"), file, false, false);
+        QCOMPARE(lines.value(3), sp(16) + "R " + format);
+    }
+
     void copybook_data()
     {
         QTest::addColumn<FieldRecord>("f");

@@ -240,7 +240,7 @@ void TestTableForm::tableMenuAndHelp()
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(items, (QStringList{"Refresh", "-", "Create Copy", "Create DDL", "Create DDS", "-",
                                  "Clone Table Structure"}));
-    QVERIFY(!form->action(QStringLiteral("CloneTable"))->isEnabled());
+    QVERIFY(form->action(QStringLiteral("CloneTable"))->isEnabled());
     QSignalSpy help(m_main.get(), &TMainForm::helpRequested);
     m_main->action(QStringLiteral("Help"))->trigger();
     QCOMPARE(help.size(), 1);

@@ -9,9 +9,11 @@ namespace {
 // The options that differ from their defaults, in a fixed order, for compact data tables.
 QString describe(const cli::Options &o)
 {
-    static const char *const modes[] = {"run",    "fill",     "generate-ddl", "generate-dds",
-                                        "generate-cobol", "upload", "describe", "report",
-                                        "export", "add-qrydfn", "qrydfn"};
+    static const char *const modes[] = {"run",         "fill",       "generate-ddl", "generate-dds", "generate-cobol",
+                                        "upload",      "describe",   "report",       "export",       "host-output",
+                                        "host-print",  "about",      "add-qrydfn",   "qrydfn",       "model",
+                                        "clone"};
+    static_assert(std::size(modes) == int(cli::Mode::Clone) + 1);
     QStringList parts{QString::fromLatin1(modes[int(o.mode)])};
     auto add = [&parts](bool present, const QString &text) {
         if (present)

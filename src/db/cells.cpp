@@ -15,8 +15,8 @@ int number(const char *p, int n)
     return v;
 }
 
-// The cell of a fetched value; `text` keeps the bytes the cell points to.
-Cell cellOf(const QVariant &value, QByteArray &text)
+// The cell of a fetched value of a column; `text` keeps the bytes the cell points to.
+Cell cellOf(const QVariant &value, const ColumnInfo *column, QByteArray &text)
 {
     Cell cell;
     if (value.isNull() || !value.isValid())
@@ -32,7 +32,8 @@ Cell cellOf(const QVariant &value, QByteArray &text)
         return cell;
     case QMetaType::QString:
         text = value.toString().toUtf8();
-        cell.kind = Cell::Kind::Text;
+        // A TIMESTAMP comes as the host's text, which readers write in their own form.
+        cell.kind = column && column->typeName == u"TIMESTAMP" ? Cell::Kind::Timestamp : Cell::Kind::Text;
         break;
     case QMetaType::QByteArray:
         text = value.toByteArray();
@@ -78,13 +79,14 @@ QVariant toVariant(const Cell &cell)
 int Cursor::fetchCells(int n, RowSink &sink)
 {
     const QList<Row> rows = fetch(n);
+    const QList<ColumnInfo> &described = columns();
     QList<Cell> cells;
     QList<QByteArray> texts;
     for (const Row &row : rows) {
         cells.resize(row.size());
         texts.resize(row.size());
         for (qsizetype c = 0; c < row.size(); ++c)
-            cells[c] = cellOf(row[c], texts[c]);
+            cells[c] = cellOf(row[c], c < described.size() ? &described[c] : nullptr, texts[c]);
         sink.row(cells.constData(), int(cells.size()));
     }
     return int(rows.size());

@@ -625,7 +625,7 @@ void Compiler::fieldEntry(const Entry &e)
     const Keyword *dft = nullptr;
     DdsFieldFormats formats;
     QList<Keyword> typed; // keywords whose validity depends on the data type
-    bool varlen = false, dbl = false, single = false;
+    bool varlen = false, dbl = false;
     int ccsid = 0;
     const QList<Keyword> keywords = keywordsOf(e, AtField);
     for (const Keyword &k : keywords) {
@@ -644,10 +644,8 @@ void Compiler::fieldEntry(const Entry &e)
             typed.append(k);
         } else if (k.name == u"FLTPCN") {
             const QString v = k.params[0].text.toUpper();
-            if (v == u"*DOUBLE")
-                dbl = true;
-            else if (v == u"*SINGLE")
-                single = true;
+            if (v == u"*DOUBLE" || v == u"*SINGLE")
+                dbl = v == u"*DOUBLE";
             else
                 error("CPD7921", k.line,
                       QStringLiteral("FLTPCN value %1 not valid; *SINGLE or *DOUBLE expected.").arg(k.params[0].text));
@@ -761,9 +759,10 @@ void Compiler::fieldEntry(const Entry &e)
                                : QStringLiteral("BIGINT");
         break;
     case u'F':
-        needLength(single ? 9 : 17, single ? "single-precision float" : "float");
+        // Single precision unless FLTPCN(*DOUBLE) says otherwise, as CRTPF reads it.
+        needLength(dbl ? 17 : 9, dbl ? "double-precision float" : "single-precision float");
         decimalsWithin(); // decimals only shape how the value is shown
-        f.sqlType = (dbl || len > 9) ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
+        f.sqlType = dbl ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
         break;
     case u'L':
         noLengthOrDecimals("date");

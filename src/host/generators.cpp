@@ -218,11 +218,24 @@ void GenerateDDS(const QList<FieldRecord> &fields, QStringList &lines, const QSt
     for (const FieldRecord &f : fields) {
         const QString length = ddsLengthPart(f);
         QString text;
-        if (comments && (!f.WHFTXT.trimmed().isEmpty() || commentsEmpty))
-            text = QLatin1String("TEXT(") + sqltext::quoteLiteral(f.WHFTXT.left(28)) + u')';
+        if (comments && (!f.WHFTXT.trimmed().isEmpty() || commentsEmpty)) {
+            // 28 columns of text end the keyword at column 80; a quote doubled takes two.
+            QString fitted;
+            int width = 0;
+            for (const QChar c : QStringView(f.WHFTXT).left(28)) {
+                width += c == u'\'' ? 2 : 1;
+                if (width > 28)
+                    break;
+                fitted += c;
+            }
+            text = QLatin1String("TEXT(") + sqltext::quoteLiteral(fitted) + u')';
+        }
         // The text part starts in column 45 whatever the length part.
         const QString gap = blanks(15 - int(length.size()));
         lines << blanks(18) + f.WHFLDE.leftJustified(10) + u' ' + length + gap + text;
+        // Without it a float field is single precision, and CRTPF refuses more than 9 digits.
+        if (letterOf(f) == u'F' && f.WHFLDB == 8)
+            lines << blanks(44) + QLatin1String("FLTPCN(*DOUBLE)");
         if (isYes(f.WHNULL))
             lines << blanks(44) + QLatin1String("ALWNULL");
     }

@@ -56,6 +56,16 @@ void setPageText(ui::SqlEditor &page, const QString &text)
 
 } // namespace
 
+void TOQBForm::runAction(const std::function<void()> &act)
+{
+    // One action at a time, and the window outlives it: what arrives while a busy indication
+    // or a dialog lets events run is dropped, and a close waits for the action to end.
+    if (isRunning())
+        return;
+    Running running(*this);
+    ui::guarded(this, act);
+}
+
 void TOQBForm::createActions(QToolBar *bar)
 {
     for (const CommandRow &row : Commands) {
@@ -66,7 +76,7 @@ void TOQBForm::createActions(QToolBar *bar)
         bar->addAction(a);
         m_actions.insert(a->objectName(), a);
         if (const auto run = row.run)
-            connect(a, &QAction::triggered, this, [this, run] { ui::guarded(this, [this, run] { (this->*run)(); }); });
+            connect(a, &QAction::triggered, this, [this, run] { runAction([this, run] { (this->*run)(); }); });
     }
     QAction *pages = action(QStringLiteral("ShowPages"));
     pages->setCheckable(true);

@@ -195,7 +195,7 @@ void TOQBForm::buildLayout()
     createActions(bar);
 
     connect(m_scene, &QbScene::tableDropped, this, [this](const TableDrag &d, const QPointF &p) {
-        ui::guarded(this, [&] { placeTable(d, p); });
+        runAction([&] { placeTable(d, p); });
     });
     connect(m_scene, &QbScene::fieldDropped, this,
             [this](int box, int field, const QPointF &p) { dropField(box, field, p); });
@@ -211,9 +211,11 @@ void TOQBForm::buildLayout()
         const QModelIndex index = m_grid->indexAt(pos);
         if (!index.isValid())
             return;
-        std::unique_ptr<QMenu> menu(gridMenu(index.row(), index.column()));
-        if (menu)
-            menu->exec(m_grid->viewport()->mapToGlobal(pos));
+        runAction([&] {
+            std::unique_ptr<QMenu> menu(gridMenu(index.row(), index.column()));
+            if (menu)
+                menu->exec(m_grid->viewport()->mapToGlobal(pos));
+        });
     });
 }
 
@@ -328,8 +330,10 @@ void TOQBForm::refresh()
             QMetaObject::invokeMethod(
                 this,
                 [this, id, at] {
-                    std::unique_ptr<QMenu> menu(boxMenu(id));
-                    menu->exec(at);
+                    runAction([&] {
+                        std::unique_ptr<QMenu> menu(boxMenu(id));
+                        menu->exec(at);
+                    });
                 },
                 Qt::QueuedConnection);
         });
@@ -347,9 +351,11 @@ void TOQBForm::placeLinks()
             QMetaObject::invokeMethod(
                 this,
                 [this, link, at] {
-                    std::unique_ptr<QMenu> menu(linkMenu(link));
-                    if (menu)
-                        menu->exec(at);
+                    runAction([&] {
+                        std::unique_ptr<QMenu> menu(linkMenu(link));
+                        if (menu)
+                            menu->exec(at);
+                    });
                 },
                 Qt::QueuedConnection);
         });

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -92,12 +93,14 @@ public:
     void RunSQLExecute();
     void NewQueryWindowExecute();
     void AboutExecute();
-    // Exports the result; the button stays disabled until the export dialog is wired here.
+    // Exports the result through "Export As...".
     void SaveResultsExecute();
 
     // The model file's window lines, from the window as it is, and back.
     ModelSettings modelSettings() const;
     void applyModelSettings(const ModelSettings &settings);
+    // Runs a command, menu or drop as the window's one running action.
+    void runAction(const std::function<void()> &act);
 
     // Syncs boxes, links and grid with the model.
     void refresh();

@@ -49,9 +49,13 @@ TDBForm::TDBForm(ui::WindowHost &host, ui::MainServices &main, TableServices &se
         {"InsertField", &TDBForm::InsertFieldExecute},   {"DeleteField", &TDBForm::DeleteFieldExecute},
         {"CreateViaDDS", &TDBForm::CreateViaDDSExecute}, {"CreateViaSQL", &TDBForm::CreateViaSQLExecute},
     };
+    // One action at a time: a click or key that arrives while a creation's busy indication
+    // lets events run is dropped rather than run inside it.
     for (const auto &[name, handler] : handlers)
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { ui::guarded(this, [this, handler] { (this->*handler)(); }); });
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [this, handler] {
+            if (!isRunning())
+                ui::guarded(this, [this, handler] { (this->*handler)(); });
+        });
 
     connect(FieldGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PM_Fields->popup(FieldGrid->viewport()->mapToGlobal(pos)); });

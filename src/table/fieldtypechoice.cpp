@@ -142,7 +142,7 @@ void applyType(host::FieldRecord &f, int row, int size, int decimals)
     case Kind::Float:
     case Kind::Real:
     case Kind::Double: {
-        const bool single = shape->kind == Kind::Real || (shape->kind == Kind::Float && size < SingleBits);
+        const bool single = shape->kind == Kind::Real || (shape->kind == Kind::Float && size <= SingleBits);
         f.WHFLDB = single ? 4 : 8;
         f.WHFLDD = single ? SingleDigits : DoubleDigits;
         f.WHFLDP = qBound(0, decimals, f.WHFLDD);

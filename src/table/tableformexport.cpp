@@ -16,17 +16,14 @@ void TTableForm::ExportExecute()
     if (!m_data)
         return;
     // A fresh cursor on the window's statement: pending changes are not the host's rows. The
-    // selected rows are named by record number where the rows carry one, else by position.
+    // selected rows are named by record number; rows without one (a view) could only be named
+    // by position, which another job's changes shift, so they offer no selection.
     const int rrn = m_data->rrnColumn();
     QSet<qint64> selected;
-    for (int row : output::selectedGridRows(DataGrid)) {
-        if (rrn >= 0) {
-            const QVariant number = m_data->value(row, rrn);
-            if (number.isValid() && !number.isNull())
-                selected.insert(number.toLongLong());
-        } else {
-            selected.insert(m_data->bookmarkOf(row));
-        }
+    for (int row : rrn >= 0 ? output::selectedGridRows(DataGrid) : QList<int>()) {
+        const QVariant number = m_data->value(row, rrn);
+        if (number.isValid() && !number.isNull())
+            selected.insert(number.toLongLong());
     }
     dataexport::CursorSource source(m_services.dataConnection(), m_queryText, rrn);
     source.setSelection(selected);

@@ -74,6 +74,8 @@ QStringList generatedDds(const QString &library, const QString &file, const QLis
         if (!f.text.trimmed().isEmpty())
             line += QStringLiteral("TEXT(") + quoted(f.text.left(28)) + u')';
         out << line;
+        if (letter == u'F' && f.bytes() == 8)
+            out << QString(44, u' ') + QStringLiteral("FLTPCN(*DOUBLE)");
         if (f.nullable)
             out << QString(44, u' ') + QStringLiteral("ALWNULL");
     }
@@ -366,12 +368,12 @@ void TstDdsCompiler::fieldTypes_data()
     QTest::newRow("float 10") << "10"
                               << "F"
                               << ""
-                              << ""
+                              << "FLTPCN(*DOUBLE)"
                               << "DOUBLE" << 0 << 0 << false << "0";
     QTest::newRow("float 17") << "17"
                               << "F"
                               << "0"
-                              << ""
+                              << "FLTPCN(*DOUBLE)"
                               << "DOUBLE" << 0 << 0 << false << "0";
     QTest::newRow("float *DOUBLE") << "7"
                                    << "F"
@@ -684,7 +686,11 @@ void TstDdsCompiler::badSources_data()
         "CPD7910", 2);
     row("binary too long", {r1, field(QStringLiteral("F2"), QStringLiteral("19"), u'B', QStringLiteral("0"))},
         "CPD7910", 2);
-    row("float too long", {r1, field(QStringLiteral("F2"), QStringLiteral("18"), u'F')}, "CPD7910", 2);
+    row("float too long",
+        {r1, field(QStringLiteral("F2"), QStringLiteral("18"), u'F', QString(), QStringLiteral("FLTPCN(*DOUBLE)"))},
+        "CPD7910", 2);
+    // Without FLTPCN a float is single precision, as CRTPF reads it.
+    row("float of 10 without *DOUBLE", {r1, field(QStringLiteral("F2"), QStringLiteral("10"), u'F')}, "CPD7910", 2);
     row("single float too long",
         {r1, field(QStringLiteral("F2"), QStringLiteral("10"), u'F', QString(), QStringLiteral("FLTPCN(*SINGLE)"))},
         "CPD7910", 2);

@@ -48,6 +48,19 @@ Table oneLine(Table table)
 
 enum class Reader { Csv, Tab, Html, Rtf, Sylk, Dif, Text };
 
+// A cursor that only fetches values, as one without a cell reader of its own does.
+class ValuesOnly : public db::Cursor {
+public:
+    explicit ValuesOnly(std::unique_ptr<db::Cursor> inner) : m_inner(std::move(inner)) {}
+    const QList<db::ColumnInfo> &columns() const override { return m_inner->columns(); }
+    QList<db::Row> fetch(int n) override { return m_inner->fetch(n); }
+    bool atEnd() const override { return m_inner->atEnd(); }
+    void close() override { m_inner->close(); }
+
+private:
+    std::unique_ptr<db::Cursor> m_inner;
+};
+
 Table read(Reader reader, const QByteArray &bytes)
 {
     const QByteArray bom("\xEF\xBB\xBF");
@@ -294,6 +307,11 @@ void TestExportWriters::cursorCells()
             auto cursor = c->openCursor(select);
             return runExport(job, *cursor);
         });
+        // A cursor without a reader of its own (ODBC's) hands over its fetched values as cells.
+        const auto viaFetched = exportFile(QStringLiteral("fetched"), [&](const ExportJob &job) {
+            ValuesOnly cursor(c->openCursor(select));
+            return runExport(job, cursor);
+        });
         const auto viaValues = exportFile(QStringLiteral("values"), [&](ExportJob job) {
             auto cursor = c->openCursor(select);
             job.columns = cursor->columns();
@@ -312,6 +330,7 @@ void TestExportWriters::cursorCells()
         QCOMPARE(viaValues.first, 6);
         QVERIFY(!viaCells.second.isEmpty());
         QVERIFY2(viaCells.second == viaValues.second, trim ? "trimmed CHAR" : "padded CHAR");
+        QVERIFY2(viaFetched.second == viaValues.second, trim ? "fetched, trimmed CHAR" : "fetched, padded CHAR");
     }
 }
 

@@ -187,8 +187,10 @@ private slots:
                                 << QStringList{pre + "QTY" + sp(7) + " " + "   18B 0" + sp(7)};
         QTest::newRow("zoned") << field("ZIP", "S", 5, 5) << true << false
                                << QStringList{pre + "ZIP" + sp(7) + " " + "    5S 0" + sp(7)};
+        // Double precision must be asked for: CRTPF refuses a single float of 17 digits.
         QTest::newRow("float") << field("RATE", "F", 8, 17, 0) << true << false
-                               << QStringList{pre + "RATE" + sp(6) + " " + "   17F 0" + sp(7)};
+                               << QStringList{pre + "RATE" + sp(6) + " " + "   17F 0" + sp(7),
+                                              sp(44) + "FLTPCN(*DOUBLE)"};
         QTest::newRow("date") << field("BORN", "L", 10) << true << false
                               << QStringList{pre + "BORN" + sp(6) + " " + "     L  " + sp(7)};
         QTest::newRow("time") << field("AT", "T", 8) << true << false
@@ -204,6 +206,13 @@ private slots:
         QTest::newRow("quote doubled") << field("OWNER", "A", 10, 0, 0, "Owner's code") << true << false
                                        << QStringList{pre + "OWNER" + sp(5) + " " + "   10" + sp(10)
                                                       + "TEXT('Owner''s code')"};
+        // A quote doubled counts: the keyword still ends by column 80, the text cut before it.
+        QTest::newRow("quotes in a long text")
+            << field("NAME", "A", 40, 0, 0, QStringLiteral("Customer's full name and address"))
+            << true << false
+            << QStringList{pre + "NAME" + sp(6) + " " + "   40" + sp(10) + "TEXT('Customer''s full name and ad')"};
+        QTest::newRow("single float") << field("RATE", "F", 4, 7, 0) << false << false
+                                      << QStringList{pre + "RATE" + sp(6) + " " + "    7F 0" + sp(7)};
         QTest::newRow("empty text") << field("NAME", "A", 40) << true << false
                                     << QStringList{pre + "NAME" + sp(6) + " " + "   40" + sp(10)};
         QTest::newRow("empty text kept") << field("NAME", "A", 40) << true << true
@@ -225,7 +234,8 @@ private slots:
         QVERIFY(line.size() >= 44);                        // text part from column 45
         if (line.size() > 44)
             QVERIFY(line.mid(44).startsWith(QLatin1String("TEXT(")));
-        if (f.WHFTXT.size() >= 28)
+        QVERIFY(line.size() <= 80);
+        if (f.WHFTXT.size() >= 28 && !f.WHFTXT.left(28).contains(u'\''))
             QCOMPARE(line.size(), 80); // the longest keyword ends in column 80
     }
 

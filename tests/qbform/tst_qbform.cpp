@@ -39,7 +39,13 @@ public:
     void registerChild(ui::TMyChildForm *, const QString &caption) override { captions << caption; }
     void unregisterChild(ui::TMyChildForm *) override {}
     void showChild(ui::TMyChildForm *) override {}
-    void BeginBusy(BusyCursor) override { ++busy; }
+    std::function<void()> onBusy; // what arrives while a busy indication lets events run
+    void BeginBusy(BusyCursor) override
+    {
+        ++busy;
+        if (onBusy)
+            std::exchange(onBusy, {})();
+    }
     void EndBusy() override { --busy; }
     QString ReadRegistryString(const QString &) const override { return {}; }
     void WriteRegistryString(const QString &, const QString &) override {}
@@ -434,6 +440,23 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("CMCUST,CMNAME"));
         QCOMPARE(result->currentRow(), 0);
         QCOMPARE(m_host->settings.stored(ui::Setting::ExportSavePath), m_host->configDir.path() + u'/');
+    }
+
+    // A close that arrives while a run lets events through waits for the run to end.
+    void closeDuringRunWaitsForIt()
+    {
+        dropTable(QStringLiteral("ORVDEMO"), QStringLiteral("SALESREP"), {20, 30});
+        form().toggleCheck(1, 1);
+        bool runningAtClose = false;
+        m_host->onBusy = [this, &runningAtClose] {
+            runningAtClose = form().isRunning();
+            form().destroyWhenIdle();
+        };
+        form().action(QStringLiteral("RunSQL"))->trigger();
+        QVERIFY(runningAtClose);
+        QVERIFY(m_form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_form);
     }
 
     void pickLibrary()

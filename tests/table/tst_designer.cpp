@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using testsupport::value;
@@ -236,6 +237,25 @@ private slots:
         QCOMPARE(form->Memoddl->toPlainText(), ddl);
         show(form, form->TSDds);
         QCOMPARE(form->MemoDDS->toPlainText(), dds);
+    }
+
+    // A creation's busy indication lets events run: a second click then is dropped, not run
+    // inside the first.
+    void secondCreateWhileRunningIsDropped()
+    {
+        table::TDBForm *form = designerWith({{"ID", "Integer", 9}});
+        form->E_library->setText(QStringLiteral("DLIB"));
+        form->E_table->setText(QStringLiteral("ONCE"));
+        QAction *create = form->action(QStringLiteral("CreateViaSQL"));
+        bool arrivedWhileRunning = false;
+        QTimer::singleShot(0, form, [&] {
+            arrivedWhileRunning = form->isRunning();
+            create->trigger();
+        });
+        create->trigger();
+        QVERIFY(arrivedWhileRunning);
+        QCOMPARE(m_prompter->asked.size(), 1);
+        QCOMPARE(m_prompter->asked[0].text, QStringLiteral("Table DLIB/ONCE created."));
     }
 
     void createsBothWays_data()

@@ -94,7 +94,10 @@ private slots:
                                        << "";
         QTest::newRow("real") << "RATE" << row("Real") << 23 << 0 << "" << "REAL NOT NULL" << "    7F 0";
         QTest::newRow("double") << "RATE" << row("Double") << 53 << 0 << "" << "DOUBLE NOT NULL" << "   17F 0";
-        QTest::newRow("float of 24 bits is double") << "RATE" << row("Float") << 24 << 0 << ""
+        // FLOAT(n) is single precision up to 24 bits, as DB2 for i reads it.
+        QTest::newRow("float of 24 bits is real") << "RATE" << row("Float") << 24 << 0 << "" << "REAL NOT NULL"
+                                                  << "    7F 0";
+        QTest::newRow("float of 25 bits is double") << "RATE" << row("Float") << 25 << 0 << ""
                                                     << "DOUBLE NOT NULL" << "   17F 0";
         QTest::newRow("date without size") << "DAY" << row("Date") << 0 << 0 << "" << "DATE NOT NULL" << "     L  ";
         QTest::newRow("time without size") << "AT" << row("Time") << 0 << 0 << "" << "TIME NOT NULL" << "     T  ";
@@ -147,7 +150,9 @@ private slots:
         const QStringList same = {QStringLiteral("DateTime"), QStringLiteral("TimeStamp"),
                                   QStringLiteral("TTimeStamp"), QStringLiteral("TTime"), QStringLiteral("Time"),
                                   QStringLiteral("Float"), QStringLiteral("Double")};
-        QVERIFY2(shown == chosen || (same.contains(shown) && same.contains(chosen)),
+        // A single-precision float is a Real.
+        const bool singleFloat = chosen == u"Float" && shown == u"Real" && f.WHFLDB == 4;
+        QVERIFY2(shown == chosen || singleFloat || (same.contains(shown) && same.contains(chosen)),
                  qPrintable(shown + QStringLiteral(" for ") + chosen));
         // A character field shows its length; a number the digits the host keeps for it.
         if (again.E_Size->isEnabled())

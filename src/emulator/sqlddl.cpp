@@ -483,7 +483,7 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
 {
     // LABEL ON TABLE|VIEW|ALIAS name IS '...'
     // LABEL ON COLUMN [lib.]table.column [TEXT] IS '...'
-    // LABEL ON [lib.]table (column [TEXT] IS '...', ...)
+    // LABEL ON [COLUMN] [lib.]table (column [TEXT] IS '...', ...)
     const bool isComment = t[0].is("COMMENT");
     if (!t[1].is("ON"))
         tr.syntaxError(1);
@@ -506,6 +506,24 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
         e.value = t[k + 1].text;
         return k + 2;
     };
+    // "(" column [TEXT] IS '...', ... ")": the index after the ")".
+    auto readList = [&](int k) {
+        ++k;
+        while (true) {
+            Entry e;
+            if (!t[k].isName())
+                tr.syntaxError(k);
+            e.column = t[k].text;
+            k = readIs(k + 1, e);
+            entries << e;
+            if (t[k].isOp(")"))
+                break;
+            if (!t[k].isOp(","))
+                tr.syntaxError(k);
+            ++k;
+        }
+        return k + 1;
+    };
     if (t[i].is("COLUMN")) {
         ++i;
         QStringList parts;
@@ -518,35 +536,28 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
                 break;
             ++i;
         }
-        if (parts.size() < 2 || parts.size() > 3)
+        // LABEL ON COLUMN [lib.]table (column IS '...', ...), as IBM's generated scripts write it.
+        const bool list = t[i].isOp("(");
+        if (parts.size() < (list ? 1 : 2) || parts.size() > (list ? 2 : 3))
             tr.syntaxError(i);
         Entry e;
-        e.column = parts.takeLast();
+        if (!list)
+            e.column = parts.takeLast();
         table.name = parts.takeLast();
         table.library = parts.value(0);
-        i = readIs(i, e);
-        entries << e;
+        if (list) {
+            i = readList(i);
+        } else {
+            i = readIs(i, e);
+            entries << e;
+        }
     } else {
         if (t[i].is("TABLE") || t[i].is("VIEW") || t[i].is("ALIAS"))
             ++i;
         table = tr.readName(i);
         i = table.next;
         if (t[i].isOp("(")) {
-            ++i;
-            while (true) {
-                Entry e;
-                if (!t[i].isName())
-                    tr.syntaxError(i);
-                e.column = t[i].text;
-                i = readIs(i + 1, e);
-                entries << e;
-                if (t[i].isOp(")"))
-                    break;
-                if (!t[i].isOp(","))
-                    tr.syntaxError(i);
-                ++i;
-            }
-            ++i;
+            i = readList(i);
         } else {
             Entry e;
             i = readIs(i, e);

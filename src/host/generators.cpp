@@ -194,9 +194,7 @@ void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QSt
     // ");" and a line break: the script ends with an empty line.
     lines << QStringLiteral(");") << QString();
     if (!entries.isEmpty()) {
-        // The list form takes the table without the COLUMN keyword; with it the host rejects
-        // the statement (SQL0104).
-        lines << QStringLiteral("LABEL ON ") + table + QLatin1String(" (");
+        lines << QStringLiteral("LABEL ON COLUMN ") + table + QLatin1String(" (");
         for (qsizetype i = 0; i < entries.size(); ++i)
             lines << entries[i] + (i + 1 < entries.size() ? QStringLiteral(",") : QStringLiteral(");"));
     }

@@ -666,7 +666,7 @@ void TestOrvestaSql::generateSource_data()
     QTest::newRow("missing file") << QStringList{"--generate", "dds", "ORVDEMO/NOSUCH"} << 1 << "CPF3012";
     QTest::newRow("unknown kind") << QStringList{"--generate", "rpg", "ORVDEMO/CUSTMAST"} << 2 << "--generate takes";
     QTest::newRow("ddl with labels") << QStringList{"--generate", "ddl", "--labels", "ORVDEMO/CUSTMAST"} << 0
-                                     << "LABEL ON ORVDEMO.CUSTMAST (";
+                                     << "LABEL ON COLUMN ORVDEMO.CUSTMAST (";
     QTest::newRow("cobol for ILE") << QStringList{"--generate", "cobol", "--ile", "ORVDEMO/ITEMMAST"} << 0
                                    << "       01 ITEMMASTR.";
     QTest::newRow("system naming") << QStringList{"--naming", "sys", "--generate", "dds", "ORVDEMO/CUSTMAST"} << 0

@@ -273,6 +273,15 @@ private slots:
         QCOMPARE(cols[1][1].toString(), QStringLiteral("Name of it"));
         QCOMPARE(cols[1][2].toString(), QStringLiteral("Name                Heading"));
         QCOMPARE(errorId(*c, QStringLiteral("LABEL ON COLUMN QGPL.LBL.NOPE TEXT IS 'x'")), QStringLiteral("SQL0205"));
+        // The list form with COLUMN, as IBM's generated scripts write it.
+        c->executeDirect(QStringLiteral("LABEL ON COLUMN QGPL.LBL (ID TEXT IS 'Key', NAME IS 'Who')"));
+        const QList<db::Row> relabelled =
+            rows(*c, QStringLiteral("SELECT COLUMN_TEXT, COLUMN_HEADING FROM QSYS2.SYSCOLUMNS "
+                                    "WHERE TABLE_SCHEMA = 'QGPL' AND TABLE_NAME = 'LBL' ORDER BY ORDINAL_POSITION"));
+        QCOMPARE(relabelled[0][0].toString(), QStringLiteral("Key"));
+        QCOMPARE(relabelled[1][1].toString(), QStringLiteral("Who"));
+        QCOMPARE(errorId(*c, QStringLiteral("LABEL ON COLUMN QGPL.LBL (NOPE IS 'x')")), QStringLiteral("SQL0205"));
+        QCOMPARE(errorId(*c, QStringLiteral("LABEL ON COLUMN QGPL (ID IS 'x')")), QStringLiteral("SQL0204"));
 
         c->executeDirect(QStringLiteral("INSERT INTO QGPL.LBL VALUES (1, 'one'), (2, 'two')"));
         c->executeDirect(QStringLiteral("CREATE VIEW QGPL.LBLV AS SELECT ID, NAME FROM QGPL.LBL WHERE ID > 1"));

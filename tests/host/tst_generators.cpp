@@ -146,7 +146,7 @@ private slots:
 
         host::GenerateDDL(fields, lines, QStringLiteral("QGPL"), QStringLiteral("CUST"), true);
         QStringList labelled = plain;
-        labelled << "LABEL ON QGPL.CUST ("
+        labelled << "LABEL ON COLUMN QGPL.CUST ("
                  << "CUSTNO TEXT IS 'Customer number',"
                  << "NAME TEXT IS '" + Forty.left(28).trimmed() + "',"
                  << "OWNER TEXT IS 'Owner''s code');";
@@ -163,7 +163,7 @@ private slots:
         host::SplitStatements(lines.join(QLatin1String("\r\n")), statements);
         QCOMPARE(statements.size(), 2);
         QVERIFY(statements[0].startsWith(QLatin1String("CREATE TABLE QGPL.CUST(")));
-        QVERIFY(statements[1].startsWith(QLatin1String("LABEL ON QGPL.CUST (CUSTNO TEXT IS")));
+        QVERIFY(statements[1].startsWith(QLatin1String("LABEL ON COLUMN QGPL.CUST (CUSTNO TEXT IS")));
     }
 
     void ddsFieldLine_data()
@@ -680,7 +680,7 @@ private slots:
         QStringList statements;
         host::SplitStatements(lines.join(QLatin1String("\r\n")), statements);
         QCOMPARE(statements.size(), 2);
-        QVERIFY(statements[1].startsWith(QLatin1String("LABEL ON QGPL.SEMIS")));
+        QVERIFY(statements[1].startsWith(QLatin1String("LABEL ON COLUMN QGPL.SEMIS")));
         for (const QString &s : std::as_const(statements))
             QCOMPARE(run(*m_c, s), QString());
         const QList<FieldRecord> after = readFields(*m_c, QStringLiteral("QGPL"), QStringLiteral("SEMIS"));

@@ -177,7 +177,7 @@ private slots:
                                         Via::Sql);
         QCOMPARE(m_conn->executed.size(), 2);
         QVERIFY(m_conn->executed[0].startsWith(QStringLiteral("CREATE TABLE ORVDEMO.SCRIPT2")));
-        QVERIFY(m_conn->executed[1].startsWith(QStringLiteral("LABEL ON ORVDEMO.SCRIPT2")));
+        QVERIFY(m_conn->executed[1].startsWith(QStringLiteral("LABEL ON COLUMN ORVDEMO.SCRIPT2")));
         QCOMPARE(fieldsOf(QStringLiteral("SCRIPT2")).value(0).WHFTXT.trimmed(), QStringLiteral("first; second"));
     }
 

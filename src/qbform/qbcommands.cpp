@@ -56,16 +56,6 @@ void setPageText(ui::SqlEditor &page, const QString &text)
 
 } // namespace
 
-void TOQBForm::runAction(const std::function<void()> &act)
-{
-    // One action at a time, and the window outlives it: what arrives while a busy indication
-    // or a dialog lets events run is dropped, and a close waits for the action to end.
-    if (isRunning())
-        return;
-    Running running(*this);
-    ui::guarded(this, act);
-}
-
 void TOQBForm::createActions(QToolBar *bar)
 {
     for (const CommandRow &row : Commands) {

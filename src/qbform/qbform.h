@@ -99,8 +99,6 @@ public:
     // The model file's window lines, from the window as it is, and back.
     ModelSettings modelSettings() const;
     void applyModelSettings(const ModelSettings &settings);
-    // Runs a command, menu or drop as the window's one running action.
-    void runAction(const std::function<void()> &act);
 
     // Syncs boxes, links and grid with the model.
     void refresh();

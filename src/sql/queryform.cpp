@@ -69,12 +69,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
 
     // One action at a time: a click or key that arrives while the busy indication lets
     // events run is dropped rather than run inside the running action.
-    auto run = [this](void (TQueryForm::*handler)()) {
-        if (isRunning())
-            return;
-        Running running(*this);
-        ui::guarded(this, [this, handler] { (this->*handler)(); });
-    };
+    auto run = [this](void (TQueryForm::*handler)()) { runAction([this, handler] { (this->*handler)(); }); };
     auto on = [this, run](const char *name, void (TQueryForm::*handler)()) {
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [run, handler] { run(handler); });
     };

@@ -52,10 +52,8 @@ TDBForm::TDBForm(ui::WindowHost &host, ui::MainServices &main, TableServices &se
     // One action at a time: a click or key that arrives while a creation's busy indication
     // lets events run is dropped rather than run inside it.
     for (const auto &[name, handler] : handlers)
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [this, handler] {
-            if (!isRunning())
-                ui::guarded(this, [this, handler] { (this->*handler)(); });
-        });
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
 
     connect(FieldGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PM_Fields->popup(FieldGrid->viewport()->mapToGlobal(pos)); });
@@ -255,7 +253,6 @@ void TDBForm::create(TableCreation::Via via)
         return;
     // The source shown is the source run: an edit made on the tab is replaced.
     (sql ? Memoddl : MemoDDS)->setPlainText(displayText(TableCreation::source(r, via)));
-    Running running(*this);
     {
         ui::BusyScope busy(m_main);
         TableCreation(m_services.commandRunner()).create(r, via);

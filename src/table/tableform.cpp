@@ -430,16 +430,6 @@ bool TTableForm::settleChanges()
     return false;
 }
 
-void TTableForm::runAction(const std::function<void()> &handler)
-{
-    // Busy indications let events run: a second action waits for the user to try again, and
-    // the window outlives the one running.
-    if (isRunning())
-        return;
-    Running running(*this);
-    ui::guarded(this, handler);
-}
-
 bool TTableForm::queryClose()
 {
     // While an action runs, only a window without changes may go (once the action ends).

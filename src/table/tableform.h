@@ -125,7 +125,6 @@ private:
     bool settleChanges();
     bool takeOpenEditor();
     // Runs an action handler unless one runs already; errors are shown.
-    void runAction(const std::function<void()> &handler);
     // Closes and reopens the Data tab's rows with the statement given.
     void openData(const QString &orderBy);
     QString selectText(bool withRrn, const QString &orderBy) const;

@@ -1,5 +1,7 @@
 #include "ui/mychildform.h"
 
+#include "ui/prompt.h"
+
 #include <QMdiSubWindow>
 
 namespace ui {
@@ -19,6 +21,14 @@ void TMyChildForm::RegisterWindow(const QString &caption)
 {
     setWindowTitle(caption);
     m_host.registerChild(this, caption);
+}
+
+void TMyChildForm::runAction(const std::function<void()> &act)
+{
+    if (isRunning())
+        return;
+    Running running(*this);
+    guarded(this, act);
 }
 
 TMyChildForm::Running::~Running()

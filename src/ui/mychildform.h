@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -56,6 +57,10 @@ public:
         TMyChildForm &m_form;
     };
     bool isRunning() const { return m_running > 0; }
+    // Runs a command, menu or drop as the window's one running action: one that arrives while
+    // a busy indication or a dialog lets events run is dropped, a close waits for it to end,
+    // and an error is shown to the user.
+    void runAction(const std::function<void()> &act);
     // Deletes the window (its MDI frame when it has one) now, or when its running action ends.
     void destroyWhenIdle();
     // Closes the window (its MDI frame when it has one) once its running action ends, with

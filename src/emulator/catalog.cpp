@@ -36,11 +36,13 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             " text TEXT NOT NULL DEFAULT '', owner TEXT NOT NULL DEFAULT 'QSECOFR', created TEXT, changed TEXT,"
             " info TEXT, PRIMARY KEY(lib, name, type));"
             "CREATE TABLE IF NOT EXISTS %1.cat_file(lib TEXT, name TEXT, kind TEXT, fmt TEXT, sqlref TEXT,"
-            " blib TEXT, bfile TEXT, bmbr TEXT, uniq INTEGER NOT NULL DEFAULT 0, ucons TEXT, PRIMARY KEY(lib, name));"
+            " blib TEXT, bfile TEXT, bmbr TEXT, uniq INTEGER NOT NULL DEFAULT 0, ucons TEXT, sqlname TEXT,"
+            " lcomment TEXT, cond TEXT, PRIMARY KEY(lib, name));"
             "CREATE TABLE IF NOT EXISTS %1.cat_fld(lib TEXT, file TEXT, pos INTEGER, name TEXT, sqltype TEXT,"
             " len INTEGER, scale INTEGER, nulls INTEGER, text TEXT NOT NULL DEFAULT '', chd1 TEXT NOT NULL DEFAULT '',"
             " chd2 TEXT NOT NULL DEFAULT '', chd3 TEXT NOT NULL DEFAULT '', hasdft INTEGER NOT NULL DEFAULT 0,"
-            " dft TEXT, ccsid INTEGER, PRIMARY KEY(lib, file, pos));"
+            " dft TEXT, ccsid INTEGER, alias TEXT, edtcde TEXT, edtwrd TEXT, gen TEXT, genopt TEXT, lcomment TEXT,"
+            " PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_key(lib TEXT, file TEXT, pos INTEGER, name TEXT,"
             " descend INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_mbr(lib TEXT, file TEXT, name TEXT, text TEXT NOT NULL DEFAULT '',"
@@ -50,8 +52,41 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             "CREATE TABLE IF NOT EXISTS %1.cat_ddm(lib TEXT, file TEXT, rmtsys TEXT, rmtlib TEXT, rmtfile TEXT,"
             " device TEXT, mode TEXT, accm TEXT, lclloc TEXT, network TEXT, PRIMARY KEY(lib, file));"
             "CREATE TABLE IF NOT EXISTS %1.cat_dep(lib TEXT, file TEXT, deplib TEXT, depfile TEXT, type TEXT,"
-            " PRIMARY KEY(lib, file, deplib, depfile));")
+            " PRIMARY KEY(lib, file, deplib, depfile));"
+            // Constraints by schema and name. type: P primary key, U unique, F foreign key, C check;
+            // cols/refcols comma lists; delrule/updrule as SQL writes them (CASCADE, RESTRICT ...).
+            "CREATE TABLE IF NOT EXISTS %1.cat_cst(lib TEXT, name TEXT, file TEXT, type TEXT, cols TEXT,"
+            " reflib TEXT, reffile TEXT, refcols TEXT, delrule TEXT, updrule TEXT, chk TEXT, created TEXT,"
+            " PRIMARY KEY(lib, name));"
+            "CREATE TABLE IF NOT EXISTS %1.cat_seq(lib TEXT, name TEXT, sqltype TEXT, len INTEGER, scale INTEGER,"
+            " start TEXT, incr TEXT, minv TEXT, maxv TEXT, cycle INTEGER NOT NULL DEFAULT 0, cache INTEGER,"
+            " next TEXT, lcomment TEXT, created TEXT, PRIMARY KEY(lib, name));"
+            // Privileges granted by SQL GRANT; the host has one user, so they are kept, not enforced.
+            "CREATE TABLE IF NOT EXISTS %1.cat_auth(lib TEXT, name TEXT, objtype TEXT, grantee TEXT,"
+            " privilege TEXT, grantable INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, name, objtype, grantee,"
+            " privilege));")
             .arg(s));
+}
+
+void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
+{
+    createSchema(db, s); // the tables a store of an older release lacks
+    const struct {
+        const char *table, *column, *decl;
+    } added[] = {
+        {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},  {"cat_fld", "alias", "TEXT"},
+        {"cat_fld", "edtcde", "TEXT"},   {"cat_fld", "edtwrd", "TEXT"},    {"cat_fld", "gen", "TEXT"},
+        {"cat_fld", "genopt", "TEXT"},   {"cat_fld", "lcomment", "TEXT"},
+    };
+    for (const auto &a : added) {
+        const QString table = QLatin1String(a.table);
+        const QVariant present =
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?, ?) WHERE name = ?"), table, s,
+                   QString::fromLatin1(a.column));
+        if (present.toInt() == 0)
+            execSql(db, QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4")
+                            .arg(s, table, QLatin1String(a.column), QLatin1String(a.decl)));
+    }
 }
 
 QString Catalog::schemaOf(const QString &library)
@@ -169,8 +204,8 @@ QString Catalog::libraryText(const QString &library) const
     return scalar(m_db, QStringLiteral("SELECT text FROM main.cat_lib WHERE name = ?"), library).toString();
 }
 
-static const char *fileColumns =
-    "f.lib, f.name, f.kind, COALESCE(o.text, ''), f.fmt, f.sqlref, f.blib, f.bfile, f.bmbr, f.uniq, o.created";
+static const char *fileColumns = "f.lib, f.name, f.kind, COALESCE(o.text, ''), f.fmt, f.sqlref, f.blib, f.bfile,"
+                                 " f.bmbr, f.uniq, o.created, f.sqlname, f.lcomment";
 
 static FileInfo readFile(const Stmt &s)
 {
@@ -186,6 +221,8 @@ static FileInfo readFile(const Stmt &s)
     f.baseMember = s.text(8);
     f.uniqueKeys = s.integer(9) != 0;
     f.created = stamp(s.text(10));
+    f.sqlName = s.text(11);
+    f.longComment = s.text(12);
     return f;
 }
 
@@ -218,8 +255,9 @@ QList<FileInfo> Catalog::files(const QString &library) const
 QList<FieldDef> Catalog::fields(const QString &library, const QString &file) const
 {
     QList<FieldDef> out;
-    Stmt s(m_db, QStringLiteral("SELECT name, sqltype, len, scale, nulls, text, chd1, chd2, chd3, hasdft, dft, ccsid"
-                                " FROM %1 WHERE lib = ? AND file = ? ORDER BY pos")
+    Stmt s(m_db, QStringLiteral("SELECT name, sqltype, len, scale, nulls, text, chd1, chd2, chd3, hasdft, dft, ccsid,"
+                                " alias, edtcde, edtwrd, gen, genopt, lcomment FROM %1 WHERE lib = ? AND file = ?"
+                                " ORDER BY pos")
                      .arg(t(library, "cat_fld")));
     s.bindAll(library, file);
     while (s.step()) {
@@ -236,6 +274,12 @@ QList<FieldDef> Catalog::fields(const QString &library, const QString &file) con
         f.hasDefault = s.integer(9) != 0;
         f.defaultSql = s.text(10);
         f.ccsid = int(s.integer(11));
+        f.alias = s.text(12);
+        f.editCode = s.text(13);
+        f.editWord = s.text(14);
+        f.generated = s.text(15);
+        f.generatedOptions = s.text(16);
+        f.longComment = s.text(17);
         out << f;
     }
     return out;
@@ -311,17 +355,26 @@ void Catalog::addDependency(const QString &library, const QString &file, const Q
               library, file, depLibrary, depFile, QString(type));
 }
 
+// Optional texts are stored as NULL so the catalogue views show them as IBM i does.
+static QVariant nullIfEmpty(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 static void insertFields(sqlite3 *db, const QString &table, const QString &library, const QString &file,
                          const QList<FieldDef> &fields)
 {
     Stmt s(db, QStringLiteral("INSERT INTO %1(lib, file, pos, name, sqltype, len, scale, nulls, text, chd1, chd2,"
-                              " chd3, hasdft, dft, ccsid) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                              " chd3, hasdft, dft, ccsid, alias, edtcde, edtwrd, gen, genopt, lcomment)"
+                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                    .arg(table));
     int pos = 0;
     for (const FieldDef &f : fields) {
         s.reset();
         s.bindAll(library, file, ++pos, f.name, f.sqlType, f.length, f.scale, int(f.nullable), f.text, f.heading1,
-                  f.heading2, f.heading3, int(f.hasDefault), f.defaultSql, f.ccsid);
+                  f.heading2, f.heading3, int(f.hasDefault), f.defaultSql, f.ccsid, nullIfEmpty(f.alias),
+                  nullIfEmpty(f.editCode), nullIfEmpty(f.editWord), nullIfEmpty(f.generated),
+                  nullIfEmpty(f.generatedOptions), nullIfEmpty(f.longComment));
         s.step();
     }
 }
@@ -343,9 +396,11 @@ void Catalog::createFile(const FileSpec &spec)
     for (const QStringList &u : spec.uniqueConstraints)
         constraints << u.join(u',');
     execBound(m_db,
-              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, uniq, ucons) VALUES (?, ?, ?, ?, ?, ?)")
+              QStringLiteral("INSERT INTO %1(lib, name, kind, fmt, uniq, ucons, sqlname, lcomment)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(t(spec.library, "cat_file")),
-              spec.library, spec.name, QString(spec.kind), fmt, int(spec.uniqueKeys), constraints.join(u';'));
+              spec.library, spec.name, QString(spec.kind), fmt, int(spec.uniqueKeys), constraints.join(u';'),
+              nullIfEmpty(spec.sqlName), nullIfEmpty(spec.longComment));
     execBound(m_db,
               QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, type, attr, text, created, changed)"
                              " VALUES (?, ?, '*FILE', ?, ?, ?, ?)")
@@ -501,7 +556,7 @@ void Catalog::deleteFile(const QString &library, const QString &name)
         execBound(m_db,
                   QStringLiteral("DELETE FROM %1.cat_dep WHERE deplib = ? AND depfile = ?").arg(QLatin1String(schema)),
                   library, name);
-    for (const char *table : {"cat_file", "cat_fld", "cat_key", "cat_selomit", "cat_ddm"}) {
+    for (const char *table : {"cat_file", "cat_fld", "cat_key", "cat_selomit", "cat_ddm", "cat_cst"}) {
         const QString col =
             QLatin1String(table) == QLatin1String("cat_file") ? QStringLiteral("name") : QStringLiteral("file");
         execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND %2 = ?").arg(t(library, table), col), library,

@@ -21,6 +21,7 @@ inline constexpr QChar Alias = u'A';
 inline constexpr QChar View = u'V';
 inline constexpr QChar Source = u'S';
 inline constexpr QChar Ddm = u'D';
+inline constexpr QChar Index = u'I'; // SQL index: a keyed logical file without a select list of its own
 } // namespace FileKind
 
 // One select/omit statement of a logical file. rule: 'S' select, 'O' omit, 'A' ANDed to
@@ -81,6 +82,8 @@ struct FileInfo {
     bool uniqueKeys = false;
     int recordLength = 0;
     QDateTime created;
+    QString sqlName;     // the SQL (long) name when it differs from the system name
+    QString longComment; // COMMENT ON TABLE / INDEX
 
     bool isData() const { return kind != FileKind::Source; }
     bool hasMembers() const
@@ -110,6 +113,8 @@ struct FileSpec {
     QList<QStringList> uniqueConstraints; // SQL PRIMARY KEY / UNIQUE
     bool addMember = true;                // first member named like the file
     QString memberText;
+    QString sqlName; // long SQL name of a table whose system name is generated or given
+    QString longComment;
 };
 
 // The host's catalogue of libraries, objects, files, fields, keys and members. Objects of
@@ -119,6 +124,8 @@ public:
     explicit Catalog(sqlite3 *db) : m_db(db) {}
 
     static void createSchema(sqlite3 *db, const QString &schema); // "main" or "temp"
+    // Brings a schema written by an older release up to this one's tables and columns.
+    static void upgradeSchema(sqlite3 *db, const QString &schema);
     static QString schemaOf(const QString &library);
     // Store names of the table that holds a member's rows and of the view behind a view or
     // logical file. Each part is escaped before the parts are joined with '/': '%', '/' and

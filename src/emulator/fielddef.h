@@ -21,6 +21,15 @@ struct FieldDef {
     bool hasDefault = false;
     QString defaultSql; // default as SQL text ('ABC', 0, CURRENT_DATE), empty for none/NULL
     int ccsid = 37;
+    QString alias;      // SQL (long) column name when it differs from the system name: DDS ALIAS, long SQL names
+    QString editCode;   // DDS EDTCDE as written (e.g. "J", "Y", "1 *")
+    QString editWord;   // DDS EDTWRD without its quotes
+    // Generated columns: "" none, otherwise what generates the value and when, as the
+    // column's DDL says it, e.g. "IDENTITY ALWAYS", "IDENTITY BY DEFAULT",
+    // "ROW CHANGE TIMESTAMP ALWAYS"; generatedOptions holds the identity's options as DDL text.
+    QString generated;
+    QString generatedOptions;
+    QString longComment; // COMMENT ON COLUMN
 
     QChar typeLetter() const;
     int bytes() const;  // buffer length as DSPFFD reports it (VARCHAR includes its 2-byte prefix)

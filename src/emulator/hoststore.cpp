@@ -2,6 +2,7 @@
 
 #include "db/databaseerror.h"
 #include "emulator/catalog.h"
+#include "emulator/catalogviews.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/seed.h"
@@ -20,7 +21,8 @@
 namespace emu {
 
 static const char *formatTag = "orvesta-host-store";
-static const int formatVersion = 1;
+// 2: generated system names, aliases, edit codes, constraints, sequences, privileges.
+static const int formatVersion = 2;
 
 // Long enough for another job's ordinary statement or command to finish; a job that writes
 // for longer (a fill of a million rows) makes the others report the object in use.
@@ -139,6 +141,27 @@ void HostStore::validate(const QString &path, const QString &system)
                 .arg(system, path, problem));
 }
 
+void HostStore::upgrade(sqlite3 *db)
+{
+    if (scalar(db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'version'")).toInt() >= formatVersion)
+        return;
+    execSql(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        // Read again under the write lock: another job may have upgraded the store meanwhile.
+        if (scalar(db, QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'version'")).toInt()
+            < formatVersion) {
+            Catalog::upgradeSchema(db, QStringLiteral("main"));
+            Catalog cat(db);
+            registerCatalogViews(cat);
+            execBound(db, QStringLiteral("UPDATE main.orv_meta SET value = ? WHERE key = 'version'"), formatVersion);
+        }
+        execSql(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 static void createSystemLibraries(sqlite3 *db, const QString &system)
 {
     execSql(db, QStringLiteral("CREATE TABLE orv_meta(key TEXT PRIMARY KEY, value TEXT)"));
@@ -156,23 +179,7 @@ static void createSystemLibraries(sqlite3 *db, const QString &system)
     cat.createLibrary(QStringLiteral("QUSRSYS"), QStringLiteral("System Library for Users"), QStringLiteral("PROD"));
     // The catalogue views are made per job (they include the job's QTEMP); the catalogue
     // only records where they are.
-    const struct {
-        const char *lib, *name, *text;
-    } views[] = {
-        {"QSYS2", "SYSTABLES", "Tables and views"},
-        {"QSYS2", "SYSCOLUMNS", "Columns"},
-        {"QSYS", "QADBKFLD", "Database key field cross-reference"},
-        {"SYSIBM", "SYSDUMMY1", "Dummy one-row table"},
-        {"SYSIBMADM", "ENV_SYS_INFO", "System information"},
-        {"QSYS2", "OUTPUT_QUEUE_ENTRIES", "Spooled files"},
-        {"QSYS2", "SPOOLED_FILE_DATA", "Lines of spooled files"},
-    };
-    for (const auto &v : views) {
-        const QString lib = QString::fromLatin1(v.lib);
-        const QString name = QString::fromLatin1(v.name);
-        cat.registerView(lib, name, QStringLiteral("temp.") + quoteIdent(lib + u'/' + name), {},
-                         QString::fromLatin1(v.text));
-    }
+    registerCatalogViews(cat);
     // Printer files the host ships; STRQMQRY prints through QPQXPRTF unless overridden.
     for (const char *prtf : {"QPQXPRTF", "QSYSPRT", "QPRINT"})
         cat.addObject(QStringLiteral("QSYS"), QString::fromLatin1(prtf), QStringLiteral("*FILE"),

@@ -26,6 +26,9 @@ public:
     // Throws db::DatabaseError naming the file when it is not a usable store; never
     // changes the file.
     static void validate(const QString &path, const QString &system);
+    // Brings an open store of an older release up to this one (tables, columns, catalogue
+    // views), once; a store already current is not written.
+    static void upgrade(sqlite3 *db);
     // A new job on a system of the data directory (empty or *DEFAULT: the demo system when
     // present, else the first one), after the store is validated.
     static std::shared_ptr<Job> openJob(const QString &dataDir, const QString &system);

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "emulator/sqllexer.h"
 
+#include <QSet>
 #include <memory>
 #include <sqlite3.h>
 
@@ -10,6 +11,8 @@ namespace emu {
 
 class Job;
 class SqlTranslator;
+struct FileSpec;
+struct FieldDef;
 
 // Runs DB2 for i statements on a job: queries and data changes through the translator,
 // and the statements SQLite does not know (DDL with DB2 types, aliases over members,
@@ -40,6 +43,13 @@ private:
     sqlite3_stmt *prepareQuery(const QList<SqlToken> &t, const db::Params &params, bool bind = true);
     qint64 runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly);
     qint64 createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
+    // Parts of CREATE TABLE; each returns the index after what it read.
+    static bool isTableConstraint(const QList<SqlToken> &t, int i);
+    int readTableConstraint(SqlTranslator &tr, const QList<SqlToken> &t, int i, FileSpec &spec);
+    int readColumnDefinition(SqlTranslator &tr, const QList<SqlToken> &t, int i, FileSpec &spec,
+                             QSet<QString> &names);
+    // A constraint clause of a column definition at i; -1 when there is none.
+    int readColumnConstraint(SqlTranslator &tr, const QList<SqlToken> &t, int i, FieldDef &f, FileSpec &spec);
     qint64 createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
     qint64 createAlias(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
     qint64 drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);

@@ -1,29 +1,11 @@
 #include "emulator/storeguard.h"
 
+#include "emulator/catalogviews.h"
 #include "emulator/sqlfunctions.h"
 
 #include <cstring>
 
 namespace emu {
-
-namespace {
-
-// The catalogue views every job makes over the store's own tables (temp schema).
-bool isCatalogueView(const char *name)
-{
-    static const char *const views[] = {"QSYS2/SYSTABLES",      "QSYS2/SYSCOLUMNS",
-                                        "QSYS/QADBKFLD",        "SYSIBM/SYSDUMMY1",
-                                        "SYSIBMADM/ENV_SYS_INFO", "QSYS2/OUTPUT_QUEUE_ENTRIES",
-                                        "QSYS2/SPOOLED_FILE_DATA"};
-    if (!name)
-        return false;
-    for (const char *v : views)
-        if (std::strcmp(v, name) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
 
 bool isStoreTable(const char *name)
 {

@@ -261,6 +261,43 @@ private slots:
                  2 * processes * rounds);
     }
 
+    void storeOfAnOlderReleaseIsUpgraded()
+    {
+        testsupport::DataDir dir;
+        testsupport::connectEmbedded(dir.path());
+        const QString store = emu::HostStore::storePath(dir.path(), emu::HostStore::DemoSystem);
+        qint64 rows = 0;
+        {
+            // Take the store back to the first release's layout.
+            emu::Job job(store, emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
+            rows = job.catalog().memberRecordCount(QStringLiteral("ORVDEMO"), QStringLiteral("CUSTMAST"),
+                                                   QStringLiteral("CUSTMAST"));
+            QVERIFY(rows > 0);
+            sqlite3 *db = nullptr;
+            QCOMPARE(emu::HostStore::open(store, SQLITE_OPEN_READWRITE, &db), SQLITE_OK);
+            emu::execScript(db, QStringLiteral("ALTER TABLE cat_fld DROP COLUMN alias; ALTER TABLE cat_fld DROP COLUMN"
+                                               " lcomment; ALTER TABLE cat_file DROP COLUMN sqlname; DROP TABLE cat_cst;"
+                                               " DROP TABLE cat_seq; UPDATE orv_meta SET value = '1'"
+                                               " WHERE key = 'version'"));
+            sqlite3_close(db);
+        }
+        auto job = emu::HostStore::openJob(dir.path(), emu::HostStore::DemoSystem);
+        QCOMPARE(emu::scalar(job->db(), QStringLiteral("SELECT value FROM main.orv_meta WHERE key = 'version'")).toInt(),
+                 2);
+        for (const char *table : {"cat_cst", "cat_seq"})
+            QCOMPARE(emu::scalar(job->db(), QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = ?"),
+                                 QString::fromLatin1(table))
+                         .toInt(),
+                     1);
+        // Fields, their new attributes and the rows are all there.
+        const QList<emu::FieldDef> fields = job->catalog().fields(QStringLiteral("ORVDEMO"), QStringLiteral("CUSTMAST"));
+        QVERIFY(!fields.isEmpty());
+        QVERIFY(fields.first().alias.isEmpty());
+        QCOMPARE(job->catalog().memberRecordCount(QStringLiteral("ORVDEMO"), QStringLiteral("CUSTMAST"),
+                                                  QStringLiteral("CUSTMAST")),
+                 rows);
+    }
+
     void readOnlyDataDirectoryIsNamed()
     {
         // Root writes into read-only directories; the program then runs as nobody.

@@ -74,9 +74,9 @@ void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
     const struct {
         const char *table, *column, *decl;
     } added[] = {
-        {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},  {"cat_fld", "alias", "TEXT"},
-        {"cat_fld", "edtcde", "TEXT"},   {"cat_fld", "edtwrd", "TEXT"},    {"cat_fld", "gen", "TEXT"},
-        {"cat_fld", "genopt", "TEXT"},   {"cat_fld", "lcomment", "TEXT"},
+        {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},
+        {"cat_fld", "alias", "TEXT"},    {"cat_fld", "edtcde", "TEXT"},    {"cat_fld", "edtwrd", "TEXT"},
+        {"cat_fld", "gen", "TEXT"},      {"cat_fld", "genopt", "TEXT"},    {"cat_fld", "lcomment", "TEXT"},
     };
     for (const auto &a : added) {
         const QString table = QLatin1String(a.table);

@@ -258,7 +258,8 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
             r.columns << quoteIdent(f.name);
         QStringList keys;
         for (const KeyField &key : cat.keys(r.library, r.name))
-            keys << quoteIdent(key.name) + (key.descending ? QStringLiteral(" DESC") : QString());
+            keys << quoteIdent(key.name)
+                        + (key.descending ? QStringLiteral(" DESC NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         if (!keys.isEmpty())
             r.baseOrder = QStringLiteral(" ORDER BY ") + keys.join(u',');
     }
@@ -395,6 +396,7 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         bool query;
         bool fromList = false;
         int id = 0;
+        bool orderBy = false; // inside its ORDER BY's sort keys
     };
     QList<Frame> frames{{true, false, ++m_frameSeq}};
     bool expectTable = false;
@@ -405,12 +407,30 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'('))
             out += u' ';
     };
+    // DB2 sorts null above every value: last ascending, first descending. SQLite does the
+    // opposite, so each sort key without a NULLS clause of its own gets DB2's.
+    auto endSortKey = [&](int end) {
+        if (end - 2 >= from && m_t[end - 2].is("NULLS") && (m_t[end - 1].is("FIRST") || m_t[end - 1].is("LAST")))
+            return;
+        out += m_t[end - 1].is("DESC") ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+    };
     int i = from;
     while (i < to) {
         const SqlToken &t = m_t[i];
         Frame &f = frames.last();
         if (t.kind == SqlToken::End)
             break;
+        if (f.orderBy
+            && (t.isOp(",") || t.isOp(")")
+                || (t.kind == SqlToken::Ident
+                    && (t.is("FETCH") || t.is("OFFSET") || t.is("LIMIT") || t.is("FOR") || t.is("OPTIMIZE")
+                        || t.is("UNION") || t.is("EXCEPT") || t.is("INTERSECT") || t.is("WITH") || t.is("ROWS")
+                        || t.is("RANGE"))))) {
+            endSortKey(i);
+            f.orderBy = t.isOp(",");
+        }
+        if (t.is("ORDER") && m_t[i + 1].is("BY"))
+            f.orderBy = true;
         if (expectTable) {
             expectTable = false;
             const bool target = std::exchange(changeTarget, false);
@@ -676,6 +696,8 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         }
         ++i;
     }
+    if (frames.last().orderBy && i > from)
+        endSortKey(i);
     if (!pendingOffset.isEmpty())
         out += QStringLiteral(" LIMIT -1 OFFSET ") + pendingOffset;
 }

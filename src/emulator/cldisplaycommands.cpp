@@ -325,6 +325,10 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHCHD3"), f.heading3);
         rows.set(QStringLiteral("WHFLDT"), QString(f.typeLetter()));
         rows.set(QStringLiteral("WHFIOB"), QStringLiteral("B"));
+        // The edit code with its fill character ("J", "1*", "A$"); the edit word as written.
+        rows.set(QStringLiteral("WHECDE"), QString(f.editCode).remove(u' '));
+        rows.set(QStringLiteral("WHEWRD"), f.editWord);
+        rows.set(QStringLiteral("WHALIS"), f.alias);
         rows.set(QStringLiteral("WHNFLD"), int(fields.size()));
         rows.set(QStringLiteral("WHALTY"), QStringLiteral("N"));
         const QString dft = ddsDefault(f, described);

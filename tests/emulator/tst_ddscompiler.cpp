@@ -598,9 +598,8 @@ void TstDdsCompiler::warnings_data()
     QTest::addColumn<int>("line");
 
     const QString fld = field(QStringLiteral("F1"), QStringLiteral("5"));
-    QTest::newRow("REF ignored") << QStringList{keywords(QStringLiteral("REF(FLDREF)")), record(QStringLiteral("R1")),
-                                                fld}
-                                 << "CPD7950" << 1;
+    QTest::newRow("FIFO ignored") << QStringList{keywords(QStringLiteral("FIFO")), record(QStringLiteral("R1")), fld}
+                                  << "CPD7950" << 1;
     QTest::newRow("ABSVAL ignored") << QStringList{record(QStringLiteral("R1")), fld,
                                                    key(QStringLiteral("F1"), QStringLiteral("ABSVAL"))}
                                     << "CPD7950" << 3;

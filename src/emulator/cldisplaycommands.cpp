@@ -342,11 +342,12 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHSQLT"), sqlFileType(described));
         rows.set(QStringLiteral("WHHEX"), QStringLiteral("N"));
         const QChar letter = f.typeLetter();
-        const bool hasCcsid = f.isCharacter() || letter == u'L' || letter == u'T' || letter == u'Z';
+        const bool hasCcsid = f.isText() || letter == u'L' || letter == u'T' || letter == u'Z';
         rows.set(QStringLiteral("WHCSID"), hasCcsid ? (f.ccsid > 0 ? f.ccsid : 37) : 0);
         rows.set(QStringLiteral("WHFMT"), letter == u'L' || letter == u'T' ? QStringLiteral("*ISO") : QString());
         rows.set(QStringLiteral("WHVARL"), f.varLength() ? QStringLiteral("Y") : QStringLiteral("N"));
         rows.set(QStringLiteral("WHNULL"), f.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
+        rows.set(QStringLiteral("WHFLDG"), f.graphicChars());
         position += f.bytes();
     }
 }

@@ -19,7 +19,7 @@
 //   CPD7910  30   Length &1 not valid (non-numeric, out of range for the type, or given for L/T/Z).
 //   CPD7911  30   Decimal positions &1 not valid (non-numeric, above the length, or not allowed).
 //   CPD7912  30   Data type &1 of field &2 not valid.
-//   CPD7913  30   Data type &1 of field &2 not supported (H 5 G J E O).
+//   CPD7913  30   Data type &1 of field &2 not supported (H 5 J E).
 //   CPD7914  30   Binary field &1 has decimal positions; scaled binary is not supported.
 //   CPD7915  30   Key field &1 is not a field of record format &2.
 //   CPD7916  30   Key field &1 given more than once.
@@ -73,7 +73,7 @@ const KeywordDef keywordDefs[] = {
     {"FIFO", 0, 0, AtFile, false, true},
     {"LIFO", 0, 0, AtFile, false, true},
     {"FCFO", 0, 0, AtFile, false, true},
-    {"CCSID", 1, 3, AtFile | AtField, false, false},
+    {"CCSID", 1, 5, AtFile | AtField, false, false},
     {"TEXT", 1, 1, AtRecord | AtField, true, false},
     {"FORMAT", 1, 1, AtRecord, false, false},
     {"COLHDG", 1, 3, AtField, true, false},
@@ -143,6 +143,26 @@ bool isKeywordChar(QChar c)
 bool allDigits(const QString &s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString ddsCcsidOptionsError(const QList<Param> &options)
+{
+    bool length = false, conversion = false, normalize = false;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString v = options[i].text.toUpper();
+        bool *seen = v == u"*CONVERT" || v == u"*NOCONVERT" ? &conversion
+                     : v == u"*NORMALIZE"                   ? &normalize
+                                                            : &length;
+        if (options[i].quoted || *seen)
+            return QStringLiteral("value %1 not expected").arg(options[i].text);
+        *seen = true;
+        if (seen != &length || allDigits(v) || v == u"*MIN")
+            continue;
+        if (v != u"*LEN" || i + 1 >= options.size() || !allDigits(options[i + 1].text))
+            return QStringLiteral("value %1 not expected").arg(options[i].text);
+        ++i; // *LEN and its display positions
+    }
+    return QString();
 }
 
 void Compiler::addKeywordText(Entry &e, const QString &text, int line)

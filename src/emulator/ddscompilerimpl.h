@@ -43,6 +43,9 @@ struct Entry {
 };
 
 bool allDigits(const QString &s);
+// The text of an error in the CCSID keyword's values after the CCSID (display length, *MIN,
+// *LEN n, *CONVERT, *NOCONVERT, *NORMALIZE), or empty when they are sound.
+QString ddsCcsidOptionsError(const QList<Param> &options);
 bool isNameStart(QChar c);
 bool isValidName(const QString &n); // a DDS name: 1-10 characters, A-Z $ # @ first
 bool isKeywordChar(QChar c);
@@ -99,6 +102,7 @@ private:
     void shareFormat(const Keyword &k, const QString &recordName);
     void checkAlias(const Entry &e, FieldDef &f, const Keyword *alias);
     void checkEditing(FieldDef &f, const Keyword *code, const Keyword *word);
+    bool textCcsid(FieldDef &f, QChar type, int keyword, int referenced, int line);
 
     const QStringList &m_lines;
     DdsFileLookup m_lookup;

@@ -99,8 +99,11 @@ void Compiler::fieldEntry(const Entry &e)
         } else if (k.name == u"CCSID") {
             const QString v = k.params[0].text.toUpper();
             ccsid = v == u"*HEX" ? 65535 : allDigits(v) ? v.toInt() : -1;
-            if (ccsid < 1 || ccsid > 65535) {
-                error("CPD7921", k.line, QStringLiteral("CCSID %1 not valid.").arg(k.params[0].text));
+            const QString options = ddsCcsidOptionsError(k.params.mid(1));
+            if (ccsid < 1 || ccsid > 65535 || !options.isEmpty()) {
+                error("CPD7921", k.line,
+                      QStringLiteral("CCSID %1 not valid%2.")
+                          .arg(k.params[0].text, options.isEmpty() ? QString() : QStringLiteral(": ") + options));
                 ccsid = 0;
             }
             typed.append(k);
@@ -252,12 +255,30 @@ void Compiler::fieldEntry(const Entry &e)
         noLengthOrDecimals("timestamp");
         f.sqlType = QStringLiteral("TIMESTAMP");
         break;
+    case u'O':
+        // DBCS-open: character data of a mixed SBCS/DBCS CCSID, its length in bytes.
+        if (hasDec) {
+            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for DBCS-open field %1.").arg(name));
+            ok = false;
+        }
+        needLength(varlen ? 32740 : MaxRecordLength, varlen ? "variable-length DBCS-open" : "DBCS-open");
+        f.sqlType = varlen ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
+        f.length = len;
+        break;
+    case u'G':
+        // Graphic: two bytes a character, the length in characters.
+        if (hasDec) {
+            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for graphic field %1.").arg(name));
+            ok = false;
+        }
+        needLength(varlen ? 16370 : MaxRecordLength / 2, varlen ? "variable-length graphic" : "graphic");
+        f.sqlType = varlen ? QStringLiteral("VARGRAPHIC") : QStringLiteral("GRAPHIC");
+        f.length = len;
+        break;
     case u'H':
     case u'5':
-    case u'G':
     case u'J':
     case u'E':
-    case u'O':
         error("CPD7913", e.line, QStringLiteral("Data type %1 of field %2 not supported.").arg(QString(type), name));
         ok = false;
         break;
@@ -268,12 +289,11 @@ void Compiler::fieldEntry(const Entry &e)
     }
 
     if (ok) {
-        const QChar letter = f.typeLetter();
         for (const Keyword &k : std::as_const(typed)) {
-            const bool fits = (k.name == u"VARLEN" || k.name == u"CCSID")    ? letter == u'A'
-                              : k.name == u"FLTPCN"                          ? letter == u'F'
-                              : (k.name == u"DATFMT" || k.name == u"DATSEP") ? letter == u'L'
-                                                                             : letter == u'T';
+            const bool fits = (k.name == u"VARLEN" || k.name == u"CCSID")    ? QStringView(u"AOG").contains(type)
+                              : k.name == u"FLTPCN"                          ? type == u'F'
+                              : (k.name == u"DATFMT" || k.name == u"DATSEP") ? type == u'L'
+                                                                             : type == u'T';
             if (!fits) {
                 error("CPD7919", k.line,
                       QStringLiteral("Keyword %1 not allowed for data type %2 of field %3.")
@@ -286,8 +306,10 @@ void Compiler::fieldEntry(const Entry &e)
                           QStringLiteral("VARLEN allocated length %1 not valid for field %2.").arg(v, name));
             }
         }
-        if (letter == u'A')
+        if (type == u'A')
             f.ccsid = ccsid ? ccsid : m_fileCcsid ? m_fileCcsid : f.ccsid;
+        else if (type == u'O' || type == u'G')
+            ok = textCcsid(f, type, ccsid, base ? base->ccsid : 0, e.line) && ok;
     }
     if (base) {
         // What the referenced field has and this line does not state (ALWNULL and DFT are
@@ -314,6 +336,31 @@ void Compiler::fieldEntry(const Entry &e)
         m_recordLength += f.bytes(); // fields in error would only add noise to the total
     }
     m_spec.fields.append(f);
+}
+
+// The CCSID of a DBCS-open (O) or graphic (G) field: the keyword's, else the referenced
+// field's, else the file's when it suits the type, else the type's own default.
+bool Compiler::textCcsid(FieldDef &f, QChar type, int keyword, int referenced, int line)
+{
+    const auto suits = [type](int ccsid) {
+        return type == u'O' ? FieldDef::isMixedCcsid(ccsid) : ddsGraphicCcsid(ccsid);
+    };
+    if (keyword && !suits(keyword)) {
+        error("CPD7921", line,
+              QStringLiteral("CCSID %1 not valid for %2 field %3.")
+                  .arg(QString::number(keyword), type == u'O' ? QStringLiteral("DBCS-open") : QStringLiteral("graphic"),
+                       f.name));
+        return false;
+    }
+    // Without a mixed CCSID from the source, a DBCS-open field takes 5035 (Japanese mixed,
+    // the host has no job DBCS CCSID to take); a graphic one 65535, as under a job CCSID
+    // without a DBCS companion.
+    f.ccsid = keyword                                  ? keyword
+              : referenced && suits(referenced)        ? referenced
+              : m_fileCcsid && suits(m_fileCcsid)      ? m_fileCcsid
+              : type == u'O'                           ? 5035
+                                                       : 65535;
+    return true;
 }
 
 const DdsFormat *Compiler::referencedFile(const QString &library, const QString &file)

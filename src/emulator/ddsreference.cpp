@@ -123,6 +123,12 @@ QString ddsEditWordError(const QString &word, QChar typeLetter)
     return QString();
 }
 
+bool ddsGraphicCcsid(int ccsid)
+{
+    static constexpr int graphic[] = {13488, 1200, 65535, 300, 834, 835, 837, 4396, 4930, 4933, 16684};
+    return std::find(std::begin(graphic), std::end(graphic), ccsid) != std::end(graphic);
+}
+
 QString ddsAliasError(const QString &alias)
 {
     // WHALIS holds 30 characters; longer alternative names are refused rather than cut.

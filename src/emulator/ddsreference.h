@@ -50,6 +50,10 @@ DdsRelative ddsRelative(const QString &text, int base);
 QString ddsEditCodeError(const QString &code, const QString &fill, QChar typeLetter);
 QString ddsEditWordError(const QString &word, QChar typeLetter);
 
+// CCSIDs a graphic (G) field can have: UCS-2 13488, UTF-16 1200, *HEX, and IBM's EBCDIC
+// double-byte graphic CCSIDs.
+bool ddsGraphicCcsid(int ccsid);
+
 // The text of an error in an ALIAS name, or empty when the name can be used.
 QString ddsAliasError(const QString &alias);
 

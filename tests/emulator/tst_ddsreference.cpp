@@ -278,6 +278,19 @@ private slots:
         row("edit code and edit word", {r, f5 + QStringLiteral("EDTCDE(J) EDTWRD('     ')")}, "CPD7935");
         row("edit word on character", {r, a5 + QStringLiteral("EDTWRD('     ')")}, "CPD7935");
         row("edit word not quoted", {r, f5 + QStringLiteral("EDTWRD(ABC)")}, "CPD7921");
+        auto typed = [](QChar type, const char *length, const char *keywords, const char *decimals = "") {
+            return field(QStringLiteral("T1"), QString::fromLatin1(length), type, QString::fromLatin1(decimals),
+                         QString::fromLatin1(keywords));
+        };
+        row("graphic with a single-byte CCSID", {r, typed(u'G', "5", "CCSID(37)")}, "CPD7921");
+        row("DBCS-open with a single-byte CCSID", {r, typed(u'O', "5", "CCSID(37)")}, "CPD7921");
+        row("CCSID option unknown", {r, typed(u'G', "5", "CCSID(13488 *FOO)")}, "CPD7921");
+        row("CCSID *LEN without positions", {r, typed(u'G', "5", "CCSID(13488 *LEN)")}, "CPD7921");
+        row("graphic too long", {r, typed(u'G', "16384", "CCSID(13488)")}, "CPD7910");
+        row("varying graphic too long", {r, typed(u'G', "16371", "CCSID(13488) VARLEN")}, "CPD7910");
+        row("graphic length missing", {r, typed(u'G', "", "CCSID(13488)")}, "CPD7909");
+        row("graphic with decimals", {r, typed(u'G', "5", "", "0")}, "CPD7911");
+        row("DBCS-open with decimals", {r, typed(u'O', "5", "", "0")}, "CPD7911");
         row("FORMAT file missing", {record(QStringLiteral("FLDREFR"), QStringLiteral("FORMAT(REFLIB/NOFILE)"))},
             "CPD7931");
         row("FORMAT under another record name", {record(QStringLiteral("OTHERR"), QStringLiteral("FORMAT(REFLIB/FLDREF)")),
@@ -296,6 +309,69 @@ private slots:
         const QString problem = create(member, lines);
         QVERIFY2(problem.startsWith(QLatin1String("CPF7302")) && problem.contains(id), qPrintable(problem));
         QCOMPARE(errorId(*m_c, QStringLiteral("SELECT * FROM WORK.%1").arg(member)), QStringLiteral("SQL0204"));
+    }
+
+    void graphicAndDbcsOpen_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // after the record line
+        QTest::addColumn<QString>("expected");  // WHFLDT|WHFLDB|WHFLDG|WHCSID|WHVARL of the last field
+        auto row = [](const char *name, const QStringList &lines, const char *expected) {
+            QTest::newRow(name) << lines << QString::fromLatin1(expected);
+        };
+        auto g = [](const char *length, const char *keywords) {
+            return field(QStringLiteral("G1"), QString::fromLatin1(length), u'G', QString(),
+                         QString::fromLatin1(keywords));
+        };
+        auto o = [](const char *length, const char *keywords) {
+            return field(QStringLiteral("O1"), QString::fromLatin1(length), u'O', QString(),
+                         QString::fromLatin1(keywords));
+        };
+        row("UCS-2", {g("10", "CCSID(13488)")}, "G|20|10|13488|N");
+        row("UCS-2 with a display length", {g("10", "CCSID(13488 20)")}, "G|20|10|13488|N");
+        row("UCS-2 with *LEN and *NOCONVERT", {g("10", "CCSID(13488 *LEN 30 *NOCONVERT)")}, "G|20|10|13488|N");
+        row("UTF-16 varying", {g("100", "CCSID(1200) VARLEN")}, "G|202|100|1200|Y");
+        row("graphic without CCSID", {g("5", "")}, "G|10|5|65535|N");
+        row("graphic, longest", {g("16383", "CCSID(13488)")}, "G|32766|16383|13488|N");
+        row("DBCS-open", {o("20", "")}, "O|20|0|5035|N");
+        row("DBCS-open with its CCSID", {o("20", "CCSID(935)")}, "O|20|0|935|N");
+        row("DBCS-open varying", {o("50", "VARLEN")}, "O|52|0|5035|Y");
+        row("graphic referred to", {g("12", "CCSID(1200)"), refField(QStringLiteral("G2"), QStringLiteral("REFFLD(G1)"))},
+            "G|24|12|1200|N");
+    }
+
+    void graphicAndDbcsOpen()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, expected);
+        const QString member = nextMember();
+        const QString problem = create(member, QStringList{record(member + u'R')} + lines);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(ffd(QStringLiteral("WORK"), member).size() == lines.size());
+        const QList<db::Row> r =
+            rows(*m_c, QStringLiteral("SELECT WHFLDT, WHFLDB, WHFLDG, WHCSID, WHVARL FROM QTEMP.FFD"));
+        QStringList cells;
+        for (const QVariant &v : r.last())
+            cells << v.toString().trimmed();
+        QCOMPARE(cells.join(u'|'), expected);
+    }
+
+    void graphicData()
+    {
+        // A UCS-2 field keeps any character; its length counts characters.
+        const QString problem =
+            create(QStringLiteral("NAMES"), {record(QStringLiteral("NAMESR")),
+                                             field(QStringLiteral("ID"), QStringLiteral("5"), u'P', QStringLiteral("0")),
+                                             field(QStringLiteral("NAME"), QStringLiteral("6"), u'G', QString(),
+                                                   QStringLiteral("CCSID(13488)")),
+                                             key(QStringLiteral("ID"))});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString greeting = QStringLiteral("Grüße€");
+        m_c->executeDirect(QStringLiteral("INSERT INTO WORK.NAMES VALUES (1, ?)"), db::Params{greeting});
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT NAME FROM WORK.NAMES")).toString().trimmed(), greeting);
+        QCOMPARE(errorId(*m_c, QStringLiteral("INSERT INTO WORK.NAMES VALUES (2, 'seven!!')")),
+                 QStringLiteral("SQL0404"));
+        QCOMPARE(run(QStringLiteral("CPYF FROMFILE(WORK/NAMES) TOFILE(WORK/NAMES2) CRTFILE(*YES)")), QString());
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT NAME FROM WORK.NAMES2")).toString().trimmed(), greeting);
     }
 
     void sharedFormat()

@@ -329,6 +329,14 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHECDE"), QString(f.editCode).remove(u' '));
         rows.set(QStringLiteral("WHEWRD"), f.editWord);
         rows.set(QStringLiteral("WHALIS"), f.alias);
+        // Where a DDS field took its attributes from; WHRCDE (what the source changed) stays 0.
+        const QStringList reference = f.reference.split(u'/');
+        if (reference.size() == 4) {
+            rows.set(QStringLiteral("WHRLIB"), reference[0]);
+            rows.set(QStringLiteral("WHRFIL"), reference[1]);
+            rows.set(QStringLiteral("WHRFMT"), reference[2]);
+            rows.set(QStringLiteral("WHRFLD"), reference[3]);
+        }
         rows.set(QStringLiteral("WHNFLD"), int(fields.size()));
         rows.set(QStringLiteral("WHALTY"), QStringLiteral("N"));
         const QString dft = ddsDefault(f, described);

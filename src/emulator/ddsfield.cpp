@@ -162,7 +162,7 @@ void Compiler::fieldEntry(const Entry &e)
         hasDec = d.given || (numeric && baseNumeric);
         len = l.value;
         dec = hasDec ? d.value : 0;
-        varlen = varlen || (type == u'A' && base->varLength());
+        varlen = varlen || (QStringView(u"AOG").contains(type) && base->varLength());
         dbl = fltpcn ? dbl : base->sqlType == u"DOUBLE";
     }
     if (!lenOk)
@@ -205,15 +205,22 @@ void Compiler::fieldEntry(const Entry &e)
         }
     };
 
-    switch (type.unicode()) {
-    case u'A':
+    // Character, DBCS-open and graphic fields: a length (bytes, or characters for graphic)
+    // within the fixed or the VARLEN limit, and no decimals.
+    auto stringField = [&](const char *kind, int max, int maxVarying, const char *fixed, const char *varying) {
         if (hasDec) {
-            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for character field %1.").arg(name));
+            error("CPD7911", e.line,
+                  QStringLiteral("Decimal positions not allowed for %1 field %2.").arg(QLatin1String(kind), name));
             ok = false;
         }
-        needLength(varlen ? 32740 : MaxRecordLength, varlen ? "variable-length character" : "character");
-        f.sqlType = varlen ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
+        needLength(varlen ? maxVarying : max, varlen ? ("variable-length " + QByteArray(kind)).constData() : kind);
+        f.sqlType = QLatin1String(varlen ? varying : fixed);
         f.length = len;
+    };
+
+    switch (type.unicode()) {
+    case u'A':
+        stringField("character", MaxRecordLength, 32740, "CHAR", "VARCHAR");
         break;
     case u'P':
     case u'S':
@@ -255,25 +262,11 @@ void Compiler::fieldEntry(const Entry &e)
         noLengthOrDecimals("timestamp");
         f.sqlType = QStringLiteral("TIMESTAMP");
         break;
-    case u'O':
-        // DBCS-open: character data of a mixed SBCS/DBCS CCSID, its length in bytes.
-        if (hasDec) {
-            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for DBCS-open field %1.").arg(name));
-            ok = false;
-        }
-        needLength(varlen ? 32740 : MaxRecordLength, varlen ? "variable-length DBCS-open" : "DBCS-open");
-        f.sqlType = varlen ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
-        f.length = len;
+    case u'O': // character data of a mixed SBCS/DBCS CCSID
+        stringField("DBCS-open", MaxRecordLength, 32740, "CHAR", "VARCHAR");
         break;
-    case u'G':
-        // Graphic: two bytes a character, the length in characters.
-        if (hasDec) {
-            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for graphic field %1.").arg(name));
-            ok = false;
-        }
-        needLength(varlen ? 16370 : MaxRecordLength / 2, varlen ? "variable-length graphic" : "graphic");
-        f.sqlType = varlen ? QStringLiteral("VARGRAPHIC") : QStringLiteral("GRAPHIC");
-        f.length = len;
+    case u'G': // two bytes a character
+        stringField("graphic", MaxRecordLength / 2, 16370, "GRAPHIC", "VARGRAPHIC");
         break;
     case u'H':
     case u'5':
@@ -314,6 +307,7 @@ void Compiler::fieldEntry(const Entry &e)
     if (base) {
         // What the referenced field has and this line does not state (ALWNULL and DFT are
         // not referred to).
+        f.reference = base->reference;
         if (!text)
             f.text = base->text;
         if (!headings) {
@@ -414,7 +408,9 @@ std::optional<FieldDef> Compiler::referencedField(const Entry &e, const QString 
             if (f.name == fieldName && f.name != name) {
                 if (f.sqlType.isEmpty())
                     return std::nullopt; // that field's own error is reported
-                return f;
+                FieldDef copy = f;
+                copy.reference = QStringList{m_spec.library, m_spec.name, m_spec.format, f.name}.join(u'/');
+                return copy;
             }
         }
         error("CPD7932", line,
@@ -440,7 +436,7 @@ std::optional<FieldDef> Compiler::referencedField(const Entry &e, const QString 
         return std::nullopt;
     }
     FieldDef copy = *f;
-    copy.name = name;
+    copy.reference = QStringList{target->library, target->file, target->format, f->name}.join(u'/');
     return copy;
 }
 
@@ -517,7 +513,7 @@ void Compiler::checkEditing(FieldDef &f, const Keyword *code, const Keyword *wor
         f.editCode = fill.isEmpty() ? code->params[0].text : code->params[0].text + u' ' + fill;
         f.editWord.clear();
     } else if (word) {
-        problem = ddsEditWordError(word->params[0].text, letter);
+        problem = ddsEditWordError(word->params[0].text, letter, f.digits());
         f.editWord = word->params[0].text;
         f.editCode.clear();
     } else if (!QStringView(u"PSB").contains(letter)) {

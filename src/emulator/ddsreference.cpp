@@ -114,12 +114,24 @@ QString ddsEditCodeError(const QString &code, const QString &fill, QChar typeLet
     return QString();
 }
 
-QString ddsEditWordError(const QString &word, QChar typeLetter)
+QString ddsEditWordError(const QString &word, QChar typeLetter, int digits)
 {
     if (typeLetter != u'P' && typeLetter != u'S' && typeLetter != u'B')
         return QStringLiteral("EDTWRD is valid only for packed, zoned or binary fields");
     if (word.isEmpty())
         return QStringLiteral("the edit word is empty");
+    // The body holds a position for every digit: its blanks, plus the zero-suppressing 0 or
+    // asterisk when there is one. A binary field's declared digits are not kept, so its edit
+    // word is not counted.
+    const qsizetype lastBlank = word.lastIndexOf(u' ');
+    qsizetype suppress = word.indexOf(u'0');
+    const qsizetype star = word.indexOf(u'*');
+    if (star >= 0 && (suppress < 0 || star < suppress))
+        suppress = star;
+    const int positions = int(word.count(u' ')) + (suppress >= 0 && suppress <= lastBlank + 1 ? 1 : 0);
+    if (typeLetter != u'B' && positions != digits)
+        return QStringLiteral("the edit word has %1 digit positions for %2 digits")
+            .arg(QString::number(positions), QString::number(digits));
     return QString();
 }
 

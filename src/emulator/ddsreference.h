@@ -48,7 +48,7 @@ DdsRelative ddsRelative(const QString &text, int base);
 // The text of an error in EDTCDE (code and optional fill character) or EDTWRD for a field
 // of the given type letter, or an empty text when the keyword is sound.
 QString ddsEditCodeError(const QString &code, const QString &fill, QChar typeLetter);
-QString ddsEditWordError(const QString &word, QChar typeLetter);
+QString ddsEditWordError(const QString &word, QChar typeLetter, int digits);
 
 // CCSIDs a graphic (G) field can have: UCS-2 13488, UTF-16 1200, *HEX, and IBM's EBCDIC
 // double-byte graphic CCSIDs.

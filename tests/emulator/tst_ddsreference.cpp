@@ -201,6 +201,9 @@ private slots:
             "COPY|P|3|5|2||||b|||N");
         row("system model file", {refField(QStringLiteral("LENGTH"), QStringLiteral("REFFLD(WHFLDB QSYS/QADSPFFD)"))},
             "LENGTH|S|5|5|0|||||||N");
+        row("edit word of a date", {field(QStringLiteral("D6"), QStringLiteral("6"), u'S', QStringLiteral("0"),
+                                           QStringLiteral("EDTWRD('  /  /  ')"))},
+            "D6|S|6|6|0|||  /  /||||N");
         row("own alias", {field(QStringLiteral("F1"), QStringLiteral("10"), u' ', QString(),
                                 QStringLiteral("ALIAS(FIRST_FIELD_OF_THE_RECORD_)"))},
             "F1|A|10|0|0|FIRST_FIELD_OF_THE_RECORD_||||||N");
@@ -217,6 +220,31 @@ private slots:
         const QStringList rows = ffd(QStringLiteral("WORK"), member);
         QCOMPARE(rows.size(), fields.size());
         QCOMPARE(rows.last(), expected);
+    }
+
+    void referenceShown()
+    {
+        // DSPFFD names the library, file, format and field each field took its attributes from.
+        const QString problem =
+            create(QStringLiteral("REFSHOW"),
+                   {keywords(RefFile), record(QStringLiteral("REFSHOWR")), refField(QStringLiteral("CUSTNO")),
+                    field(QStringLiteral("OWN"), QStringLiteral("5")),
+                    refField(QStringLiteral("CNAME"), QStringLiteral("REFFLD(NAME)")),
+                    refField(QStringLiteral("COPY"), QStringLiteral("REFFLD(OWN *SRC)")),
+                    refField(QStringLiteral("LEN"), QStringLiteral("REFFLD(WHFLDB QSYS/QADSPFFD)"))});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(ffd(QStringLiteral("WORK"), QStringLiteral("REFSHOW")).size(), 5);
+        QStringList shown;
+        for (const db::Row &r : rows(*m_c, QStringLiteral("SELECT WHFLDI, WHRLIB, WHRFIL, WHRFMT, WHRFLD FROM QTEMP.FFD"))) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << v.toString().trimmed();
+            shown << cells.join(u'|');
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("CUSTNO|REFLIB|FLDREF|FLDREFR|CUSTNO"), QStringLiteral("OWN||||"),
+                                     QStringLiteral("CNAME|REFLIB|FLDREF|FLDREFR|NAME"),
+                                     QStringLiteral("COPY|WORK|REFSHOW|REFSHOWR|OWN"),
+                                     QStringLiteral("LEN|QSYS|QADSPFFD|QWHDRFFD|WHFLDB")}));
     }
 
     void refusedSources_data()
@@ -277,6 +305,8 @@ private slots:
         row("fill a letter", {r, f5 + QStringLiteral("EDTCDE(J X)")}, "CPD7935");
         row("edit code and edit word", {r, f5 + QStringLiteral("EDTCDE(J) EDTWRD('     ')")}, "CPD7935");
         row("edit word on character", {r, a5 + QStringLiteral("EDTWRD('     ')")}, "CPD7935");
+        row("edit word with too few positions", {r, f5 + QStringLiteral("EDTWRD('   ')")}, "CPD7935");
+        row("edit word with too many positions", {r, f5 + QStringLiteral("EDTWRD(' ,   0.  ')")}, "CPD7935");
         row("edit word not quoted", {r, f5 + QStringLiteral("EDTWRD(ABC)")}, "CPD7921");
         auto typed = [](QChar type, const char *length, const char *keywords, const char *decimals = "") {
             return field(QStringLiteral("T1"), QString::fromLatin1(length), type, QString::fromLatin1(decimals),
@@ -337,6 +367,12 @@ private slots:
         row("DBCS-open varying", {o("50", "VARLEN")}, "O|52|0|5035|Y");
         row("graphic referred to", {g("12", "CCSID(1200)"), refField(QStringLiteral("G2"), QStringLiteral("REFFLD(G1)"))},
             "G|24|12|1200|N");
+        row("varying graphic referred to",
+            {g("30", "CCSID(13488) VARLEN"), refField(QStringLiteral("G2"), QStringLiteral("REFFLD(G1)"))},
+            "G|62|30|13488|Y");
+        row("DBCS-open referred to, longer",
+            {o("20", "CCSID(939)"), refField(QStringLiteral("O2"), QStringLiteral("REFFLD(O1)"), QStringLiteral("+4"))},
+            "O|24|0|939|N");
     }
 
     void graphicAndDbcsOpen()

@@ -42,7 +42,7 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             " len INTEGER, scale INTEGER, nulls INTEGER, text TEXT NOT NULL DEFAULT '', chd1 TEXT NOT NULL DEFAULT '',"
             " chd2 TEXT NOT NULL DEFAULT '', chd3 TEXT NOT NULL DEFAULT '', hasdft INTEGER NOT NULL DEFAULT 0,"
             " dft TEXT, ccsid INTEGER, alias TEXT, edtcde TEXT, edtwrd TEXT, gen TEXT, genopt TEXT, lcomment TEXT,"
-            " PRIMARY KEY(lib, file, pos));"
+            " ref TEXT, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_key(lib TEXT, file TEXT, pos INTEGER, name TEXT,"
             " descend INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_mbr(lib TEXT, file TEXT, name TEXT, text TEXT NOT NULL DEFAULT '',"
@@ -77,6 +77,7 @@ void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
         {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},
         {"cat_fld", "alias", "TEXT"},    {"cat_fld", "edtcde", "TEXT"},    {"cat_fld", "edtwrd", "TEXT"},
         {"cat_fld", "gen", "TEXT"},      {"cat_fld", "genopt", "TEXT"},    {"cat_fld", "lcomment", "TEXT"},
+        {"cat_fld", "ref", "TEXT"},
     };
     for (const auto &a : added) {
         const QString table = QLatin1String(a.table);
@@ -256,7 +257,7 @@ QList<FieldDef> Catalog::fields(const QString &library, const QString &file) con
 {
     QList<FieldDef> out;
     Stmt s(m_db, QStringLiteral("SELECT name, sqltype, len, scale, nulls, text, chd1, chd2, chd3, hasdft, dft, ccsid,"
-                                " alias, edtcde, edtwrd, gen, genopt, lcomment FROM %1 WHERE lib = ? AND file = ?"
+                                " alias, edtcde, edtwrd, gen, genopt, lcomment, ref FROM %1 WHERE lib = ? AND file = ?"
                                 " ORDER BY pos")
                      .arg(t(library, "cat_fld")));
     s.bindAll(library, file);
@@ -280,6 +281,7 @@ QList<FieldDef> Catalog::fields(const QString &library, const QString &file) con
         f.generated = s.text(15);
         f.generatedOptions = s.text(16);
         f.longComment = s.text(17);
+        f.reference = s.text(18);
         out << f;
     }
     return out;
@@ -365,8 +367,8 @@ static void insertFields(sqlite3 *db, const QString &table, const QString &libra
                          const QList<FieldDef> &fields)
 {
     Stmt s(db, QStringLiteral("INSERT INTO %1(lib, file, pos, name, sqltype, len, scale, nulls, text, chd1, chd2,"
-                              " chd3, hasdft, dft, ccsid, alias, edtcde, edtwrd, gen, genopt, lcomment)"
-                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                              " chd3, hasdft, dft, ccsid, alias, edtcde, edtwrd, gen, genopt, lcomment, ref)"
+                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                    .arg(table));
     int pos = 0;
     for (const FieldDef &f : fields) {
@@ -374,7 +376,7 @@ static void insertFields(sqlite3 *db, const QString &table, const QString &libra
         s.bindAll(library, file, ++pos, f.name, f.sqlType, f.length, f.scale, int(f.nullable), f.text, f.heading1,
                   f.heading2, f.heading3, int(f.hasDefault), f.defaultSql, f.ccsid, nullIfEmpty(f.alias),
                   nullIfEmpty(f.editCode), nullIfEmpty(f.editWord), nullIfEmpty(f.generated),
-                  nullIfEmpty(f.generatedOptions), nullIfEmpty(f.longComment));
+                  nullIfEmpty(f.generatedOptions), nullIfEmpty(f.longComment), nullIfEmpty(f.reference));
         s.step();
     }
 }

@@ -325,6 +325,18 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHCHD3"), f.heading3);
         rows.set(QStringLiteral("WHFLDT"), QString(f.typeLetter()));
         rows.set(QStringLiteral("WHFIOB"), QStringLiteral("B"));
+        // The edit code with its fill character ("J", "1*", "A$"); the edit word as written.
+        rows.set(QStringLiteral("WHECDE"), QString(f.editCode).remove(u' '));
+        rows.set(QStringLiteral("WHEWRD"), f.editWord);
+        rows.set(QStringLiteral("WHALIS"), f.alias);
+        // Where a DDS field took its attributes from; WHRCDE (what the source changed) stays 0.
+        const QStringList reference = f.reference.split(u'/');
+        if (reference.size() == 4) {
+            rows.set(QStringLiteral("WHRLIB"), reference[0]);
+            rows.set(QStringLiteral("WHRFIL"), reference[1]);
+            rows.set(QStringLiteral("WHRFMT"), reference[2]);
+            rows.set(QStringLiteral("WHRFLD"), reference[3]);
+        }
         rows.set(QStringLiteral("WHNFLD"), int(fields.size()));
         rows.set(QStringLiteral("WHALTY"), QStringLiteral("N"));
         const QString dft = ddsDefault(f, described);
@@ -338,11 +350,12 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHSQLT"), sqlFileType(described));
         rows.set(QStringLiteral("WHHEX"), QStringLiteral("N"));
         const QChar letter = f.typeLetter();
-        const bool hasCcsid = f.isCharacter() || letter == u'L' || letter == u'T' || letter == u'Z';
+        const bool hasCcsid = f.isText() || letter == u'L' || letter == u'T' || letter == u'Z';
         rows.set(QStringLiteral("WHCSID"), hasCcsid ? (f.ccsid > 0 ? f.ccsid : 37) : 0);
         rows.set(QStringLiteral("WHFMT"), letter == u'L' || letter == u'T' ? QStringLiteral("*ISO") : QString());
         rows.set(QStringLiteral("WHVARL"), f.varLength() ? QStringLiteral("Y") : QStringLiteral("N"));
         rows.set(QStringLiteral("WHNULL"), f.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
+        rows.set(QStringLiteral("WHFLDG"), f.graphicChars());
         position += f.bytes();
     }
 }

@@ -193,7 +193,7 @@ void crtpf(ClContext &c)
         if (!m)
             throwCl(QStringLiteral("CPF7302"), {f.name, f.library},
                     {clMessage(QStringLiteral("CPF9815"), {src.name, src.library, srcMbr})});
-        const DdsResult result = compileDds(sourceLines(c.job, m->table), f.library, f.name);
+        const DdsResult result = compileDds(sourceLines(c.job, m->table), f.library, f.name, ddsFileLookup(c.job));
         if (!result.ok) {
             QList<ClError> diagnostics;
             for (const DdsMessage &d : result.messages) {

@@ -12,8 +12,12 @@ namespace emu {
 // byte length, digits) is derived so that both always agree.
 struct FieldDef {
     QString name;
-    QString sqlType; // CHAR VARCHAR DECIMAL NUMERIC SMALLINT INTEGER BIGINT REAL DOUBLE DATE TIME TIMESTAMP
-    int length = 0;  // characters, or precision for DECIMAL/NUMERIC
+    // CHAR VARCHAR DECIMAL NUMERIC SMALLINT INTEGER BIGINT REAL DOUBLE DATE TIME TIMESTAMP GRAPHIC
+    // VARGRAPHIC DBCLOB CLOB BLOB BINARY VARBINARY DECFLOAT ROWID BOOLEAN
+    QString sqlType;
+    // Characters (CHAR, VARCHAR, GRAPHIC, VARGRAPHIC, DBCLOB), bytes (CLOB, BLOB, BINARY,
+    // VARBINARY), precision (DECIMAL, NUMERIC) or digits (DECFLOAT 16 or 34).
+    int length = 0;
     int scale = 0;
     bool nullable = true;
     QString text;                         // field text (50)
@@ -30,13 +34,27 @@ struct FieldDef {
     QString generated;
     QString generatedOptions;
     QString longComment; // COMMENT ON COLUMN
+    QString reference;   // DDS: "LIB/FILE/FORMAT/FIELD" the field took its attributes from (R, REFFLD)
 
+    // DSPFFD's type letter: A, O (CHAR/VARCHAR of a mixed-DBCS CCSID), P S B F L T Z, G
+    // (graphic), 5 (binary), H (ROWID), 1 2 3 (BLOB CLOB DBCLOB), 6 (DECFLOAT), 8 (BOOLEAN).
     QChar typeLetter() const;
-    int bytes() const;  // buffer length as DSPFFD reports it (VARCHAR includes its 2-byte prefix)
+    int bytes() const;  // buffer length as DSPFFD reports it (varying types include their 2-byte prefix)
     int digits() const; // numeric digits, 0 for others
     int decimals() const { return sqlType == u"DECIMAL" || sqlType == u"NUMERIC" ? scale : 0; }
-    bool varLength() const { return sqlType == u"VARCHAR"; }
+    bool varLength() const;
     bool isCharacter() const { return sqlType == u"CHAR" || sqlType == u"VARCHAR"; }
+    bool isGraphic() const { return sqlType == u"GRAPHIC" || sqlType == u"VARGRAPHIC" || sqlType == u"DBCLOB"; }
+    bool isBinaryString() const
+    {
+        return sqlType == u"BINARY" || sqlType == u"VARBINARY" || sqlType == u"BLOB" || sqlType == u"ROWID";
+    }
+    bool isLob() const { return sqlType == u"CLOB" || sqlType == u"BLOB" || sqlType == u"DBCLOB"; }
+    // Values held as text with a CCSID: character, graphic and character LOB columns.
+    bool isText() const { return isCharacter() || isGraphic() || sqlType == u"CLOB"; }
+    int graphicChars() const { return isGraphic() ? length : 0; } // DSPFFD WHFLDG
+    // A CCSID of mixed SBCS/DBCS data (CHAR/VARCHAR of it is DBCS-open, DDS type O).
+    static bool isMixedCcsid(int ccsid);
     QString headingText() const;              // the three headings as one 60-character text, trimmed
     void setHeadingText(const QString &text); // splits into 20-character segments
 

@@ -31,6 +31,7 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0205"), {"42703", -205}},  {QStringLiteral("SQL0159"), {"42809", -159}},
         {QStringLiteral("SQL0551"), {"42501", -551}},  {QStringLiteral("SQL0150"), {"42807", -150}},
         {QStringLiteral("SQL0478"), {"42893", -478}},
+        {QStringLiteral("SQL0408"), {"42821", -408}},
     };
     return codes;
 }
@@ -59,6 +60,7 @@ const QHash<QString, QString> &texts()
          QStringLiteral("Object %1 in %2 of type %3 cannot be dropped, altered, or renamed.")},
         {QStringLiteral("SQL0551"), QStringLiteral("Not authorized to object %1 in %2 type *%3.")},
         {QStringLiteral("SQL0404"), QStringLiteral("Value for column or variable %1 too long.")},
+        {QStringLiteral("SQL0408"), QStringLiteral("Value for column or variable %1 not compatible.")},
         {QStringLiteral("SQL0406"), QStringLiteral("Conversion error on assignment to column %1.")},
         {QStringLiteral("SQL0407"), QStringLiteral("Null values not allowed in column or variable %1.")},
         {QStringLiteral("SQL0420"), QStringLiteral("Character in CAST argument not valid.")},

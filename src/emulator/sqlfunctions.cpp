@@ -183,6 +183,101 @@ void chkFloat(sqlite3_context *ctx, int, sqlite3_value **a)
     sqlite3_result_double(ctx, sqlite3_value_double(a[0]));
 }
 
+// BINARY(n) (fixed: padded with X'00') and VARBINARY(n)/BLOB/ROWID. Character strings assign
+// as their bytes; numbers are not binary strings.
+void chkBinary(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return fail(ctx, QStringLiteral("SQL0408"), {argText(a[3])});
+    const int len = sqlite3_value_int(a[1]);
+    QByteArray bytes(reinterpret_cast<const char *>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0]));
+    if (bytes.size() > len)
+        return fail(ctx, QStringLiteral("SQL0404"), {argText(a[3])});
+    if (sqlite3_value_int(a[2]) != 0)
+        bytes = bytes.leftJustified(len, '\0');
+    sqlite3_result_blob(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// DECFLOAT(16|34): rounded half-even to its digits; stored as a double where one holds the value
+// exactly (15 significant digits), else as exact text.
+void chkDecfloat(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(a[0]) == SQLITE_BLOB)
+        return fail(ctx, QStringLiteral("SQL0408"), {argText(a[2])});
+    const int digits = sqlite3_value_int(a[1]);
+    static const QRegularExpression form(QStringLiteral("^([-+]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([-+]?\\d+))?$"));
+    const auto m = form.match(valueAsNumberText(a[0]).trimmed());
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return fail(ctx, QStringLiteral("SQL0420"));
+    // Coefficient digits and exponent: value = coefficient * 10^exponent.
+    QString coef = m.captured(2) + m.captured(3);
+    int exponent = m.captured(4).toInt() - int(m.captured(3).size());
+    while (coef.size() > 1 && coef.startsWith(u'0'))
+        coef.remove(0, 1);
+    if (coef.size() > digits) {
+        const int drop = int(coef.size()) - digits;
+        const QString rest = coef.right(drop);
+        coef.chop(drop);
+        exponent += drop;
+        const bool half = rest[0] == u'5' && rest.mid(1).count(u'0') == rest.size() - 1;
+        const bool up = rest[0] > u'5' || (rest[0] == u'5' && !half) || (half && (coef.back().digitValue() % 2) == 1);
+        for (qsizetype k = coef.size() - 1; up && k >= 0; --k) {
+            if (coef[k] != u'9') {
+                coef[k] = QChar(coef[k].unicode() + 1);
+                break;
+            }
+            coef[k] = u'0';
+            if (k == 0)
+                coef.prepend(u'1');
+        }
+    }
+    QString text = coef;
+    if (exponent > 0) {
+        text += QString(exponent, u'0');
+    } else if (exponent < 0) {
+        text = text.rightJustified(-exponent + 1, u'0');
+        text.insert(text.size() + exponent, u'.');
+    }
+    const bool negative = m.captured(1) == u"-" && coef.count(u'0') != coef.size();
+    QString significant = coef;
+    while (significant.size() > 1 && significant.endsWith(u'0'))
+        significant.chop(1);
+    if (significant.size() <= 15 && text.size() <= 300)
+        return sqlite3_result_double(ctx, (negative ? -1.0 : 1.0) * text.toDouble());
+    resultText(ctx, (negative ? QStringLiteral("-") : QString()) + text);
+}
+
+// BOOLEAN: numbers are false when zero; strings as DB2 for i casts them to BOOLEAN.
+void chkBoolean(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(ctx, sqlite3_value_double(a[0]) != 0.0 ? 1 : 0);
+    case SQLITE_BLOB:
+        return fail(ctx, QStringLiteral("SQL0408"), {argText(a[1])});
+    default:
+        break;
+    }
+    static const QStringList yes = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("YES"),
+                                    QStringLiteral("Y"),    QStringLiteral("ON"), QStringLiteral("1")};
+    static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"),   QStringLiteral("NO"),
+                                   QStringLiteral("N"),     QStringLiteral("OFF"), QStringLiteral("0")};
+    const QString v = argText(a[0]).trimmed().toUpper();
+    if (yes.contains(v))
+        return sqlite3_result_int(ctx, 1);
+    if (no.contains(v))
+        return sqlite3_result_int(ctx, 0);
+    fail(ctx, QStringLiteral("SQL0420"));
+}
+
 QDate parseDate(const QString &text)
 {
     const QString s = text.trimmed();
@@ -685,6 +780,9 @@ const Fn fns[] = {
     {"orv_chk_date", 2, chkDate, true},
     {"orv_chk_time", 2, chkTime, true},
     {"orv_chk_timestamp", 2, chkTimestamp, true},
+    {"orv_chk_binary", 4, chkBinary, true},
+    {"orv_chk_decfloat", 3, chkDecfloat, true},
+    {"orv_chk_boolean", 2, chkBoolean, true},
     {"orv_curdate", 0, curDate, false},
     {"orv_curtime", 0, curTime, false},
     {"orv_curts", 0, curTimestamp, false},

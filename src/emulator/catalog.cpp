@@ -5,6 +5,7 @@
 #include "emulator/sqllexer.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRandomGenerator>
 
 namespace emu {
@@ -437,7 +438,14 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
     for (const FieldDef &f : fields)
         cols << f.sqliteDecl();
     execSql(m_db, QStringLiteral("CREATE TABLE %1.%2(%3)").arg(schema, quoteIdent(tbl), cols.join(u',')));
+    // With generated columns, the insert trigger's own update of the row must not run the
+    // update trigger's generation (a row change timestamp given on insert would be replaced):
+    // the update it makes is marked for the update trigger to pass over.
+    const bool generated =
+        std::any_of(fields.begin(), fields.end(), [](const FieldDef &f) { return !f.generated.isEmpty(); });
+    const QString mark = quoteString(uniqueObjectName(QStringLiteral("GEN")));
     for (const char *event : {"INSERT", "UPDATE"}) {
+        const bool insert = event[0] == 'I';
         QStringList sets;
         for (const FieldDef &f : fields) {
             const qint64 row = f.generated.isEmpty()
@@ -447,15 +455,19 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
                                                 .arg(t(library, "cat_fld")),
                                             library, file, f.name)
                                          .toLongLong();
-            const QString value = generatedValueSql(f, schema, row, event[0] == 'I', QStringLiteral("NEW.") + quoteIdent(f.name));
-            sets << quoteIdent(f.name) + u'=' + f.checkCall(value);
+            const QString ref = QStringLiteral("NEW.") + quoteIdent(f.name);
+            sets << quoteIdent(f.name) + u'=' + f.checkCall(generatedValueSql(f, schema, row, insert, ref));
         }
         if (sets.isEmpty())
             break;
-        execSql(m_db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN UPDATE %4 SET %5"
-                                     " WHERE rowid = NEW.rowid; END")
+        const QString when =
+            generated && !insert ? QStringLiteral(" WHEN orv_nested(%1, NEW.rowid, 0) = 0").arg(mark) : QString();
+        const QString where =
+            generated && insert ? QStringLiteral(" AND orv_nested(%1, NEW.rowid, 1)").arg(mark) : QString();
+        execSql(m_db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4%5 BEGIN UPDATE %4 SET %6"
+                                     " WHERE rowid = NEW.rowid%7; END")
                           .arg(schema, quoteIdent(uniqueObjectName(QLatin1String(event))), QLatin1String(event),
-                               quoteIdent(tbl), sets.join(u',')));
+                               quoteIdent(tbl), when, sets.join(u','), where));
     }
     // Keys and unique constraints become indexes: unique ones enforce SQL0803.
     QList<std::pair<QStringList, bool>> indexes;

@@ -128,8 +128,8 @@ QString generatedValueSql(const FieldDef &f, const QString &schema, qint64 field
 {
     if (f.generated.isEmpty())
         return ref;
-    // OVERRIDING USER VALUE: the value given is ignored, as if none were.
-    const QString given = QStringLiteral("CASE WHEN orv_overriding() THEN NULL ELSE %1 END").arg(ref);
+    // OVERRIDING USER VALUE (of an INSERT): the value given is ignored, as if none were.
+    const QString given = insert ? QStringLiteral("CASE WHEN orv_overriding() THEN NULL ELSE %1 END").arg(ref) : ref;
     if (f.generated.startsWith(QLatin1String("IDENTITY")))
         return QStringLiteral("orv_identity('%1',%2,%3)").arg(schema).arg(fieldRow).arg(given);
     if (f.generated.startsWith(QLatin1String("ROWID")))

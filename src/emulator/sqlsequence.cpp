@@ -64,11 +64,14 @@ std::optional<qint64> following(qint64 value, qint64 increment, qint64 minValue,
     return increment >= 0 ? minValue : maxValue;
 }
 
-// Per connection: PREVIOUS VALUE of each sequence, IDENTITY_VAL_LOCAL, OVERRIDING USER VALUE.
+// Per connection: PREVIOUS VALUE of each sequence, IDENTITY_VAL_LOCAL, OVERRIDING USER VALUE
+// and the row an insert trigger is updating itself (its table's mark and the rowid).
 struct SessionState {
     QHash<QString, qint64> previous;
     QVariant lastIdentity;
     bool overridingUser = false;
+    QString nestedMark;
+    qint64 nestedRow = 0;
 };
 
 QMutex stateMutex;
@@ -114,6 +117,8 @@ void nextValue(sqlite3_context *ctx, int, sqlite3_value **a)
         sqlite3_result_int64(ctx, value);
     } catch (const SqliteError &e) {
         sqlite3_result_error(ctx, e.message.toUtf8().constData(), -1);
+    } catch (const db::DatabaseError &e) {
+        fail(ctx, e.messageId());
     }
 }
 
@@ -139,33 +144,18 @@ void identityValue(sqlite3_context *ctx, int, sqlite3_value **a)
         return fail(ctx, QStringLiteral("SQL0901"));
     const qint64 row = sqlite3_value_int64(a[1]);
     try {
-        Stmt s(db, QStringLiteral("SELECT lib, file, name, sqltype, len, genopt, gennext FROM %1.cat_fld WHERE rowid = ?")
+        Stmt s(db, QStringLiteral("SELECT sqltype, len, genopt, gennext FROM %1.cat_fld WHERE rowid = ?")
                        .arg(schema));
         s.bindAll(row);
         if (!s.step())
             return fail(ctx, QStringLiteral("SQL0901"));
-        const SequenceOptions o = SequenceOptions::fromDdl(s.text(3), int(s.integer(4)), s.text(5));
+        const SequenceOptions o = SequenceOptions::fromDdl(s.text(0), int(s.integer(1)), s.text(2));
+        // Values given to a BY DEFAULT column do not move it: it starts at START WITH.
         qint64 value = o.start;
-        if (!s.isNull(6)) {
-            if (s.text(6) == u"X")
+        if (!s.isNull(3)) {
+            if (s.text(3) == u"X")
                 return fail(ctx, QStringLiteral("SQL0359"));
-            value = s.text(6).toLongLong();
-        } else {
-            // Rows copied in from elsewhere (a duplicate with its data) come before the first
-            // value: it follows the highest (lowest, counting down) of them.
-            Catalog cat(db);
-            const QList<MemberInfo> members = cat.members(s.text(0), s.text(1));
-            if (!members.isEmpty()) {
-                const QVariant top = scalar(db, QStringLiteral("SELECT %1(%2) FROM %3")
-                                                    .arg(o.increment >= 0 ? QStringLiteral("MAX") : QStringLiteral("MIN"),
-                                                         quoteIdent(s.text(2)), members.first().table));
-                if (top.isValid() && !top.isNull()) {
-                    const auto after = following(top.toLongLong(), o.increment, o.minValue, o.maxValue, o.cycle);
-                    if (!after)
-                        return fail(ctx, QStringLiteral("SQL0359"));
-                    value = *after;
-                }
-            }
+            value = s.text(3).toLongLong();
         }
         const auto next = following(value, o.increment, o.minValue, o.maxValue, o.cycle);
         execBound(db, QStringLiteral("UPDATE %1.cat_fld SET gennext = ? WHERE rowid = ?").arg(schema),
@@ -174,6 +164,8 @@ void identityValue(sqlite3_context *ctx, int, sqlite3_value **a)
         sqlite3_result_int64(ctx, value);
     } catch (const SqliteError &e) {
         sqlite3_result_error(ctx, e.message.toUtf8().constData(), -1);
+    } catch (const db::DatabaseError &e) {
+        fail(ctx, e.messageId());
     }
 }
 
@@ -188,6 +180,24 @@ void rowidValue(sqlite3_context *ctx, int, sqlite3_value **)
 void overriding(sqlite3_context *ctx, int, sqlite3_value **)
 {
     sqlite3_result_int(ctx, stateOf(ctx)->overridingUser ? 1 : 0);
+}
+
+// orv_nested(mark, rowid, set): with set 1 (the insert trigger's update of its row) notes the
+// row and gives 1; with set 0 (the update trigger) gives 1 and forgets it when it is that row.
+void nested(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    SessionState *state = stateOf(ctx);
+    const QString mark = argText(a[0]);
+    const qint64 row = sqlite3_value_int64(a[1]);
+    if (sqlite3_value_int(a[2]) != 0) {
+        state->nestedMark = mark;
+        state->nestedRow = row;
+        return sqlite3_result_int(ctx, 1);
+    }
+    const bool same = state->nestedMark == mark && state->nestedRow == row;
+    if (same)
+        state->nestedMark.clear();
+    sqlite3_result_int(ctx, same ? 1 : 0);
 }
 
 void identityValLocal(sqlite3_context *ctx, int, sqlite3_value **)
@@ -218,7 +228,7 @@ struct SequenceFn {
 };
 constexpr SequenceFn sequenceFns[] = {
     {"orv_nextval", 2, nextValue},        {"orv_prevval", 2, previousValue}, {"orv_identity", 3, identityValue},
-    {"orv_rowid", 0, rowidValue},         {"orv_overriding", 0, overriding},
+    {"orv_rowid", 0, rowidValue},         {"orv_overriding", 0, overriding}, {"orv_nested", 3, nested},
     {"identity_val_local", 0, identityValLocal},
 };
 

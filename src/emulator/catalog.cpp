@@ -1,9 +1,11 @@
 #include "emulator/catalog.h"
 
+#include "emulator/sqlgenerated.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRandomGenerator>
 
 namespace emu {
@@ -42,7 +44,8 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             " len INTEGER, scale INTEGER, nulls INTEGER, text TEXT NOT NULL DEFAULT '', chd1 TEXT NOT NULL DEFAULT '',"
             " chd2 TEXT NOT NULL DEFAULT '', chd3 TEXT NOT NULL DEFAULT '', hasdft INTEGER NOT NULL DEFAULT 0,"
             " dft TEXT, ccsid INTEGER, alias TEXT, edtcde TEXT, edtwrd TEXT, gen TEXT, genopt TEXT, lcomment TEXT,"
-            " ref TEXT, PRIMARY KEY(lib, file, pos));"
+            // gennext: an identity column's next value (NULL before the first, X when exhausted).
+            " ref TEXT, gennext TEXT, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_key(lib TEXT, file TEXT, pos INTEGER, name TEXT,"
             " descend INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_mbr(lib TEXT, file TEXT, name TEXT, text TEXT NOT NULL DEFAULT '',"
@@ -77,7 +80,7 @@ void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
         {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},
         {"cat_fld", "alias", "TEXT"},    {"cat_fld", "edtcde", "TEXT"},    {"cat_fld", "edtwrd", "TEXT"},
         {"cat_fld", "gen", "TEXT"},      {"cat_fld", "genopt", "TEXT"},    {"cat_fld", "lcomment", "TEXT"},
-        {"cat_fld", "ref", "TEXT"},
+        {"cat_fld", "ref", "TEXT"},      {"cat_fld", "gennext", "TEXT"},
     };
     for (const auto &a : added) {
         const QString table = QLatin1String(a.table);
@@ -433,19 +436,39 @@ void Catalog::createMemberTable(const QString &library, const QString &file, con
     const QString schema = schemaOf(library);
     const QString tbl = memberTableName(library, file, member);
     QStringList cols;
-    QStringList sets;
-    for (const FieldDef &f : fields) {
+    for (const FieldDef &f : fields)
         cols << f.sqliteDecl();
-        sets << quoteIdent(f.name) + u'=' + f.checkCall(QStringLiteral("NEW.") + quoteIdent(f.name));
-    }
     execSql(m_db, QStringLiteral("CREATE TABLE %1.%2(%3)").arg(schema, quoteIdent(tbl), cols.join(u',')));
-    if (!sets.isEmpty()) {
-        for (const char *event : {"INSERT", "UPDATE"}) {
-            execSql(m_db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN UPDATE %4 SET %5"
-                                         " WHERE rowid = NEW.rowid; END")
-                              .arg(schema, quoteIdent(uniqueObjectName(QLatin1String(event))), QLatin1String(event),
-                                   quoteIdent(tbl), sets.join(u',')));
+    // With generated columns, the insert trigger's own update of the row must not run the
+    // update trigger's generation (a row change timestamp given on insert would be replaced):
+    // the update it makes is marked for the update trigger to pass over.
+    const bool generated =
+        std::any_of(fields.begin(), fields.end(), [](const FieldDef &f) { return !f.generated.isEmpty(); });
+    const QString mark = quoteString(uniqueObjectName(QStringLiteral("GEN")));
+    for (const char *event : {"INSERT", "UPDATE"}) {
+        const bool insert = event[0] == 'I';
+        QStringList sets;
+        for (const FieldDef &f : fields) {
+            const qint64 row = f.generated.isEmpty()
+                                   ? 0
+                                   : scalar(m_db,
+                                            QStringLiteral("SELECT rowid FROM %1 WHERE lib = ? AND file = ? AND name = ?")
+                                                .arg(t(library, "cat_fld")),
+                                            library, file, f.name)
+                                         .toLongLong();
+            const QString ref = QStringLiteral("NEW.") + quoteIdent(f.name);
+            sets << quoteIdent(f.name) + u'=' + f.checkCall(generatedValueSql(f, schema, row, insert, ref));
         }
+        if (sets.isEmpty())
+            break;
+        const QString when =
+            generated && !insert ? QStringLiteral(" WHEN orv_nested(%1, NEW.rowid, 0) = 0").arg(mark) : QString();
+        const QString where =
+            generated && insert ? QStringLiteral(" AND orv_nested(%1, NEW.rowid, 1)").arg(mark) : QString();
+        execSql(m_db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4%5 BEGIN UPDATE %4 SET %6"
+                                     " WHERE rowid = NEW.rowid%7; END")
+                          .arg(schema, quoteIdent(uniqueObjectName(QLatin1String(event))), QLatin1String(event),
+                               quoteIdent(tbl), when, sets.join(u','), where));
     }
     // Keys and unique constraints become indexes: unique ones enforce SQL0803.
     QList<std::pair<QStringList, bool>> indexes;

@@ -152,6 +152,12 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
     QStringList cols;
     for (const FieldDef &f : spec.fields)
         cols << quoteIdent(f.name);
+    if (withData) // identity columns go on from where the copied rows' left off
+        execBound(m_db,
+                  QStringLiteral("UPDATE %1 SET gennext = (SELECT o.gennext FROM %2 o WHERE o.lib = ? AND o.file = ?"
+                                 " AND o.name = %1.name) WHERE lib = ? AND file = ? AND gen IS NOT NULL")
+                      .arg(t(newLibrary, "cat_fld"), t(library, "cat_fld")),
+                  library, name, newLibrary, newName);
     for (const MemberInfo &m : members(library, name)) {
         addMember(newLibrary, newName, m.name, m.text, m.sourceType);
         if (withData) {

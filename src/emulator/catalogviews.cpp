@@ -2,6 +2,7 @@
 
 #include "emulator/catalog.h"
 #include "emulator/sqlite.h"
+#include "emulator/sqlsequence.h"
 #include "emulator/sqllexer.h"
 
 #include <cstring>
@@ -85,6 +86,7 @@ void createCatalogViews(sqlite3 *db, const QString &systemName)
     execSql(db, QStringLiteral("CREATE TEMP VIEW \"QSYS/QADBKFLD\" AS %1 UNION ALL %2")
                       .arg(keysSelect("main"), keysSelect("temp")));
     execSql(db, QStringLiteral("CREATE TEMP VIEW \"SYSIBM/SYSDUMMY1\" AS SELECT 'Y' AS IBMREQD"));
+    createSequenceViews(db);
     execSql(db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/OUTPUT_QUEUE_ENTRIES\" AS SELECT SPOOLED_FILE_NAME,"
                                  " USER_NAME, JOB_NAME, FILE_NUMBER, STATUS, CREATE_TIMESTAMP, TOTAL_PAGES,"
                                  " OUTPUT_QUEUE_NAME, OUTPUT_QUEUE_LIBRARY_NAME, USER_DATA, SIZE,"
@@ -113,6 +115,7 @@ constexpr CatalogView catalogViews[] = {
     {"SYSIBMADM", "ENV_SYS_INFO", "System information"},
     {"QSYS2", "OUTPUT_QUEUE_ENTRIES", "Spooled files"},
     {"QSYS2", "SPOOLED_FILE_DATA", "Lines of spooled files"},
+    {"QSYS2", "SYSSEQUENCES", "Sequences"},
 };
 
 } // namespace

@@ -159,6 +159,7 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
     const char *table = sqlite3_column_table_name(stmt, col);
     const char *origin = sqlite3_column_origin_name(stmt, col);
     db::ColumnInfo info;
+    QString aliasName;
     if (table && origin) {
         if (const auto owner = Catalog::storeNameOwner(QString::fromUtf8(table))) {
             const auto &[library, file] = *owner;
@@ -172,6 +173,9 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
             for (const FieldDef &f : list) {
                 if (f.name.compare(originName, Qt::CaseInsensitive) == 0) {
                     info = f.columnInfo();
+                    // A column read under its system name shows its SQL name, as the host's do.
+                    if (!f.alias.isEmpty() && name && f.name.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0)
+                        aliasName = f.alias;
                     break;
                 }
             }
@@ -207,7 +211,7 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
         }
         }
     }
-    info.name = QString::fromUtf8(name ? name : "");
+    info.name = aliasName.isEmpty() ? QString::fromUtf8(name ? name : "") : aliasName;
     // The host names a derived column without AS by its position ("00001").
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_#$@][A-Za-z0-9_#$@]*$"));
     static const QRegularExpression generated(QStringLiteral("^(column\\d+|rowid)$"));
@@ -237,7 +241,9 @@ QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bo
         return rawText(stmt, col);
     }
     const QString &t = info.typeName;
-    if (t == u"CHAR") {
+    if (t == u"BOOLEAN" && type == SQLITE_INTEGER)
+        return sqlite3_column_int64(stmt, col) != 0;
+    if (t == u"CHAR" || t == u"GRAPHIC") {
         QString s = rawText(stmt, col);
         if (trimChar) {
             qsizetype n = s.size();

@@ -151,7 +151,7 @@ QString FieldDef::sqliteDecl() const
         decl += QStringLiteral("BLOB"); // no affinity: values beyond double precision stay exact text
     else
         decl += QLatin1String(record(sqlType).decl);
-    if (!nullable)
+    if (!nullable && generated.isEmpty()) // a generated column's value comes from the trigger
         decl += QStringLiteral(" NOT NULL");
     if (hasDefault && !defaultSql.isEmpty())
         decl += QStringLiteral(" DEFAULT ") + defaultSql;

@@ -32,6 +32,9 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0551"), {"42501", -551}},  {QStringLiteral("SQL0150"), {"42807", -150}},
         {QStringLiteral("SQL0478"), {"42893", -478}},
         {QStringLiteral("SQL0408"), {"42821", -408}},
+        {QStringLiteral("SQL0798"), {"428C9", -798}},  {QStringLiteral("SQL0359"), {"23522", -359}},
+        {QStringLiteral("SQL0574"), {"42894", -574}},  {QStringLiteral("SQL0604"), {"42611", -604}},
+        {QStringLiteral("SQL0845"), {"51035", -845}},
     };
     return codes;
 }
@@ -61,6 +64,13 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0551"), QStringLiteral("Not authorized to object %1 in %2 type *%3.")},
         {QStringLiteral("SQL0404"), QStringLiteral("Value for column or variable %1 too long.")},
         {QStringLiteral("SQL0408"), QStringLiteral("Value for column or variable %1 not compatible.")},
+        {QStringLiteral("SQL0798"), QStringLiteral("Value cannot be specified for GENERATED ALWAYS column %1.")},
+        {QStringLiteral("SQL0359"), QStringLiteral("Value for identity column or sequence not available.")},
+        {QStringLiteral("SQL0574"), QStringLiteral("DEFAULT value or IDENTITY attribute value not valid for column %1.")},
+        {QStringLiteral("SQL0604"), QStringLiteral("Attributes of column %1 not valid.")},
+        {QStringLiteral("SQL0845"), QStringLiteral("PREVIOUS VALUE expression cannot be used before NEXT VALUE"
+                                                   " expression generates a value in the current session for"
+                                                   " sequence %1.")},
         {QStringLiteral("SQL0406"), QStringLiteral("Conversion error on assignment to column %1.")},
         {QStringLiteral("SQL0407"), QStringLiteral("Null values not allowed in column or variable %1.")},
         {QStringLiteral("SQL0420"), QStringLiteral("Character in CAST argument not valid.")},

@@ -5,6 +5,7 @@
 #include "emulator/names.h"
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqltranslator.h"
 
 #include <QSet>
@@ -46,7 +47,7 @@ QString SqlEngine::checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, i
     if (!m_job->catalog().libraryExists(lib))
         throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
     checkSqlName(q.name, SqlNameKind::Table);
-    if (m_job->catalog().file(lib, q.name))
+    if (m_job->catalog().file(lib, q.name) || !systemNameOfSqlName(m_job->catalog(), lib, q.name).isEmpty())
         throw sqlError(QStringLiteral("SQL0601"), {q.name, lib, QStringLiteral("FILE")});
     Q_UNUSED(t);
     next = q.next;
@@ -54,11 +55,67 @@ QString SqlEngine::checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, i
     return lib;
 }
 
+namespace {
+
+// The table's system name: FOR SYSTEM NAME at i, else one made from a name over ten
+// characters (which stays the SQL name). Returns the index after the clause.
+int systemTableName(SqlTranslator &tr, const QList<SqlToken> &t, int i, FileSpec &spec, Catalog &cat)
+{
+    const QString sqlName = spec.name;
+    if (t[i].is("FOR") && t[i + 1].is("SYSTEM") && t[i + 2].is("NAME")) {
+        if (!t[i + 3].isName())
+            tr.syntaxError(i + 3);
+        spec.name = t[i + 3].text;
+        checkSqlName(spec.name, SqlNameKind::SystemName);
+        if (cat.file(spec.library, spec.name))
+            throw sqlError(QStringLiteral("SQL0601"), {spec.name, spec.library, QStringLiteral("FILE")});
+        i += 4;
+    } else if (spec.name.size() > 10) {
+        spec.name = generatedSystemName(sqlName, [&](const QString &n) {
+            return cat.file(spec.library, n).has_value() || cat.objectExists(spec.library, n, QStringLiteral("*FILE"));
+        });
+    }
+    if (spec.name != sqlName)
+        spec.sqlName = sqlName;
+    return i;
+}
+
+// After the column list: lengths of LONG VARCHAR/VARGRAPHIC columns and system names of long
+// column names, with the constraints and keys that name them by their SQL names.
+void completeColumns(FileSpec &spec)
+{
+    // A LONG column takes what the row has left of 32740 bytes, shared between such columns
+    // (IBM i sizes it from the rest of the row; the exact share is the host's choice).
+    int fixed = 0, longs = 0;
+    for (const FieldDef &f : spec.fields)
+        f.length == -1 ? ++longs : fixed += f.bytes();
+    for (FieldDef &f : spec.fields) {
+        if (f.length != -1)
+            continue;
+        const int bytes = std::max(2, (32740 - fixed) / longs - 2);
+        f.length = f.isGraphic() ? bytes / 2 : bytes;
+    }
+    assignSystemColumnNames(spec.fields);
+    auto systemName = [&](QString &name) {
+        for (const FieldDef &f : spec.fields)
+            if (!f.alias.isEmpty() && f.alias == name)
+                name = f.name;
+    };
+    for (QStringList &u : spec.uniqueConstraints)
+        for (QString &c : u)
+            systemName(c);
+    for (KeyField &k : spec.keys)
+        systemName(k.name);
+}
+
+} // namespace
+
 qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
 {
     FileSpec spec;
     spec.kind = FileKind::SqlTable;
     spec.library = checkNewObject(tr, t, i, i, spec.name);
+    i = systemTableName(tr, t, i, spec, m_job->catalog());
     if (t[i].is("AS") || t[i].is("LIKE")) {
         // CREATE TABLE ... AS (SELECT ...) WITH [NO] DATA, or LIKE another file.
         QString selectText;
@@ -127,9 +184,12 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
     }
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
+    completeColumns(spec);
     for (const QStringList &u : spec.uniqueConstraints) {
         for (const QString &c : u) {
-            if (!names.contains(c))
+            const bool known = std::any_of(spec.fields.cbegin(), spec.fields.cend(),
+                                           [&](const FieldDef &f) { return f.name == c; });
+            if (!known)
                 throw sqlError(QStringLiteral("SQL0205"), {c, spec.name, spec.library});
         }
     }
@@ -220,7 +280,7 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
     }
     if (what != u"TABLE" && what != u"VIEW" && what != u"ALIAS")
         tr.syntaxError(1);
-    const QualifiedName q = tr.readName(2);
+    QualifiedName q = tr.readName(2);
     int i = q.next;
     const bool restrict = t[i].is("RESTRICT");
     if (t[i].is("CASCADE") || restrict)
@@ -229,6 +289,8 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
         tr.syntaxError(i);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
     Catalog &cat = m_job->catalog();
+    if (const QString system = systemNameOfSqlName(cat, lib, q.name); !system.isEmpty() && !cat.file(lib, q.name))
+        q.name = system; // named by its SQL name
     const auto info = cat.file(lib, q.name);
     const QChar kind = info ? info->kind : QChar();
     // DROP VIEW also takes a logical file, as the host's does.
@@ -343,10 +405,16 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
     const QString lib = table.library.isEmpty() ? tr.defaultLibrary() : table.library;
+    if (const QString system = systemNameOfSqlName(m_job->catalog(), lib, table.name); !system.isEmpty())
+        table.name = system; // named by its SQL name
     const auto info = m_job->catalog().file(lib, table.name);
     if (!info)
         throw sqlError(QStringLiteral("SQL0204"), {table.name, lib, QStringLiteral("FILE")});
     const QList<FieldDef> fields = m_job->catalog().fields(lib, table.name);
+    for (Entry &e : entries) // a column named by its SQL name
+        for (const FieldDef &f : fields)
+            if (!f.alias.isEmpty() && f.alias == e.column && f.name != e.column)
+                e.column = f.name;
     for (const Entry &e : entries) {
         const int limit = e.column.isEmpty() ? 50 : e.text ? 50 : 60;
         if (!isComment && e.value.size() > limit)

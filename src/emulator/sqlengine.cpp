@@ -6,6 +6,8 @@
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/names.h"
+#include "emulator/sqlgenerated.h"
+#include "emulator/sqlsequence.h"
 #include "emulator/sqltranslator.h"
 #include "sqltext/statements.h"
 
@@ -280,7 +282,12 @@ qint64 SqlEngine::run(const QList<SqlToken> &t, const db::Params &params, bool p
             }
             return runDml(t, params, false);
         }
-        if (k.is("INSERT") || k.is("UPDATE") || k.is("DELETE"))
+        if (k.is("INSERT") || k.is("UPDATE")) {
+            const GeneratedDml dml = prepareGeneratedDml(*m_job, t);
+            OverridingScope overriding(m_job->db(), dml.overridingUser);
+            return runDml(dml.tokens, params, prepareOnly);
+        }
+        if (k.is("DELETE"))
             return runDml(t, params, prepareOnly);
         if (k.is("CALL"))
             return call(t, params, prepareOnly);
@@ -313,6 +320,8 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 return createView(tr, t, i + 1, prepareOnly);
             if (t[i].is("ALIAS"))
                 return createAlias(tr, t, i + 1, prepareOnly);
+            if (t[i].is("SEQUENCE"))
+                return createSequence(*m_job, tr, t, i + 1, i > 1, prepareOnly);
             if (t[i].is("SCHEMA") || t[i].is("COLLECTION")) {
                 if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
                     tr.syntaxError(i + 1);
@@ -326,6 +335,10 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             }
             tr.syntaxError(i);
         }
+        if (k.is("ALTER") && t[1].is("SEQUENCE"))
+            return alterSequence(*m_job, tr, t, 2, prepareOnly);
+        if (k.is("DROP") && t[1].is("SEQUENCE"))
+            return dropSequence(*m_job, tr, t, 2, prepareOnly);
         if (k.is("DROP"))
             return drop(tr, t, prepareOnly);
         if (k.is("LABEL") || k.is("COMMENT"))

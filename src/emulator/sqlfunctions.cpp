@@ -2,6 +2,7 @@
 
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
+#include "emulator/sqlsequence.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -857,6 +858,7 @@ void registerSqlFunctions(sqlite3 *db, const Job *job)
         void *data = f.deterministic ? nullptr : const_cast<Job *>(job);
         sqlite3_create_function_v2(db, f.name, f.args, flags, data, f.fn, nullptr, nullptr, nullptr);
     }
+    registerSequenceFunctions(db);
 }
 
 bool isHostFunction(const char *name)
@@ -877,7 +879,7 @@ bool isHostFunction(const char *name)
     for (const Fn &f : fns)
         if (sqlite3_stricmp(f.name, name) == 0)
             return true;
-    return false;
+    return isSequenceFunction(name);
 }
 
 } // namespace emu

@@ -2,6 +2,8 @@
 
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
+#include "emulator/sqllongnames.h"
+#include "emulator/sqlsequence.h"
 
 #include <utility>
 
@@ -200,17 +202,26 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
     Catalog &cat = m_job.catalog();
     std::optional<FileInfo> info;
     QString schemaForError = q.library;
+    // A file goes by its system name and by its SQL (long) name.
+    auto find = [&](const QString &lib) {
+        std::optional<FileInfo> f = cat.file(lib, q.name);
+        if (!f) {
+            if (const QString system = systemNameOfSqlName(cat, lib, q.name); !system.isEmpty())
+                f = cat.file(lib, system);
+        }
+        return f;
+    };
     if (!q.library.isEmpty()) {
-        info = cat.file(q.library, q.name);
+        info = find(q.library);
     } else if (m_job.systemNaming()) {
         schemaForError = QStringLiteral("*LIBL");
         for (const QString &lib : m_job.libraryList()) {
-            if ((info = cat.file(lib, q.name)))
+            if ((info = find(lib)))
                 break;
         }
     } else {
         schemaForError = m_job.currentSchema();
-        info = cat.file(schemaForError, q.name);
+        info = find(schemaForError);
     }
     if (!info)
         throw sqlError(QStringLiteral("SQL0204"), {q.name, schemaForError, QStringLiteral("FILE")});
@@ -266,9 +277,36 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
     return r;
 }
 
+void SqlTranslator::collectColumnAliases()
+{
+    m_aliasesCollected = true;
+    // Every name that may be a file of the statement: the columns of those that are, by their
+    // SQL names. A name that is no file is no concern here; the translation reports it.
+    for (int j = 1; j < int(m_t.size()); ++j) {
+        const SqlToken &before = m_t[j - 1];
+        if (!m_t[j].isName()
+            || !(before.is("FROM") || before.is("JOIN") || before.is("INTO") || before.is("UPDATE")
+                 || before.isOp(",") || before.is("TABLE")))
+            continue;
+        try {
+            const QualifiedName q = readName(j);
+            if (q.library.isEmpty() && m_cteNames.contains(q.name))
+                continue;
+            const ResolvedTable r = resolve(q);
+            for (const FieldDef &f : m_job.catalog().fields(r.library, r.name))
+                if (!f.alias.isEmpty() && f.alias != f.name)
+                    m_columnAliases.insert(f.alias, f.name);
+        } catch (const db::DatabaseError &) {
+        } catch (const SqliteError &) {
+        }
+    }
+}
+
 QString SqlTranslator::translate(int from, int to)
 {
     QString out;
+    if (!m_aliasesCollected)
+        collectColumnAliases();
     ++m_depth;
     try {
         emitRange(from, to, out);
@@ -522,6 +560,17 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 i = emitCast(i, to, out);
                 continue;
             }
+            // NEXT VALUE FOR seq, PREVIOUS VALUE FOR seq (and DB2's NEXTVAL/PREVVAL FOR).
+            const bool nextValue = (t.is("NEXT") || t.is("PREVIOUS")) && m_t[i + 1].is("VALUE") && m_t[i + 2].is("FOR");
+            if (nextValue || ((t.is("NEXTVAL") || t.is("PREVVAL")) && m_t[i + 1].is("FOR"))) {
+                const QualifiedName q = readName(i + (nextValue ? 3 : 2));
+                const QString lib = sequenceLibrary(m_job, q);
+                sep();
+                out += (t.is("NEXT") || t.is("NEXTVAL") ? QStringLiteral("orv_nextval(") : QStringLiteral("orv_prevval("))
+                       + quoteString(lib) + u',' + quoteString(q.name) + u')';
+                i = q.next;
+                continue;
+            }
             if (t.is("CURRENT") || t.is("CURRENT_DATE") || t.is("CURRENT_TIME") || t.is("CURRENT_TIMESTAMP")
                 || t.is("CURRENT_SCHEMA") || t.is("CURRENT_USER") || t.is("CURRENT_SERVER")) {
                 QString what = t.text.mid(8);
@@ -679,6 +728,10 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         QString text = t.kind == SqlToken::Ident && sqliteOnly.contains(t.text) && !m_t[i + 1].isOp("(")
                            ? quoteIdent(t.text)
                            : tokenSql(t);
+        // A column named by its SQL (long) name: the member table has it under its system name.
+        if (t.isName() && !m_columnAliases.isEmpty() && !m_t[i + 1].isOp("(") && !(i > from && m_t[i - 1].is("AS")))
+            if (const auto alias = m_columnAliases.constFind(t.text); alias != m_columnAliases.constEnd())
+                text = quoteIdent(*alias);
         // A number with more digits than a double keeps goes on as text, so that assignment
         // to a DECIMAL column gets every digit.
         if (t.kind == SqlToken::Number && !t.text.contains(u'E', Qt::CaseInsensitive)) {

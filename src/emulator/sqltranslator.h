@@ -70,6 +70,7 @@ private:
     int emitCast(int i, int to, QString &out);
     int matching(int open, int to) const; // index of the ')' matching the '(' at open
     bool isCorrelation(const SqlToken &t) const;
+    void collectColumnAliases(); // m_columnAliases from the files the statement names
 
     Job &m_job;
     const QList<SqlToken> &m_t;
@@ -78,6 +79,8 @@ private:
     // A change through a logical file: its select/omit condition joins the statement's WHERE.
     QString m_pendingWhere;
     QString m_extraColumn;
+    QHash<QString, QString> m_columnAliases; // SQL column name -> system name
+    bool m_aliasesCollected = false;
     bool m_whereOpen = false;
     int m_depth = 0; // nesting of translate()
     // RRN over a logical file: such a file is read from its based-on member with the row

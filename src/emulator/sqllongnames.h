@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace emu {
+
+class Catalog;
+struct FieldDef;
+
+// The system (ten-character) name of the file whose SQL name is `sqlName`; empty when no file
+// of the library has that SQL name.
+QString systemNameOfSqlName(const Catalog &catalog, const QString &library, const QString &sqlName);
+
+// IBM i's system name for an SQL name longer than ten characters: its first five characters
+// followed by a five-digit number, the lowest that `taken` does not refuse (CUSTO00001).
+QString generatedSystemName(const QString &sqlName, const std::function<bool(const QString &)> &taken);
+
+// Gives every field of a CREATE TABLE its system name: a column named longer than ten
+// characters without FOR COLUMN keeps its name as the alias and gets a generated one.
+void assignSystemColumnNames(QList<FieldDef> &fields);
+
+} // namespace emu

@@ -1,0 +1,148 @@
+// Long SQL names of tables and columns: the system names IBM i gives them (five characters
+// and a five-digit number) or FOR SYSTEM NAME / FOR COLUMN gives, and both names at work in
+// SQL, in the catalogue and on the CL path.
+#include "emulator/hoststore.h"
+#include "emulator/job.h"
+#include "testsupport.h"
+
+#include "support/clirun.h"
+
+using testsupport::errorId;
+using testsupport::rows;
+using testsupport::value;
+
+class TstLongNames : public QObject {
+    Q_OBJECT
+
+private:
+    testsupport::DataDir m_dir;
+    std::unique_ptr<emu::EmuConnection> m_c;
+    std::unique_ptr<emu::Job> m_job;
+
+    QStringList fieldNames(const QString &file, bool aliases)
+    {
+        QStringList out;
+        for (const emu::FieldDef &f : m_job->catalog().fields(QStringLiteral("QGPL"), file))
+            out << (aliases ? f.alias : f.name);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_c = testsupport::connectEmbedded(m_dir.path());
+        m_job = std::make_unique<emu::Job>(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem),
+                                           emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
+        m_c->executeDirect(QStringLiteral(
+            "CREATE TABLE QGPL.CUSTOMER_MASTER (CUSTOMER_NUMBER INTEGER NOT NULL PRIMARY KEY,"
+            " CUSTOMER_NAME VARCHAR(40), CITY CHAR(20))"));
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.CUSTOMER_ORDERS (ORDER_NUMBER FOR COLUMN ORDNO INTEGER,"
+                                          " CUSTOMER_NUMBER INTEGER)"));
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.ORDER_HISTORY_ARCHIVE FOR SYSTEM NAME ORDHIST"
+                                          " (ORDER_NUMBER FOR COLUMN ORDNO INTEGER, NOTE VARCHAR(20))"));
+    }
+
+    void systemNames_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("sqlName");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("aliases");
+        QTest::newRow("generated") << "CUSTO00001" << "CUSTOMER_MASTER"
+                                   << QStringList{"CUSTO00001", "CUSTO00002", "CITY"}
+                                   << QStringList{"CUSTOMER_NUMBER", "CUSTOMER_NAME", ""};
+        QTest::newRow("next number") << "CUSTO00002" << "CUSTOMER_ORDERS" << QStringList{"ORDNO", "CUSTO00001"}
+                                     << QStringList{"ORDER_NUMBER", "CUSTOMER_NUMBER"};
+        QTest::newRow("for system name") << "ORDHIST" << "ORDER_HISTORY_ARCHIVE" << QStringList{"ORDNO", "NOTE"}
+                                         << QStringList{"ORDER_NUMBER", ""};
+    }
+
+    void systemNames()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, sqlName);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, aliases);
+        const auto file = m_job->catalog().file(QStringLiteral("QGPL"), system);
+        QVERIFY(file);
+        QCOMPARE(file->sqlName, sqlName);
+        QCOMPARE(fieldNames(system, false), fields);
+        QCOMPARE(fieldNames(system, true), aliases);
+        QVERIFY(!m_job->catalog().file(QStringLiteral("QGPL"), sqlName));
+    }
+
+    void sqlUsesEitherName()
+    {
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.CUSTOMER_MASTER (CUSTOMER_NUMBER, CUSTOMER_NAME, CITY)"
+                                          " VALUES (1, 'Ann', 'Oslo'), (2, 'Bob', 'Rome')"));
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.CUSTO00001 (CUSTO00001, CUSTO00002) VALUES (3, 'Cy')"));
+        m_c->executeDirect(
+            QStringLiteral("UPDATE QGPL.CUSTOMER_MASTER SET CUSTOMER_NAME = 'Bo' WHERE CUSTOMER_NUMBER = 2"));
+        QCOMPARE(testsupport::rowTexts(rows(*m_c, QStringLiteral("SELECT C.CUSTOMER_NUMBER, CUSTOMER_NAME FROM"
+                                                                 " QGPL.CUSTOMER_MASTER C ORDER BY CUSTOMER_NUMBER"))),
+                 (QStringList{"1|Ann", "2|Bo", "3|Cy"}));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.CUSTO00001 WHERE CUSTO00002 = 'Ann'")).toInt(),
+                 1);
+        // A column shows its SQL name, however the statement named it.
+        for (const QString &select : {QStringLiteral("SELECT * FROM QGPL.CUSTOMER_MASTER"),
+                                      QStringLiteral("SELECT CUSTO00001, CUSTOMER_NAME, CITY FROM QGPL.CUSTO00001")}) {
+            auto cursor = m_c->openCursor(select);
+            QStringList names;
+            for (const db::ColumnInfo &c : cursor->columns())
+                names << c.name;
+            QCOMPARE(names, (QStringList{"CUSTOMER_NUMBER", "CUSTOMER_NAME", "CITY"}));
+        }
+        // The primary key holds on the system column.
+        QCOMPARE(errorId(*m_c, QStringLiteral("INSERT INTO QGPL.CUSTOMER_MASTER (CUSTOMER_NUMBER) VALUES (1)")),
+                 QStringLiteral("SQL0803"));
+        QCOMPARE(errorId(*m_c, QStringLiteral("CREATE TABLE QGPL.CUSTOMER_MASTER (X INT)")), QStringLiteral("SQL0601"));
+    }
+
+    void systemNamingFindsTheSqlName()
+    {
+        auto sys = testsupport::connectEmbedded(m_dir.path(), true);
+        sys->executeDirect(QStringLiteral("INSERT INTO QGPL/ORDER_HISTORY_ARCHIVE (ORDER_NUMBER, NOTE) VALUES (7, 'x')"));
+        QCOMPARE(value(*sys, QStringLiteral("SELECT ORDER_NUMBER FROM QGPL/ORDHIST")).toInt(), 7);
+    }
+
+    void clUsesTheSystemName()
+    {
+        m_c->executeDirect(
+            testsupport::qcmdexc(QStringLiteral("DSPFFD FILE(QGPL/ORDHIST) OUTPUT(*OUTFILE) OUTFILE(QTEMP/FFD)")));
+        QCOMPARE(testsupport::rowTexts(rows(*m_c, QStringLiteral("SELECT WHFILE, WHFLDE FROM QTEMP.FFD"))),
+                 (QStringList{"ORDHIST|ORDNO", "ORDHIST|NOTE"}));
+        m_c->executeDirect(testsupport::qcmdexc(QStringLiteral("CLRPFM FILE(QGPL/ORDHIST)")));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.ORDER_HISTORY_ARCHIVE")).toInt(), 0);
+    }
+
+    void labelAndDropByLongName()
+    {
+        m_c->executeDirect(QStringLiteral("LABEL ON COLUMN QGPL.CUSTOMER_ORDERS (ORDER_NUMBER TEXT IS 'Order')"));
+        QCOMPARE(m_job->catalog().fields(QStringLiteral("QGPL"), QStringLiteral("CUSTO00002")).value(0).text,
+                 QStringLiteral("Order"));
+        m_c->executeDirect(QStringLiteral("DROP TABLE QGPL.CUSTOMER_ORDERS"));
+        QVERIFY(!m_job->catalog().file(QStringLiteral("QGPL"), QStringLiteral("CUSTO00002")));
+        // The freed number is the next table's.
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.CUSTOMER_NOTES (N INT)"));
+        QCOMPARE(m_job->catalog().file(QStringLiteral("QGPL"), QStringLiteral("CUSTO00002"))->sqlName,
+                 QStringLiteral("CUSTOMER_NOTES"));
+    }
+
+    void throughOrvestaSql()
+    {
+        const testsupport::CliRun r = testsupport::runOrvestaSql(
+            m_dir.path(), {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("-c"),
+                           QStringLiteral("CREATE TABLE QGPL.SUPPLIER_CONTACTS (CONTACT_IDENTIFIER INT GENERATED"
+                                          " ALWAYS AS IDENTITY, CONTACT_NAME FOR COLUMN CNAME VARCHAR(20))"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("INSERT INTO QGPL.SUPPLIER_CONTACTS (CONTACT_NAME) VALUES ('Di')"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("SELECT CONTACT_IDENTIFIER, CONTACT_NAME FROM QGPL.SUPPL00001")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QLatin1String("CONTACT_IDENTIFIER")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QLatin1String("1,Di")), qPrintable(r.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLongNames)
+#include "tst_longnames.moc"

@@ -1,5 +1,6 @@
 #include "emulator/catalog.h"
 
+#include "emulator/sqlconstraints.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
@@ -57,7 +58,7 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             // cols/refcols comma lists; delrule/updrule as SQL writes them (CASCADE, RESTRICT ...).
             "CREATE TABLE IF NOT EXISTS %1.cat_cst(lib TEXT, name TEXT, file TEXT, type TEXT, cols TEXT,"
             " reflib TEXT, reffile TEXT, refcols TEXT, delrule TEXT, updrule TEXT, chk TEXT, created TEXT,"
-            " PRIMARY KEY(lib, name));"
+            " chksql TEXT, lcomment TEXT, PRIMARY KEY(lib, name));"
             "CREATE TABLE IF NOT EXISTS %1.cat_seq(lib TEXT, name TEXT, sqltype TEXT, len INTEGER, scale INTEGER,"
             " start TEXT, incr TEXT, minv TEXT, maxv TEXT, cycle INTEGER NOT NULL DEFAULT 0, cache INTEGER,"
             " next TEXT, lcomment TEXT, created TEXT, PRIMARY KEY(lib, name));"
@@ -77,6 +78,7 @@ void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
         {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},
         {"cat_fld", "alias", "TEXT"},    {"cat_fld", "edtcde", "TEXT"},    {"cat_fld", "edtwrd", "TEXT"},
         {"cat_fld", "gen", "TEXT"},      {"cat_fld", "genopt", "TEXT"},    {"cat_fld", "lcomment", "TEXT"},
+        {"cat_cst", "chksql", "TEXT"},   {"cat_cst", "lcomment", "TEXT"},
     };
     for (const auto &a : added) {
         const QString table = QLatin1String(a.table);
@@ -544,6 +546,7 @@ void Catalog::deleteFile(const QString &library, const QString &name)
     const std::optional<FileInfo> info = file(library, name);
     if (!info)
         return;
+    constraints::forgetFile(*this, library, name);
     for (const MemberInfo &m : members(library, name))
         removeMember(library, name, m.name);
     // Also a logical file's view that outlived its member in a store of an older release.

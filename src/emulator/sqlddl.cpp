@@ -59,6 +59,8 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
     FileSpec spec;
     spec.kind = FileKind::SqlTable;
     spec.library = checkNewObject(tr, t, i, i, spec.name);
+    m_pendingConstraints.clear();
+    m_pendingConstraintName.clear();
     if (t[i].is("AS") || t[i].is("LIKE")) {
         // CREATE TABLE ... AS (SELECT ...) WITH [NO] DATA, or LIKE another file.
         QString selectText;
@@ -135,8 +137,18 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
     }
     if (spec.fields.isEmpty())
         tr.syntaxError(i);
-    if (!prepareOnly)
-        m_job->catalog().createFile(spec);
+    if (prepareOnly) {
+        // The constraints are checked as they would be added, then nothing is kept.
+        QList<TableConstraint> done;
+        for (TableConstraint c : std::as_const(m_pendingConstraints)) {
+            if (c.type != u'F' || (c.refLibrary == spec.library && c.refFile == spec.name))
+                continue;
+            completeConstraint(c, spec.library, spec.name, spec.fields, done);
+        }
+        return 0;
+    }
+    m_job->catalog().createFile(spec);
+    addConstraints(m_pendingConstraints, spec.library, spec.name, spec.fields, false);
     return 0;
 }
 

@@ -383,7 +383,7 @@ static void insertFields(sqlite3 *db, const QString &table, const QString &libra
 
 static QString objectAttribute(QChar kind)
 {
-    if (kind == FileKind::Logical || kind == FileKind::View)
+    if (kind == FileKind::Logical || kind == FileKind::View || kind == FileKind::Index)
         return QStringLiteral("LF");
     if (kind == FileKind::Ddm)
         return QStringLiteral("DDMF");
@@ -533,7 +533,7 @@ void Catalog::removeMember(const QString &library, const QString &file, const QS
     // file's member is its view.
     if (const auto m = this->member(library, file, member)) {
         const auto info = this->file(library, file);
-        const bool view = info && info->kind == FileKind::Logical;
+        const bool view = info && info->isLogical();
         execSql(m_db, (view ? QStringLiteral("DROP VIEW IF EXISTS ") : QStringLiteral("DROP TABLE IF EXISTS "))
                           + m->table);
     }
@@ -550,7 +550,7 @@ void Catalog::deleteFile(const QString &library, const QString &name)
     for (const MemberInfo &m : members(library, name))
         removeMember(library, name, m.name);
     // Also a logical file's view that outlived its member in a store of an older release.
-    if (info->kind == FileKind::Logical)
+    if (info->isLogical())
         execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1.%2")
                           .arg(schemaOf(library), quoteIdent(viewTableName(library, name))));
     if (info->kind == FileKind::View && !info->sqlRef.isEmpty())
@@ -576,6 +576,13 @@ void Catalog::setFileText(const QString &library, const QString &name, const QSt
               QStringLiteral("UPDATE %1 SET text = ?, changed = ? WHERE lib = ? AND name = ? AND type = '*FILE'")
                   .arg(t(library, "cat_obj")),
               text, nowStamp(), library, name);
+}
+
+void Catalog::replaceFields(const QString &library, const QString &file, const QList<FieldDef> &fields)
+{
+    execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_fld")), library,
+              file);
+    insertFields(m_db, t(library, "cat_fld"), library, file, fields);
 }
 
 void Catalog::setFieldText(const QString &library, const QString &file, const QString &field, const QString &text)

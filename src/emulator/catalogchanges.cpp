@@ -55,7 +55,7 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
     // Member tables follow with their triggers and indexes; views over them are rewritten
     // by SQLite itself.
     for (const MemberInfo &m : members(library, name)) {
-        if (info->kind == FileKind::Logical)
+        if (info->isLogical())
             continue;
         const QString newTbl = memberTableName(newLibrary, newName, m.name);
         execSql(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(m.table, quoteIdent(newTbl)));
@@ -65,14 +65,14 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
             newTbl, library, name, m.name);
     }
     QString newSqlRef;
-    if (info->kind == FileKind::View || info->kind == FileKind::Logical) {
+    if (info->kind == FileKind::View || info->isLogical()) {
         const QString oldView = storedViewName(*this, *info);
         const QString newView = viewTableName(newLibrary, newName);
         newSqlRef = schema + u'.' + quoteIdent(newView);
         const QString sql = renamedViewSql(m_db, schema, oldView, newSqlRef);
         execSql(m_db, QStringLiteral("DROP VIEW %1.%2").arg(schema, quoteIdent(oldView)));
         execSql(m_db, sql);
-        if (info->kind == FileKind::Logical)
+        if (info->isLogical())
             execBound(m_db,
                       QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")),
                       newView, library, name);
@@ -102,7 +102,7 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
         // Logical files name their based-on file.
         execBound(
             m_db,
-            QStringLiteral("UPDATE %1.cat_file SET blib = ?, bfile = ? WHERE blib = ? AND bfile = ? AND kind = 'L'")
+            QStringLiteral("UPDATE %1.cat_file SET blib = ?, bfile = ? WHERE blib = ? AND bfile = ? AND kind IN ('L', 'I')")
                 .arg(QLatin1String(s)),
             newLibrary, newName, library, name);
     }
@@ -130,7 +130,7 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
     for (const QString &u : constraints.split(u';', Qt::SkipEmptyParts))
         spec.uniqueConstraints << u.split(u',');
     spec.addMember = false;
-    if (info->kind == FileKind::Logical) {
+    if (info->isLogical()) {
         createLogicalFile(spec, info->baseLibrary, info->baseFile, selectOmit(library, name));
         return;
     }

@@ -331,6 +331,10 @@ void refreshTriggers(Catalog &cat, const QString &library, const QString &file)
 
 void forgetFile(Catalog &cat, const QString &library, const QString &file)
 {
+    // A unique SQL index guards its table with a store index of this name.
+    for (const char *schema : {"main", "temp"})
+        execSql(cat.db(), QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+                              .arg(QLatin1String(schema), quoteIdent(QStringLiteral("orvidx/") + library + u'/' + file)));
     QSet<std::pair<QString, QString>> others;
     for (const TableConstraint &c : ofFile(cat, library, file)) {
         if (c.type == u'F')

@@ -1,6 +1,10 @@
 #include "emulator/sqlddlsupport.h"
 
+#include "emulator/catalog.h"
 #include "emulator/sqltranslator.h"
+
+#include <QSet>
+#include <functional>
 
 namespace emu::ddl {
 
@@ -46,6 +50,25 @@ QStringList columnList(const QList<SqlToken> &t, int &i, SqlTranslator &tr)
     }
     ++i;
     return cols;
+}
+
+// Every view and logical file built over the file, directly or through another one; the
+// deepest first, so each goes before what it is built over.
+QList<Dependent> dependentsDeep(const Catalog &cat, const QString &library, const QString &file)
+{
+    QList<Dependent> out;
+    QSet<QString> seen{library + u'/' + file};
+    std::function<void(const QString &, const QString &)> visit = [&](const QString &lib, const QString &name) {
+        for (const Dependent &d : cat.dependents(lib, name)) {
+            if (seen.contains(d.library + u'/' + d.name) || !cat.file(d.library, d.name))
+                continue;
+            seen.insert(d.library + u'/' + d.name);
+            visit(d.library, d.name);
+            out << d;
+        }
+    };
+    visit(library, file);
+    return out;
 }
 
 } // namespace emu::ddl

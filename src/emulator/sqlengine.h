@@ -61,7 +61,10 @@ private:
                         const QList<FieldDef> &fields, bool existingRows);
     qint64 alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
     qint64 createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool unique, bool prepareOnly);
-    qint64 comment(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    qint64 commentOnObject(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    // The store's unique index behind a unique SQL index, built (again) over its table's rows.
+    void guardIndex(const QString &library, const QString &name);
+    static constexpr int CommentLimit = 2000; // characters of a COMMENT ON text
     qint64 grant(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
     qint64 createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
     qint64 createAlias(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);

@@ -266,10 +266,9 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
             bool constraint = false;
             for (const auto &k : kinds) {
                 if (t[i].is(k.word) && (!k.second || t[i + 1].is(k.second)) && t[i + (k.second ? 2 : 1)].isName()) {
-                    i += k.second ? 2 : 1;
                     c.type = k.type;
-                    c.name = t[i].text;
-                    i = readDropBehaviour(t, i + 1, c.restrict);
+                    i = ddl::constraintName(t, i + (k.second ? 2 : 1), c.name);
+                    i = readDropBehaviour(t, i, c.restrict);
                     constraintDrops << c;
                     constraint = true;
                     break;

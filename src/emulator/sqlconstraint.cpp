@@ -102,10 +102,10 @@ int SqlEngine::readTableConstraint(SqlTranslator &tr, const QList<SqlToken> &t, 
 {
     TableConstraint c;
     if (t[i].is("CONSTRAINT")) {
-        if (!t[i + 1].isName())
+        const int next = ddl::constraintName(t, i + 1, c.name);
+        if (next < 0)
             tr.syntaxError(i + 1);
-        c.name = t[i + 1].text;
-        i += 2;
+        i = next;
     }
     i = readConstraintBody(tr, t, i, QString(), c);
     if (c.type == u'P') {
@@ -122,9 +122,11 @@ int SqlEngine::readTableConstraint(SqlTranslator &tr, const QList<SqlToken> &t, 
 
 int SqlEngine::readColumnConstraint(SqlTranslator &tr, const QList<SqlToken> &t, int i, FieldDef &f, FileSpec &spec)
 {
-    if (t[i].is("CONSTRAINT") && t[i + 1].isName()) {
-        m_pendingConstraintName = t[i + 1].text;
-        return i + 2;
+    if (t[i].is("CONSTRAINT")) {
+        const int next = ddl::constraintName(t, i + 1, m_pendingConstraintName);
+        if (next < 0)
+            tr.syntaxError(i + 1);
+        return next;
     }
     const bool starts = (t[i].is("PRIMARY") && t[i + 1].is("KEY")) || t[i].is("UNIQUE") || t[i].is("REFERENCES")
                         || (t[i].is("CHECK") && t[i + 1].isOp("("));

@@ -52,6 +52,18 @@ QStringList columnList(const QList<SqlToken> &t, int &i, SqlTranslator &tr)
     return cols;
 }
 
+int constraintName(const QList<SqlToken> &t, int i, QString &name)
+{
+    if (!t[i].isName())
+        return -1;
+    if ((t[i + 1].isOp(".") || t[i + 1].isOp("/")) && t[i + 2].isName()) {
+        name = t[i + 2].text;
+        return i + 3;
+    }
+    name = t[i].text;
+    return i + 1;
+}
+
 // Every view and logical file built over the file, directly or through another one; the
 // deepest first, so each goes before what it is built over.
 QList<Dependent> dependentsDeep(const Catalog &cat, const QString &library, const QString &file)

@@ -187,6 +187,7 @@ void Catalog::deleteLibrary(const QString &library)
     for (const FileInfo &f : files(library))
         deleteFile(library, f.name);
     execBound(m_db, QStringLiteral("DELETE FROM main.cat_obj WHERE lib = ?"), library);
+    execBound(m_db, QStringLiteral("DELETE FROM main.cat_auth WHERE lib = ?"), library);
     execBound(m_db, QStringLiteral("DELETE FROM main.cat_obj WHERE lib = 'QSYS' AND name = ? AND type = '*LIB'"),
               library);
     execBound(m_db, QStringLiteral("DELETE FROM main.cat_lib WHERE name = ?"), library);

@@ -40,7 +40,8 @@ QList<TableConstraint> select(const Catalog &cat, const QString &schema, const Q
                               const QString &a, const QString &b)
 {
     QList<TableConstraint> out;
-    Stmt s(cat.db(), QLatin1String(columnsSql) + QStringLiteral(" FROM %1.cat_cst WHERE %2 ORDER BY rowid").arg(schema, where));
+    Stmt s(cat.db(),
+           QLatin1String(columnsSql) + QStringLiteral(" FROM %1.cat_cst WHERE %2 ORDER BY rowid").arg(schema, where));
     s.bindAll(a, b);
     while (s.step())
         out << read(s);
@@ -129,9 +130,9 @@ void foreignKeyTriggers(Catalog &cat, const TableConstraint &c, bool childSide)
         createTrigger(cat.db(), c, {c.library, child, QStringLiteral("CI"), QStringLiteral("BEFORE INSERT"), when,
                                     raise(QStringLiteral("SQL0530"), c)},
                       temp);
+        const QString updateOf = QStringLiteral("BEFORE UPDATE OF ") + quotedList(c.columns);
         createTrigger(cat.db(), c,
-                      {c.library, child, QStringLiteral("CU"), QStringLiteral("BEFORE UPDATE OF ") + quotedList(c.columns),
-                       when, raise(QStringLiteral("SQL0530"), c)},
+                      {c.library, child, QStringLiteral("CU"), updateOf, when, raise(QStringLiteral("SQL0530"), c)},
                       temp);
         return;
     }
@@ -139,8 +140,9 @@ void foreignKeyTriggers(Catalog &cat, const TableConstraint &c, bool childSide)
                                + matchColumns(c.columns, c.refColumns, QStringLiteral("OLD.")) + u')';
     const QString where = QStringLiteral(" WHERE ") + matchColumns(c.columns, c.refColumns, QStringLiteral("OLD."));
     if (c.deleteRule == u"CASCADE") {
-        createTrigger(cat.db(), c, {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("AFTER DELETE"), QString(),
-                                    QStringLiteral("DELETE FROM ") + quoteIdent(child) + where},
+        createTrigger(cat.db(), c,
+                      {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("AFTER DELETE"), QString(),
+                       QStringLiteral("DELETE FROM ") + quoteIdent(child) + where},
                       temp);
     } else if (c.deleteRule == u"SET NULL" || c.deleteRule == u"SET DEFAULT") {
         QStringList sets;
@@ -155,9 +157,10 @@ void foreignKeyTriggers(Catalog &cat, const TableConstraint &c, bool childSide)
             }
             sets << quoteIdent(col) + QStringLiteral(" = ") + value;
         }
-        createTrigger(cat.db(), c, {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("AFTER DELETE"), QString(),
-                                    QStringLiteral("UPDATE ") + quoteIdent(child) + QStringLiteral(" SET ")
-                                        + sets.join(u',') + where},
+        createTrigger(cat.db(), c,
+                      {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("AFTER DELETE"), QString(),
+                       QStringLiteral("UPDATE ") + quoteIdent(child) + QStringLiteral(" SET ") + sets.join(u',')
+                           + where},
                       temp);
     } else {
         createTrigger(cat.db(), c, {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("BEFORE DELETE"),
@@ -170,7 +173,8 @@ void foreignKeyTriggers(Catalog &cat, const TableConstraint &c, bool childSide)
     for (const QString &col : c.refColumns)
         changed << QStringLiteral("OLD.") + quoteIdent(col) + QStringLiteral(" IS NOT NEW.") + quoteIdent(col);
     createTrigger(cat.db(), c,
-                  {c.refLibrary, parent, QStringLiteral("PU"), QStringLiteral("BEFORE UPDATE OF ") + quotedList(c.refColumns),
+                  {c.refLibrary, parent, QStringLiteral("PU"),
+                   QStringLiteral("BEFORE UPDATE OF ") + quotedList(c.refColumns),
                    u'(' + changed.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + dependents,
                    raise(QStringLiteral("SQL0531"), c)},
                   temp);
@@ -194,24 +198,25 @@ void checkTriggers(Catalog &cat, const TableConstraint &c)
         return;
     // A condition that is unknown (a null in it) lets the row pass, as in DB2.
     const QString when = checkOverNew(cat, c);
-    createTrigger(cat.db(), c,
-                  {c.library, tbl, QStringLiteral("I"), QStringLiteral("BEFORE INSERT"), when, raise(QStringLiteral("SQL0545"), c)},
+    const QString refuse = raise(QStringLiteral("SQL0545"), c);
+    createTrigger(cat.db(), c, {c.library, tbl, QStringLiteral("I"), QStringLiteral("BEFORE INSERT"), when, refuse},
                   false);
-    createTrigger(cat.db(), c,
-                  {c.library, tbl, QStringLiteral("U"), QStringLiteral("BEFORE UPDATE"), when, raise(QStringLiteral("SQL0545"), c)},
+    createTrigger(cat.db(), c, {c.library, tbl, QStringLiteral("U"), QStringLiteral("BEFORE UPDATE"), when, refuse},
                   false);
 }
 
 QString uniqueConstraintsText(const Catalog &cat, const QString &library, const QString &file)
 {
-    return scalar(cat.db(), QStringLiteral("SELECT ucons FROM %1 WHERE lib = ? AND name = ?").arg(table(library, "cat_file")),
+    return scalar(cat.db(),
+                  QStringLiteral("SELECT ucons FROM %1 WHERE lib = ? AND name = ?").arg(table(library, "cat_file")),
                   library, file)
         .toString();
 }
 
 void setUniqueConstraints(Catalog &cat, const QString &library, const QString &file, const QStringList &list)
 {
-    execBound(cat.db(), QStringLiteral("UPDATE %1 SET ucons = ? WHERE lib = ? AND name = ?").arg(table(library, "cat_file")),
+    execBound(cat.db(),
+              QStringLiteral("UPDATE %1 SET ucons = ? WHERE lib = ? AND name = ?").arg(table(library, "cat_file")),
               list.join(u';'), library, file);
 }
 
@@ -224,6 +229,14 @@ QString memberTable(const Catalog &cat, const QString &library, const QString &f
                       .arg(table(library, "cat_mbr")),
                   library, file)
         .toString();
+}
+
+QList<QStringList> uniqueKeyColumns(const Catalog &cat, const QString &library, const QString &file)
+{
+    QList<QStringList> out;
+    for (const QString &u : uniqueConstraintsText(cat, library, file).split(u';', Qt::SkipEmptyParts))
+        out << u.split(u',');
+    return out;
 }
 
 QList<TableConstraint> ofFile(const Catalog &cat, const QString &library, const QString &file)
@@ -299,7 +312,8 @@ void remove(Catalog &cat, const TableConstraint &c)
         QString index;
         Stmt s(cat.db(), QStringLiteral("SELECT il.name, (SELECT group_concat(name, ',') FROM"
                                         " (SELECT name FROM pragma_index_info(il.name, ?) ORDER BY seqno))"
-                                        " FROM pragma_index_list(?, ?) il WHERE il.\"unique\" = 1 AND il.origin = 'c'"));
+                                        " FROM pragma_index_list(?, ?) il"
+                                        " WHERE il.\"unique\" = 1 AND il.origin = 'c'"));
         s.bindAll(schema, tbl, schema);
         while (s.step()) {
             if (s.text(1) == c.columns.join(u',') && (index.isEmpty() || s.text(0).startsWith(triggerPrefix)))
@@ -333,8 +347,9 @@ void forgetFile(Catalog &cat, const QString &library, const QString &file)
 {
     // A unique SQL index guards its table with a store index of this name.
     for (const char *schema : {"main", "temp"})
-        execSql(cat.db(), QStringLiteral("DROP INDEX IF EXISTS %1.%2")
-                              .arg(QLatin1String(schema), quoteIdent(QStringLiteral("orvidx/") + library + u'/' + file)));
+        execSql(cat.db(),
+                QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+                    .arg(QLatin1String(schema), quoteIdent(QStringLiteral("orvidx/") + library + u'/' + file)));
     QSet<std::pair<QString, QString>> others;
     for (const TableConstraint &c : ofFile(cat, library, file)) {
         if (c.type == u'F')
@@ -342,10 +357,16 @@ void forgetFile(Catalog &cat, const QString &library, const QString &file)
     }
     for (const TableConstraint &c : referencing(cat, library, file)) {
         others.insert({c.library, c.file});
-        execBound(cat.db(), QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ?").arg(table(c.library, "cat_cst")),
+        execBound(cat.db(),
+                  QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ?").arg(table(c.library, "cat_cst")),
                   c.library, c.name);
     }
     execBound(cat.db(), QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(table(library, "cat_cst")),
+              library, file);
+    // Privileges go with the object; a new one of the same name starts without them.
+    execBound(cat.db(),
+              QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ? AND objtype IN ('TABLE', 'VIEW')")
+                  .arg(table(library, "cat_auth")),
               library, file);
     others.remove({library, file});
     for (const auto &[lib, name] : std::as_const(others))
@@ -373,7 +394,8 @@ void verifyRows(const Catalog &cat, const TableConstraint &c)
         QStringList match;
         for (qsizetype k = 0; k < c.columns.size(); ++k) {
             notNull << QStringLiteral("c.") + quoteIdent(c.columns[k]) + QStringLiteral(" IS NOT NULL");
-            match << QStringLiteral("p.") + quoteIdent(c.refColumns.value(k)) + QStringLiteral(" = c.") + quoteIdent(c.columns[k]);
+            match << QStringLiteral("p.") + quoteIdent(c.refColumns.value(k)) + QStringLiteral(" = c.")
+                         + quoteIdent(c.columns[k]);
         }
         bad = QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3.%4 p WHERE %5)")
                   .arg(ref, notNull.join(QStringLiteral(" AND ")), Catalog::schemaOf(c.refLibrary),

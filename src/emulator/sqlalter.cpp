@@ -88,12 +88,14 @@ static void rebuildMembers(Catalog &cat, const QString &library, const QString &
         // Views and triggers of other tables name the member table: they keep naming it and
         // find the new one.
         execSql(cat.db(), QStringLiteral("PRAGMA legacy_alter_table = ON"));
-        execSql(cat.db(), QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoteIdent(old), quoteIdent(moved)));
+        execSql(cat.db(),
+                QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(schema, quoteIdent(old), quoteIdent(moved)));
         execSql(cat.db(), QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         cat.removeMember(library, file, m.name);
         cat.addMember(library, file, m.name, m.text, m.sourceType);
         execBound(cat.db(),
-                  QStringLiteral("UPDATE %1.cat_mbr SET created = ? WHERE lib = ? AND file = ? AND name = ?").arg(schema),
+                  QStringLiteral("UPDATE %1.cat_mbr SET created = ? WHERE lib = ? AND file = ? AND name = ?")
+                      .arg(schema),
                   m.created.toString(Qt::ISODate), library, file, m.name);
         QStringList cols{QStringLiteral("rowid")};
         QStringList values{QStringLiteral("rowid")};

@@ -166,6 +166,13 @@ void SqlEngine::completeConstraint(TableConstraint &c, const QString &library, c
                 throw sqlError(QStringLiteral("SQL0204"), {c.refFile, c.refLibrary, QStringLiteral("FILE")});
         }
         parentKeys << constraints::ofFile(cat, c.refLibrary, c.refFile);
+        // A table of an older store knows its keys only as unique constraints without names.
+        for (const QStringList &columns : constraints::uniqueKeyColumns(cat, c.refLibrary, c.refFile)) {
+            TableConstraint k;
+            k.type = u'U';
+            k.columns = columns;
+            parentKeys << k;
+        }
         // No parent columns: the parent's primary key. Given ones must be a primary or unique key.
         const TableConstraint *key = nullptr;
         for (const TableConstraint &k : std::as_const(parentKeys)) {

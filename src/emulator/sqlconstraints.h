@@ -51,6 +51,8 @@ void forgetFile(Catalog &cat, const QString &library, const QString &file);
 // The rows of a table that break a new constraint: SQL0603 (duplicate keys), SQL0667 (foreign
 // key without parent), SQL0544 (check).
 void verifyRows(const Catalog &cat, const TableConstraint &c);
+// The column lists of the file's primary and unique keys as its member table enforces them.
+QList<QStringList> uniqueKeyColumns(const Catalog &cat, const QString &library, const QString &file);
 // The member table's bare store name ("" when the file has no member).
 QString memberTable(const Catalog &cat, const QString &library, const QString &file);
 

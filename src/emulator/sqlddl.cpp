@@ -459,10 +459,12 @@ qint64 SqlEngine::commentOnObject(SqlTranslator &tr, const QList<SqlToken> &t, b
     if (text.size() > CommentLimit)
         throw sqlError(QStringLiteral("SQL0107"), {text.left(20), QString::number(CommentLimit)});
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    const QString table = Catalog::schemaOf(lib) + (constraint ? QStringLiteral(".cat_cst") : QStringLiteral(".cat_seq"));
+    const QString table =
+        Catalog::schemaOf(lib) + (constraint ? QStringLiteral(".cat_cst") : QStringLiteral(".cat_seq"));
     if (!scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ?").arg(table), lib, q.name)
              .isValid())
-        throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, constraint ? QStringLiteral("N") : QStringLiteral("DTAARA")});
+        throw sqlError(QStringLiteral("SQL0204"),
+                       {q.name, lib, constraint ? QStringLiteral("N") : QStringLiteral("DTAARA")});
     if (!prepareOnly)
         execBound(m_job->db(), QStringLiteral("UPDATE %1 SET lcomment = ? WHERE lib = ? AND name = ?").arg(table), text,
                   lib, q.name);

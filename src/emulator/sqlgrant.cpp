@@ -101,10 +101,11 @@ qint64 SqlEngine::grant(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
             target.name = q.name;
             if (kind == u"SEQUENCE") {
                 target.objectType = kind;
-                const bool exists = scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1.cat_seq WHERE lib = ? AND name = ?")
-                                                            .arg(Catalog::schemaOf(target.library)),
-                                           target.library, target.name)
-                                        .isValid();
+                const QString sequences = Catalog::schemaOf(target.library) + QStringLiteral(".cat_seq");
+                const bool exists =
+                    scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ?").arg(sequences),
+                           target.library, target.name)
+                        .isValid();
                 if (!exists)
                     throw sqlError(QStringLiteral("SQL0204"), {target.name, target.library, QStringLiteral("DTAARA")});
             } else {
@@ -169,8 +170,8 @@ qint64 SqlEngine::grant(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
                               target.library, target.name, target.objectType, grantee, p);
                 else
                     execBound(m_job->db(),
-                              QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, objtype, grantee, privilege, grantable)"
-                                             " VALUES (?, ?, ?, ?, ?, ?)")
+                              QStringLiteral("INSERT OR REPLACE INTO %1(lib, name, objtype, grantee, privilege,"
+                                             " grantable) VALUES (?, ?, ?, ?, ?, ?)")
                                   .arg(table),
                               target.library, target.name, target.objectType, grantee, p, int(grantable));
             }

@@ -30,8 +30,8 @@ void SqlEngine::guardIndex(const QString &library, const QString &name)
     if (!info || info->kind != FileKind::Index)
         return;
     const QString schema = Catalog::schemaOf(info->baseLibrary);
-    Stmt s(cat.db(),
-           QStringLiteral("SELECT uniq, cond FROM %1.cat_file WHERE lib = ? AND name = ?").arg(Catalog::schemaOf(library)));
+    Stmt s(cat.db(), QStringLiteral("SELECT uniq, cond FROM %1.cat_file WHERE lib = ? AND name = ?")
+                         .arg(Catalog::schemaOf(library)));
     s.bindAll(library, name);
     if (!s.step())
         return;

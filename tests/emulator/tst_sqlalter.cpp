@@ -19,19 +19,22 @@ private slots:
         };
         const QString rowsKept = QStringLiteral("(SELECT COUNT(*) = 3 AND SUM(ID) = 6 FROM ALTLIB.ITEM)");
         auto checkOf = [](const QString &condition) {
-            return QStringLiteral("SELECT CASE WHEN ") + condition + QStringLiteral(" THEN 1 ELSE 0 END FROM SYSIBM.SYSDUMMY1");
+            return QStringLiteral("SELECT CASE WHEN ") + condition
+                + QStringLiteral(" THEN 1 ELSE 0 END FROM SYSIBM.SYSDUMMY1");
         };
         auto column = [](const QString &name, const QString &where) {
-            return QStringLiteral("(SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS WHERE TABLE_SCHEMA = 'ALTLIB' AND TABLE_NAME ="
-                                  " 'ITEM' AND COLUMN_NAME = '%1'%2) = 1")
+            return QStringLiteral("(SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS WHERE TABLE_SCHEMA = 'ALTLIB'"
+                                  " AND TABLE_NAME = 'ITEM' AND COLUMN_NAME = '%1'%2) = 1")
                 .arg(name, where.isEmpty() ? QString() : QStringLiteral(" AND ") + where);
         };
-        row("add column with default", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN PRICE DECIMAL(7, 2) NOT NULL DEFAULT 1.5")},
+        row("add column with default",
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN PRICE DECIMAL(7, 2) NOT NULL DEFAULT 1.5")},
             QString(), checkOf(rowsKept + QStringLiteral(" AND (SELECT SUM(PRICE) FROM ALTLIB.ITEM) = 4.5")));
         row("add nullable column", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD NOTE2 CHAR(5)")}, QString(),
             checkOf(rowsKept + QStringLiteral(" AND (SELECT COUNT(*) FROM ALTLIB.ITEM WHERE NOTE2 IS NULL) = 3")));
         row("add two columns", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD A1 INT ADD COLUMN A2 INT DEFAULT 2")},
-            QString(), checkOf(QStringLiteral("(SELECT SUM(A2) FROM ALTLIB.ITEM) = 6 AND ") + column(QStringLiteral("A1"), {})));
+            QString(), checkOf(QStringLiteral("(SELECT SUM(A2) FROM ALTLIB.ITEM) = 6 AND ")
+                + column(QStringLiteral("A1"), {})));
         row("add duplicate column", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN QTY INT")},
             QStringLiteral("SQL0612"), checkOf(rowsKept));
         row("add column with unique constraint over duplicates",
@@ -45,7 +48,8 @@ private slots:
                     + QStringLiteral(" AND (SELECT NAME FROM ALTLIB.ITEM WHERE ID = 2) = 'Bolt'")));
         row("set data type too short for the data",
             {QStringLiteral("ALTER TABLE ALTLIB.ITEM ALTER COLUMN NAME SET DATA TYPE VARCHAR(2)")},
-            QStringLiteral("SQL0404"), checkOf(rowsKept + QStringLiteral(" AND ") + column(QStringLiteral("NAME"), QStringLiteral("LENGTH = 20"))));
+            QStringLiteral("SQL0404"), checkOf(rowsKept + QStringLiteral(" AND ") + column(QStringLiteral("NAME"),
+                QStringLiteral("LENGTH = 20"))));
         row("set default", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ALTER COLUMN QTY SET DEFAULT 7"),
                             QStringLiteral("INSERT INTO ALTLIB.ITEM (ID, NAME) VALUES (4, 'Pin')")},
             QString(), checkOf(QStringLiteral("(SELECT QTY FROM ALTLIB.ITEM WHERE ID = 4) = 7")));
@@ -53,9 +57,11 @@ private slots:
                              QStringLiteral("INSERT INTO ALTLIB.ITEM (ID, NAME) VALUES (4, 'Pin')")},
             QString(), checkOf(QStringLiteral("(SELECT COUNT(*) FROM ALTLIB.ITEM WHERE ID = 4 AND QTY IS NULL) = 1")));
         row("set not null over nulls", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ALTER COLUMN NOTE SET NOT NULL")},
-            QStringLiteral("SQL0407"), checkOf(rowsKept + QStringLiteral(" AND ") + column(QStringLiteral("NOTE"), QStringLiteral("IS_NULLABLE = 'Y'"))));
+            QStringLiteral("SQL0407"), checkOf(rowsKept + QStringLiteral(" AND ") + column(QStringLiteral("NOTE"),
+                QStringLiteral("IS_NULLABLE = 'Y'"))));
         row("set not null", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ALTER COLUMN NAME SET NOT NULL")}, QString(),
-            checkOf(rowsKept + QStringLiteral(" AND ") + column(QStringLiteral("NAME"), QStringLiteral("IS_NULLABLE = 'N'"))));
+            checkOf(rowsKept + QStringLiteral(" AND ") + column(QStringLiteral("NAME"),
+                QStringLiteral("IS_NULLABLE = 'N'"))));
         row("drop not null", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ALTER COLUMN NAME SET NOT NULL DROP NOT NULL")},
             QString(), checkOf(column(QStringLiteral("NAME"), QStringLiteral("IS_NULLABLE = 'Y'"))));
         row("drop column", {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP COLUMN NOTE")}, QString(),
@@ -74,12 +80,14 @@ private slots:
         row("drop key column, restrict", {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP COLUMN ID RESTRICT")},
             QStringLiteral("SQL0196"), checkOf(rowsKept));
         row("drop key column, cascade drops the key",
-            {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP COLUMN QTY"), QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP ID"),
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP COLUMN QTY"),
+                QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP ID"),
              QStringLiteral("INSERT INTO ALTLIB.ITEM (NAME) VALUES ('Nut')")},
             QString(), checkOf(QStringLiteral("(SELECT COUNT(*) FROM ALTLIB.ITEM WHERE NAME = 'Nut') = 2")));
         row("unknown column", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ALTER COLUMN NOPE SET DEFAULT 1")},
             QStringLiteral("SQL0205"), checkOf(rowsKept));
-        row("add unique over duplicates", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_Q UNIQUE (QTY)")},
+        row("add unique over duplicates",
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_Q UNIQUE (QTY)")},
             QStringLiteral("SQL0603"), checkOf(rowsKept));
         row("add unique", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_N UNIQUE (NAME)"),
                            QStringLiteral("INSERT INTO ALTLIB.ITEM VALUES (9, 'Bolt', 1, NULL)")},
@@ -102,16 +110,18 @@ private slots:
                                 QStringLiteral("DELETE FROM ALTLIB.KIND WHERE QTY = 5")},
             QString(), checkOf(QStringLiteral("(SELECT COUNT(*) FROM ALTLIB.ITEM) = 1")));
         row("add primary key over a nullable column", {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP PRIMARY KEY"),
-                                                       QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD PRIMARY KEY (NOTE)")},
+            QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD PRIMARY KEY (NOTE)")},
             QStringLiteral("SQL0542"), checkOf(rowsKept));
         row("drop primary key", {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP PRIMARY KEY"),
                                  QStringLiteral("INSERT INTO ALTLIB.ITEM VALUES (1, 'Again', 1, NULL)")},
             QString(), checkOf(QStringLiteral("(SELECT COUNT(*) FROM ALTLIB.ITEM WHERE ID = 1) = 2")));
-        row("drop constraint by name", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_QC CHECK (QTY >= 0)"),
+        row("drop constraint by name",
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_QC CHECK (QTY >= 0)"),
                                         QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP CONSTRAINT ITEM_QC"),
                                         QStringLiteral("UPDATE ALTLIB.ITEM SET QTY = -1 WHERE ID = 1")},
             QString(), checkOf(QStringLiteral("(SELECT MIN(QTY) FROM ALTLIB.ITEM) = -1")));
-        row("drop check under another kind", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_QC CHECK (QTY >= 0)"),
+        row("drop check under another kind",
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD CONSTRAINT ITEM_QC CHECK (QTY >= 0)"),
                                               QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP UNIQUE ITEM_QC")},
             QStringLiteral("SQL0204"), checkOf(rowsKept));
         row("drop unknown constraint", {QStringLiteral("ALTER TABLE ALTLIB.ITEM DROP CONSTRAINT NOPE")},
@@ -125,7 +135,8 @@ private slots:
                                            QStringLiteral("INSERT INTO ALTLIB.USE VALUES (99)")},
             QString(), checkOf(QStringLiteral("(SELECT COUNT(*) FROM ALTLIB.USE) = 1")));
         // Changing the parent's columns keeps the dependent's foreign key working.
-        row("parent rebuilt keeps foreign key", {QStringLiteral("CREATE TABLE ALTLIB.USE (ITEM INT REFERENCES ALTLIB.ITEM)"),
+        row("parent rebuilt keeps foreign key",
+            {QStringLiteral("CREATE TABLE ALTLIB.USE (ITEM INT REFERENCES ALTLIB.ITEM)"),
                                                  QStringLiteral("INSERT INTO ALTLIB.USE VALUES (2)"),
                                                  QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN EXTRA INT"),
                                                  QStringLiteral("DELETE FROM ALTLIB.ITEM WHERE ID = 2")},
@@ -145,7 +156,8 @@ private slots:
         auto c = testsupport::connectEmbedded(dir.path());
         for (const char *s :
              {"CREATE SCHEMA ALTLIB",
-              "CREATE TABLE ALTLIB.ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY DECIMAL(5, 0) DEFAULT 5,"
+              "CREATE TABLE ALTLIB.ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20),"
+              " QTY DECIMAL(5, 0) DEFAULT 5,"
               " NOTE CHAR(5))",
               "LABEL ON COLUMN ALTLIB.ITEM.NAME TEXT IS 'Item name'",
               "INSERT INTO ALTLIB.ITEM VALUES (1, 'Nut', 5, NULL), (2, 'Bolt', 5, NULL), (3, 'Gear', 5, NULL)",

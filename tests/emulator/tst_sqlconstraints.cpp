@@ -173,8 +173,10 @@ private slots:
                                                             " PRIMARY KEY (B))")
                                           << QStringLiteral("SQL0624");
         QTest::newRow("constraint name taken")
-            << QStringLiteral("CREATE TABLE CSTLIB.T1 (A INT, CONSTRAINT EMP_PK UNIQUE (A))") << QStringLiteral("SQL0601");
-        QTest::newRow("update rule cascade") << QStringLiteral("CREATE TABLE CSTLIB.T1 (A CHAR(3) REFERENCES CSTLIB.DEPT"
+            << QStringLiteral("CREATE TABLE CSTLIB.T1 (A INT, CONSTRAINT EMP_PK UNIQUE (A))")
+                << QStringLiteral("SQL0601");
+        QTest::newRow("update rule cascade")
+            << QStringLiteral("CREATE TABLE CSTLIB.T1 (A CHAR(3) REFERENCES CSTLIB.DEPT"
                                                                " ON UPDATE CASCADE)")
                                              << QStringLiteral("SQL0104");
     }
@@ -205,6 +207,35 @@ private slots:
         QCOMPARE(errorId(*c, QStringLiteral("INSERT INTO CSTLIB.NODE VALUES (3, 7)")), QStringLiteral("SQL0530"));
         c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID = 1"));
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM CSTLIB.NODE")).toInt(), 0);
+    }
+
+    // A renamed or moved parent keeps its dependents' foreign keys, and they keep it.
+    void renamedParentKeepsRelationship_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("parent"); // the parent afterwards
+        QTest::newRow("rename") << QStringLiteral("RNMOBJ OBJ(CSTLIB/DEPT) OBJTYPE(*FILE) NEWOBJ(DEPT2)")
+                                << QStringLiteral("CSTLIB.DEPT2");
+        QTest::newRow("move") << QStringLiteral("MOVOBJ OBJ(CSTLIB/DEPT) OBJTYPE(*FILE) TOLIB(CSTLIB2)")
+                              << QStringLiteral("CSTLIB2.DEPT");
+    }
+
+    void renamedParentKeepsRelationship()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, parent);
+        testsupport::DataDir dir;
+        auto c = testsupport::connectEmbedded(dir.path());
+        fixture(*c, QStringLiteral("RESTRICT"));
+        c->executeDirect(QStringLiteral("CREATE SCHEMA CSTLIB2"));
+        c->executeDirect(testsupport::qcmdexc(command));
+        QCOMPARE(errorId(*c, QStringLiteral("DELETE FROM %1 WHERE DEPTNO = 'A00'").arg(parent)),
+            QStringLiteral("SQL0532"));
+        QCOMPARE(errorId(*c, QStringLiteral("INSERT INTO CSTLIB.EMP VALUES (9, 'Z99', 1)")), QStringLiteral("SQL0530"));
+        QCOMPARE(errorId(*c, QStringLiteral("DROP TABLE %1 RESTRICT").arg(parent)), QStringLiteral("SQL0478"));
+        c->executeDirect(QStringLiteral("DROP TABLE %1").arg(parent));
+        // The foreign key went with its parent.
+        c->executeDirect(QStringLiteral("INSERT INTO CSTLIB.EMP VALUES (9, 'Z99', 1)"));
     }
 
     // Rows copied by a CL command meet the same constraints as SQL's.

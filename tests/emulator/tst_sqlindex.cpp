@@ -31,7 +31,8 @@ private slots:
             return QStringLiteral("SELECT COUNT(*) FROM cat_file WHERE lib = 'IDXLIB' AND name = '%1' AND %2")
                 .arg(QLatin1String(name), QLatin1String(where));
         };
-        QTest::newRow("index") << QStringList{QStringLiteral("CREATE INDEX IDXLIB.ITEMX ON IDXLIB.ITEM (NAME DESC, ID)"),
+        QTest::newRow("index")
+            << QStringList{QStringLiteral("CREATE INDEX IDXLIB.ITEMX ON IDXLIB.ITEM (NAME DESC, ID)"),
                                               QStringLiteral("INSERT INTO IDXLIB.ITEM VALUES (4, 'Nut', 'A')")}
                                << QString() << index("ITEMX", "kind = 'I' AND uniq = 0 AND bfile = 'ITEM'");
         QTest::newRow("unique") << QStringList{QStringLiteral("CREATE UNIQUE INDEX IDXLIB.ITEMU ON IDXLIB.ITEM (NAME)"),
@@ -63,7 +64,8 @@ private slots:
             << QStringList{QStringLiteral("CREATE INDEX IDXLIB.ITEMX ON IDXLIB.ITEM (NAME)"),
                            QStringLiteral("SELECT * FROM IDXLIB.ITEMX")}
             << QStringLiteral("SQL0156") << none;
-        QTest::newRow("drop index") << QStringList{QStringLiteral("CREATE UNIQUE INDEX IDXLIB.ITEMU ON IDXLIB.ITEM (NAME)"),
+        QTest::newRow("drop index")
+            << QStringList{QStringLiteral("CREATE UNIQUE INDEX IDXLIB.ITEMU ON IDXLIB.ITEM (NAME)"),
                                                    QStringLiteral("DROP INDEX IDXLIB.ITEMU"),
                                                    QStringLiteral("INSERT INTO IDXLIB.ITEM VALUES (4, 'Nut', 'C')")}
                                     << QString() << QStringLiteral("SELECT 1 - (") + index("ITEMU") + u')';
@@ -81,8 +83,10 @@ private slots:
                               " FROM sqlite_master WHERE type = 'index' AND name LIKE 'orvidx/IDXLIB/%') = 0");
         QTest::newRow("name taken") << QStringList{QStringLiteral("CREATE INDEX IDXLIB.ITEM ON IDXLIB.ITEM (NAME)")}
                                     << QStringLiteral("SQL0601") << none;
-        QTest::newRow("unknown column") << QStringList{QStringLiteral("CREATE INDEX IDXLIB.ITEMX ON IDXLIB.ITEM (NOPE)")}
-                                        << QStringLiteral("SQL0205") << QStringLiteral("SELECT 1 - (") + index("ITEMX") + u')';
+        QTest::newRow("unknown column")
+            << QStringList{QStringLiteral("CREATE INDEX IDXLIB.ITEMX ON IDXLIB.ITEM (NOPE)")}
+                                        << QStringLiteral("SQL0205") << QStringLiteral("SELECT 1 - (")
+                                            + index("ITEMX") + u')';
         QTest::newRow("over a view") << QStringList{QStringLiteral("CREATE VIEW IDXLIB.V AS SELECT * FROM IDXLIB.ITEM"),
                                                     QStringLiteral("CREATE INDEX IDXLIB.VX ON IDXLIB.V (NAME)")}
                                      << QStringLiteral("SQL0156") << none;

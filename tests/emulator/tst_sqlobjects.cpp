@@ -51,7 +51,7 @@ private slots:
         const QString longText = QString(2001, u'x');
         QTest::newRow("table") << QStringList{QStringLiteral("COMMENT ON TABLE OBJLIB.ITEM IS 'Items we stock'")}
                                << QString()
-                               << QStringLiteral("SELECT lcomment = 'Items we stock' FROM cat_file WHERE name = 'ITEM'");
+            << QStringLiteral("SELECT lcomment = 'Items we stock' FROM cat_file WHERE name = 'ITEM'");
         QTest::newRow("index") << QStringList{QStringLiteral("COMMENT ON INDEX OBJLIB.ITEMX IS 'By name'")} << QString()
                                << QStringLiteral("SELECT lcomment = 'By name' FROM cat_file WHERE name = 'ITEMX'");
         QTest::newRow("column") << QStringList{QStringLiteral("COMMENT ON COLUMN OBJLIB.ITEM.QTY IS 'On hand'")}
@@ -65,7 +65,7 @@ private slots:
                               " lcomment = 'What it is') OR (name = 'QTY' AND lcomment = 'It''s many'))");
         QTest::newRow("constraint") << QStringList{QStringLiteral("COMMENT ON CONSTRAINT OBJLIB.ITEM_PK IS 'One each'")}
                                     << QString()
-                                    << QStringLiteral("SELECT lcomment = 'One each' FROM cat_cst WHERE name = 'ITEM_PK'");
+            << QStringLiteral("SELECT lcomment = 'One each' FROM cat_cst WHERE name = 'ITEM_PK'");
         QTest::newRow("missing table") << QStringList{QStringLiteral("COMMENT ON TABLE OBJLIB.NOPE IS 'x'")}
                                        << QStringLiteral("SQL0204") << QStringLiteral("SELECT 1");
         QTest::newRow("missing constraint") << QStringList{QStringLiteral("COMMENT ON CONSTRAINT OBJLIB.NOPE IS 'x'")}
@@ -99,21 +99,30 @@ private slots:
             << count("objtype = 'SCHEMA' AND name = 'OBJLIB' AND privilege = 'CREATEIN'");
         QTest::newRow("revoke") << QStringList{QStringLiteral("GRANT ALL ON OBJLIB.ITEM TO JOE"),
                                                QStringLiteral("REVOKE DELETE, UPDATE ON OBJLIB.ITEM FROM JOE")}
-                                << QString() << QStringLiteral("SELECT COUNT(*) = 5 FROM cat_auth WHERE grantee = 'JOE'");
+                                << QString()
+                                    << QStringLiteral("SELECT COUNT(*) = 5 FROM cat_auth WHERE grantee = 'JOE'");
         QTest::newRow("revoke all") << QStringList{QStringLiteral("GRANT ALL ON OBJLIB.ITEM TO JOE"),
                                                    QStringLiteral("REVOKE ALL ON OBJLIB.ITEM FROM JOE")}
                                     << QString() << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
         QTest::newRow("missing table") << QStringList{QStringLiteral("GRANT SELECT ON OBJLIB.NOPE TO PUBLIC")}
-                                       << QStringLiteral("SQL0204") << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
+                                       << QStringLiteral("SQL0204")
+                                           << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
         QTest::newRow("index takes none") << QStringList{QStringLiteral("GRANT SELECT ON OBJLIB.ITEMX TO PUBLIC")}
-                                          << QStringLiteral("SQL0204") << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
-        QTest::newRow("missing sequence") << QStringList{QStringLiteral("GRANT USAGE ON SEQUENCE OBJLIB.NOPE TO PUBLIC")}
-                                          << QStringLiteral("SQL0204") << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
+                                          << QStringLiteral("SQL0204")
+                                              << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
+        QTest::newRow("missing sequence")
+            << QStringList{QStringLiteral("GRANT USAGE ON SEQUENCE OBJLIB.NOPE TO PUBLIC")}
+                                          << QStringLiteral("SQL0204")
+                                              << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
         QTest::newRow("missing schema") << QStringList{QStringLiteral("GRANT CREATEIN ON SCHEMA NOPE TO PUBLIC")}
-                                        << QStringLiteral("SQL0204") << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
-        QTest::newRow("missing procedure") << QStringList{QStringLiteral("GRANT EXECUTE ON PROCEDURE OBJLIB.P TO PUBLIC")}
-                                           << QStringLiteral("SQL0204") << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
-        QTest::newRow("privilege of another kind") << QStringList{QStringLiteral("GRANT USAGE ON OBJLIB.ITEM TO PUBLIC")}
+                                        << QStringLiteral("SQL0204")
+                                            << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
+        QTest::newRow("missing procedure")
+            << QStringList{QStringLiteral("GRANT EXECUTE ON PROCEDURE OBJLIB.P TO PUBLIC")}
+                                           << QStringLiteral("SQL0204")
+                                               << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
+        QTest::newRow("privilege of another kind")
+            << QStringList{QStringLiteral("GRANT USAGE ON OBJLIB.ITEM TO PUBLIC")}
                                                    << QStringLiteral("SQL0104")
                                                    << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_auth");
     }
@@ -137,14 +146,16 @@ private slots:
                 << QStringList{QStringLiteral("DROP %1 IF EXISTS %2").arg(kind, QLatin1String(m.name))} << QString()
                 << kept;
             QTest::newRow(qPrintable(kind + QStringLiteral(" missing")))
-                << QStringList{QStringLiteral("DROP %1 %2").arg(kind, QLatin1String(m.name))} << QStringLiteral("SQL0204")
+                << QStringList{QStringLiteral("DROP %1 %2").arg(kind, QLatin1String(m.name))}
+                    << QStringLiteral("SQL0204")
                 << kept;
         }
         QTest::newRow("table if exists") << QStringList{QStringLiteral("DROP TABLE IF EXISTS OBJLIB.ITEM")} << QString()
                                          << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_file WHERE lib = 'OBJLIB'");
         QTest::newRow("view if exists") << QStringList{QStringLiteral("DROP VIEW IF EXISTS OBJLIB.ITEMV")} << QString()
                                         << gone.arg(QStringLiteral("ITEMV"));
-        QTest::newRow("index if exists") << QStringList{QStringLiteral("DROP INDEX IF EXISTS OBJLIB.ITEMX")} << QString()
+        QTest::newRow("index if exists") << QStringList{QStringLiteral("DROP INDEX IF EXISTS OBJLIB.ITEMX")}
+            << QString()
                                          << gone.arg(QStringLiteral("ITEMX"));
         QTest::newRow("schema if exists") << QStringList{QStringLiteral("DROP SCHEMA IF EXISTS OBJLIB")} << QString()
                                           << QStringLiteral("SELECT COUNT(*) = 0 FROM cat_lib WHERE name = 'OBJLIB'");
@@ -179,7 +190,8 @@ private slots:
         // Only the last statement fails: the parent still has its order.
         QVERIFY2(r.err.contains(QLatin1String("Message id: SQL0532")), qPrintable(r.err));
         QCOMPARE(r.err.count(QLatin1String("Message id:")), 1);
-        QCOMPARE(catalogValue(dir.path(), QStringLiteral("SELECT COUNT(*) FROM cat_cst WHERE lib = 'GENLIB'")).toInt(), 3);
+        QCOMPARE(catalogValue(dir.path(), QStringLiteral("SELECT COUNT(*) FROM cat_cst WHERE lib = 'GENLIB'")).toInt(),
+            3);
     }
 };
 

@@ -150,7 +150,7 @@ bool isRemote(const FileInfo &f)
 
 bool isLogical(const FileInfo &f)
 {
-    return f.kind == FileKind::Logical || f.kind == FileKind::View;
+    return f.isLogical() || f.kind == FileKind::View;
 }
 
 // The file a DDM file (or an SQL alias, a DDM file on the host) stands for. The demo's
@@ -451,7 +451,7 @@ void memberRows(OutfileRows &rows, Catalog &cat, const FileInfo &f, const QStrin
         return;
     }
     // Only a logical file is based on another file's member.
-    const bool based = f.kind == FileKind::Logical && !f.baseFile.isEmpty();
+    const bool based = f.isLogical() && !f.baseFile.isEmpty();
     const auto base = based ? cat.file(f.baseLibrary, f.baseFile) : std::nullopt;
     for (const MemberInfo &m : members) {
         header();

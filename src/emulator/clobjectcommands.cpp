@@ -47,7 +47,7 @@ void clrlib(ClContext &c)
     QList<FileInfo> files = cat.files(lib);
     std::stable_sort(files.begin(), files.end(), [](const FileInfo &a, const FileInfo &b) {
         auto rank = [](const FileInfo &f) {
-            return f.kind == FileKind::Alias ? 0 : (f.kind == FileKind::View || f.kind == FileKind::Logical) ? 1 : 2;
+            return f.kind == FileKind::Alias ? 0 : (f.kind == FileKind::View || f.isLogical()) ? 1 : 2;
         };
         return rank(a) < rank(b);
     });

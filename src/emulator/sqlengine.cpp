@@ -322,6 +322,8 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 return createAlias(tr, t, i + 1, prepareOnly);
             if (t[i].is("SEQUENCE"))
                 return createSequence(*m_job, tr, t, i + 1, i > 1, prepareOnly);
+            if (t[i].is("INDEX") || t[i].is("UNIQUE") || t[i].is("ENCODED"))
+                return createIndex(tr, t, t[i].is("UNIQUE") ? i + 1 : i, t[i].is("UNIQUE"), prepareOnly);
             if (t[i].is("SCHEMA") || t[i].is("COLLECTION")) {
                 if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
                     tr.syntaxError(i + 1);
@@ -343,6 +345,10 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             return drop(tr, t, prepareOnly);
         if (k.is("LABEL") || k.is("COMMENT"))
             return label(tr, t, prepareOnly);
+        if (k.is("ALTER") && t[1].is("TABLE"))
+            return alterTable(tr, t, prepareOnly);
+        if (k.is("GRANT") || k.is("REVOKE"))
+            return grant(tr, t, prepareOnly);
         if (k.is("SET")) {
             int i = 1;
             if (t[i].is("CURRENT"))

@@ -234,6 +234,9 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
         r.readOnly = true;
         return r;
     }
+    // An index orders and guards the rows of its table; SQL reads the table, not the index.
+    if (info->kind == FileKind::Index)
+        throw sqlError(QStringLiteral("SQL0156"), {info->name, info->library});
     QString member;
     FileInfo rows = *info;
     if (info->kind == FileKind::Alias) {

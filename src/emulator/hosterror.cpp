@@ -31,6 +31,7 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0205"), {"42703", -205}},  {QStringLiteral("SQL0159"), {"42809", -159}},
         {QStringLiteral("SQL0551"), {"42501", -551}},  {QStringLiteral("SQL0150"), {"42807", -150}},
         {QStringLiteral("SQL0478"), {"42893", -478}},
+        {QStringLiteral("SQL0101"), {"54001", -101}},  {QStringLiteral("SQL0680"), {"54011", -680}},
     };
     return codes;
 }
@@ -41,6 +42,8 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0084"), QStringLiteral("SQL statement not allowed.")},
         {QStringLiteral("SQL0100"), QStringLiteral("Row not found for %1.")},
         {QStringLiteral("SQL0104"), QStringLiteral("Token %1 was not valid. Valid tokens: %2.")},
+        {QStringLiteral("SQL0101"), QStringLiteral("SQL statement too long or complex.")},
+        {QStringLiteral("SQL0680"), QStringLiteral("Too many columns specified for a table, view or table function.")},
         {QStringLiteral("SQL0107"), QStringLiteral("%1 too long.  Maximum %2 characters.")},
         {QStringLiteral("SQL0113"), QStringLiteral("Name %1 not allowed.")},
         {QStringLiteral("SQL0117"), QStringLiteral("Statement contains wrong number of values.")},

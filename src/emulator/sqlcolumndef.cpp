@@ -78,7 +78,7 @@ int readType(const QList<SqlToken> &t, int i, FieldDef &f, SqlTranslator &tr)
         f.sqlType = w;
         k = paren(k, a, b, false);
     } else {
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::dataType);
     }
     if (f.isCharacter() && (f.length < 1 || f.length > 32766))
         tr.syntaxError(i);

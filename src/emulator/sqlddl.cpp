@@ -5,6 +5,7 @@
 #include "emulator/names.h"
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
+#include "emulator/sqllimits.h"
 #include "emulator/sqltranslator.h"
 
 #include <QSet>
@@ -118,7 +119,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         }
         if (t[i].isOp(")"))
             break;
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::columnAttribute);
     }
     ++i;
     if (t[i].is("RCDFMT") && t[i + 1].isName()) {
@@ -126,7 +127,8 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         i += 2;
     }
     if (t[i].kind != SqlToken::End)
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::endOfStatement);
+    checkTableLimits(spec.fields);
     for (const QStringList &u : spec.uniqueConstraints) {
         for (const QString &c : u) {
             if (!names.contains(c))

@@ -6,6 +6,7 @@
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/names.h"
+#include "emulator/sqlregisters.h"
 #include "emulator/sqltranslator.h"
 #include "sqltext/statements.h"
 
@@ -217,6 +218,10 @@ qint64 SqlEngine::call(const QList<SqlToken> &t, const db::Params &params, bool 
 {
     SqlTranslator tr(*m_job, t);
     const QualifiedName proc = tr.readName(1);
+    if (proc.name == u"WLM_SET_CLIENT_INFO" && (proc.library.isEmpty() || proc.library == u"SYSPROC")) {
+        setClientInfo(*m_job, tr, t, proc.next, params, prepareOnly);
+        return 0;
+    }
     const bool qcmdexc =
         proc.name == u"QCMDEXC" && (proc.library.isEmpty() || proc.library == u"QSYS" || proc.library == u"QSYS2");
     if (!qcmdexc)
@@ -314,8 +319,10 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             if (t[i].is("ALIAS"))
                 return createAlias(tr, t, i + 1, prepareOnly);
             if (t[i].is("SCHEMA") || t[i].is("COLLECTION")) {
-                if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
+                if (!t[i + 1].isName())
                     tr.syntaxError(i + 1);
+                if (t[i + 2].kind != SqlToken::End)
+                    tr.syntaxError(i + 2, validTokens::endOfStatement);
                 const QString lib = t[i + 1].text;
                 checkSqlName(lib, SqlNameKind::Schema);
                 if (m_job->catalog().libraryExists(lib))
@@ -324,7 +331,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                     m_job->catalog().createLibrary(lib, QString());
                 return 0;
             }
-            tr.syntaxError(i);
+            tr.syntaxError(i, validTokens::createObject);
         }
         if (k.is("DROP"))
             return drop(tr, t, prepareOnly);
@@ -355,7 +362,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 return 0;
             tr.syntaxError(i);
         }
-        tr.syntaxError(0);
+        tr.syntaxError(0, validTokens::statementStart);
     }
 }
 

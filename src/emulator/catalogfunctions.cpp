@@ -138,27 +138,21 @@ struct Identity {
     int cache = 20;
 };
 
-// The largest value of a type an identity column can have, as digits.
-QString typeMaximum(const QString &sqlType, int length)
+// The largest (or smallest) value of a type an identity column can have, as digits.
+QString typeBound(const QString &sqlType, int length, bool largest)
 {
+    QString digits = QStringLiteral("9223372036854775807");
     if (sqlType == u"SMALLINT")
-        return QStringLiteral("32767");
-    if (sqlType == u"INTEGER")
-        return QStringLiteral("2147483647");
-    if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
-        return QString(std::max(1, length), u'9');
-    return QStringLiteral("9223372036854775807");
-}
-
-QString typeMinimum(const QString &sqlType, int length)
-{
-    if (sqlType == u"SMALLINT")
-        return QStringLiteral("-32768");
-    if (sqlType == u"INTEGER")
-        return QStringLiteral("-2147483648");
-    if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
-        return u'-' + QString(std::max(1, length), u'9');
-    return QStringLiteral("-9223372036854775808");
+        digits = QStringLiteral("32767");
+    else if (sqlType == u"INTEGER")
+        digits = QStringLiteral("2147483647");
+    else if (sqlType == u"DECIMAL" || sqlType == u"NUMERIC")
+        return (largest ? QString() : QStringLiteral("-")) + QString(std::max(1, length), u'9');
+    // Two's complement: the smallest binary integer is one beyond the negated largest.
+    if (largest)
+        return digits;
+    digits.back() = QChar(digits.back().unicode() + 1);
+    return u'-' + digits;
 }
 
 Identity readIdentity(const QString &options, const QString &sqlType, int length)
@@ -198,11 +192,11 @@ Identity readIdentity(const QString &options, const QString &sqlType, int length
     const bool ascending = !id.increment.startsWith(u'-');
     if (ascending) {
         id.minimum = !minimum.isEmpty() ? minimum : !start.isEmpty() ? start : QStringLiteral("1");
-        id.maximum = !maximum.isEmpty() ? maximum : typeMaximum(sqlType, length);
+        id.maximum = !maximum.isEmpty() ? maximum : typeBound(sqlType, length, true);
         id.start = !start.isEmpty() ? start : id.minimum;
     } else {
         id.maximum = !maximum.isEmpty() ? maximum : !start.isEmpty() ? start : QStringLiteral("-1");
-        id.minimum = !minimum.isEmpty() ? minimum : typeMinimum(sqlType, length);
+        id.minimum = !minimum.isEmpty() ? minimum : typeBound(sqlType, length, false);
         id.start = !start.isEmpty() ? start : id.maximum;
     }
     return id;

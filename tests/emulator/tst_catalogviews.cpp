@@ -130,6 +130,7 @@ private slots:
         number.longComment = QStringLiteral("Assigned by the system");
         emu::FieldDef line = field(QStringLiteral("LINENO"), QStringLiteral("BIGINT"), 0, 0, false);
         line.generated = QStringLiteral("IDENTITY BY DEFAULT");
+        line.generatedOptions = QStringLiteral("INCREMENT BY -2 NO CYCLE NO CACHE ORDER"); // counts down from -1
         emu::FieldDef changed = field(QStringLiteral("CHANGED"), QStringLiteral("TIMESTAMP"), 0, 0, false);
         changed.generated = QStringLiteral("ROW CHANGE TIMESTAMP ALWAYS");
         emu::FieldDef memo = field(QStringLiteral("MEMO"), QStringLiteral("VARCHAR"), 100);
@@ -222,7 +223,7 @@ private slots:
             " FROM QSYS2.SYSCOLUMNS WHERE TABLE_NAME = 'ORDER_HISTORY' AND ORDINAL_POSITION <= 4"
             " ORDER BY ORDINAL_POSITION",
             "ORDER_NUMBER,I,YES,ALWAYS,100,5,100,2147483647,NO,50,NO,NULL;"
-            "LINENO,J,YES,BY DEFAULT,1,1,1,9223372036854775807,NO,20,NO,NULL;"
+            "LINENO,J,YES,BY DEFAULT,-1,-2,-9223372036854775808,-1,NO,0,YES,NULL;"
             "CHANGED,E,NO,ALWAYS,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL;"
             "MEMO,Y,NO,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL");
         row("newer types",

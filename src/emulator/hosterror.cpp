@@ -44,6 +44,7 @@ const QHash<QString, SqlCode> &sqlCodes()
         {QStringLiteral("SQL0667"), {"23520", -667}},  {QStringLiteral("SQL0156"), {"42809", -156}},
         {QStringLiteral("SQL0196"), {"42817", -196}},  {QStringLiteral("SQL0190"), {"42837", -190}},
         {QStringLiteral("SQL0542"), {"42831", -542}},
+        {QStringLiteral("SQL0101"), {"54001", -101}},  {QStringLiteral("SQL0680"), {"54011", -680}},
     };
     return codes;
 }
@@ -54,6 +55,8 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0084"), QStringLiteral("SQL statement not allowed.")},
         {QStringLiteral("SQL0100"), QStringLiteral("Row not found for %1.")},
         {QStringLiteral("SQL0104"), QStringLiteral("Token %1 was not valid. Valid tokens: %2.")},
+        {QStringLiteral("SQL0101"), QStringLiteral("SQL statement too long or complex.")},
+        {QStringLiteral("SQL0680"), QStringLiteral("Too many columns specified for a table, view or table function.")},
         {QStringLiteral("SQL0107"), QStringLiteral("%1 too long.  Maximum %2 characters.")},
         {QStringLiteral("SQL0113"), QStringLiteral("Name %1 not allowed.")},
         {QStringLiteral("SQL0117"), QStringLiteral("Statement contains wrong number of values.")},

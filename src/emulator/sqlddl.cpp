@@ -7,6 +7,7 @@
 #include "emulator/sqlengine.h"
 #include "emulator/sqllongnames.h"
 #include "emulator/sqlite.h"
+#include "emulator/sqllimits.h"
 #include "emulator/sqltranslator.h"
 
 #include <QSet>
@@ -156,7 +157,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         }
         if (t[i].isOp(")"))
             break;
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::columnAttribute);
     }
     ++i;
     if (t[i].is("RCDFMT") && t[i + 1].isName()) {
@@ -164,8 +165,9 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         i += 2;
     }
     if (t[i].kind != SqlToken::End)
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::endOfStatement);
     completeColumns(spec);
+    checkTableLimits(spec.fields);
     for (const QStringList &u : spec.uniqueConstraints) {
         for (const QString &c : u) {
             const bool known = std::any_of(spec.fields.cbegin(), spec.fields.cend(),

@@ -4,7 +4,9 @@
 #include "emulator/job.h"
 #include "emulator/sqllongnames.h"
 #include "emulator/sqlsequence.h"
+#include "emulator/sqlregisters.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace emu {
@@ -68,12 +70,21 @@ QString SqlTranslator::expandStars(QString out) const
     return out;
 }
 
-void SqlTranslator::syntaxError(int i) const
+void SqlTranslator::syntaxError(int i, const char *expected) const
 {
     const SqlToken &t = m_t[std::min<qsizetype>(i, m_t.size() - 1)];
     const QString tok = t.kind == SqlToken::End ? QStringLiteral("<END-OF-STATEMENT>") : tokenSql(t);
-    throw sqlError(QStringLiteral("SQL0104"),
-                   {tok, QStringLiteral("( + - ? : DAY INF NAN RID ROW RRN CASE CAST CHAR DATE")});
+    QStringList tokens = QString::fromLatin1(expected).split(u' ', Qt::SkipEmptyParts);
+    std::stable_sort(tokens.begin(), tokens.end(),
+                     [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    // The message has room for about 61 characters of tokens.
+    QString list;
+    for (const QString &token : std::as_const(tokens)) {
+        if (!list.isEmpty() && list.size() + 1 + token.size() > 61)
+            break;
+        list += (list.isEmpty() ? QString() : QStringLiteral(" ")) + token;
+    }
+    throw sqlError(QStringLiteral("SQL0104"), {tok, list});
 }
 
 bool SqlTranslator::isCorrelation(const SqlToken &t) const
@@ -481,6 +492,11 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 sep();
                 m_fromFrame = f.id;
                 i = emitTableRef(i, to, out, tableAlias, target);
+                // Two names in a row after a table and its correlation: nothing of the
+                // statement can follow there.
+                if (m_t[i].kind == SqlToken::QuotedIdent
+                    || (m_t[i].kind == SqlToken::Ident && isCorrelation(m_t[i]) && !m_t[i].is("OVERRIDING")))
+                    syntaxError(i, validTokens::afterTable);
                 continue;
             }
         }
@@ -572,6 +588,12 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 out += (t.is("NEXT") || t.is("NEXTVAL") ? QStringLiteral("orv_nextval(") : QStringLiteral("orv_prevval("))
                        + quoteString(lib) + u',' + quoteString(q.name) + u')';
                 i = q.next;
+                continue;
+            }
+            if (QString value; const int used = specialRegister(m_job, m_t, i, value)) {
+                sep();
+                out += value;
+                i += used;
                 continue;
             }
             if (t.is("CURRENT") || t.is("CURRENT_DATE") || t.is("CURRENT_TIME") || t.is("CURRENT_TIMESTAMP")

@@ -3,6 +3,9 @@
 // attributes, title sorts, Refresh and the double clicks.
 #include "app/mainform.h"
 #include "app/session.h"
+#include "emulator/catalog.h"
+#include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "host/commandrunner.h"
 #include "db/memtable.h"
 #include "output/sourceviewer.h"
@@ -15,6 +18,7 @@
 #include "testsupport.h"
 #include "ui/datasetmodel.h"
 #include "ui/memtablemodel.h"
+#include "ui/sqleditor.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -36,6 +40,7 @@ private slots:
     void fieldsWithKeys();
     void fieldCellTexts_data();
     void fieldCellTexts();
+    void aliasesShowBesideTheSystemNames();
     void fileWithoutKeysHidesThePanel();
     void fieldListFailureIsReported();
     void titleClickSortsLocally();
@@ -137,6 +142,43 @@ void TestDefinitionTabs::fieldCellTexts()
     const int row = rowOf(form->FieldGrid, QStringLiteral("Field Name"), field);
     QVERIFY2(row >= 0, qPrintable(field));
     QCOMPARE(cell(form->FieldGrid, row, title), text);
+}
+
+// A field with an SQL name (DDS ALIAS, a long SQL column name) is listed by its system name,
+// the SQL name in a column of its own; the DDL tab writes both, the DDS tab the ALIAS.
+void TestDefinitionTabs::aliasesShowBesideTheSystemNames()
+{
+    {
+        emu::Job job(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem), emu::HostStore::DemoSystem,
+                     emu::HostStore::DefaultUser);
+        emu::FileSpec spec;
+        spec.library = QStringLiteral("ORVDEMO");
+        spec.name = QStringLiteral("ALIASED");
+        spec.kind = emu::FileKind::Physical;
+        emu::FieldDef number;
+        number.name = QStringLiteral("CUSNO");
+        number.alias = QStringLiteral("CUSTOMER_NUMBER");
+        number.sqlType = QStringLiteral("DECIMAL");
+        number.length = 7;
+        number.nullable = false;
+        emu::FieldDef city;
+        city.name = QStringLiteral("CITY");
+        city.sqlType = QStringLiteral("CHAR");
+        city.length = 20;
+        city.nullable = false;
+        spec.fields = {number, city};
+        job.catalog().createFile(spec);
+    }
+    table::TTableForm *form = open(QStringLiteral("ALIASED"), u'F', u'P');
+    QVERIFY(form->isLoaded(table::TTableForm::Mark::Fields));
+    QCOMPARE(column(form->FieldGrid, QStringLiteral("Field Name")), (QStringList{"CUSNO", "CITY"}));
+    QCOMPARE(column(form->FieldGrid, QStringLiteral("Alias")), (QStringList{"CUSTOMER_NUMBER", ""}));
+    form->PageControl->setCurrentWidget(form->TsDDL);
+    const QString ddl = form->findChild<ui::SqlEditor *>(QStringLiteral("MemoDDL"))->text();
+    QVERIFY2(ddl.contains(QLatin1String("CUSTOMER_NUMBER FOR COLUMN CUSNO")), qPrintable(ddl));
+    form->PageControl->setCurrentWidget(form->TsDDS);
+    const QString dds = form->findChild<ui::SqlEditor *>(QStringLiteral("MemoDDS"))->text();
+    QVERIFY2(dds.contains(QLatin1String("ALIAS(CUSTOMER_NUMBER)")), qPrintable(dds));
 }
 
 void TestDefinitionTabs::fileWithoutKeysHidesThePanel()

@@ -1,5 +1,7 @@
 // orvesta-sql run as a real process against a data directory of its own.
+#include "emulator/catalog.h"
 #include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "support/clirun.h"
 #include "testsupport.h"
 
@@ -120,6 +122,8 @@ private slots:
     void unknownSystem();
     void generateSource_data();
     void generateSource();
+    void generateFromSqlNames_data();
+    void generateFromSqlNames();
     void fillGeneratesRows();
     void invalidUtf8IsRefused_data();
     void invalidUtf8IsRefused();
@@ -865,4 +869,48 @@ void TestOrvestaSql::uploadReportsTheHostsError()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QLatin1String("Message id: CPF7306")), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// A field with an SQL name of its own: the DDL names it "name FOR COLUMN sysname", the DDS
+// gives it ALIAS, the copybook keeps the system name.
+void TestOrvestaSql::generateFromSqlNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("ddl") << "ddl" << "      CUSTOMER_NUMBER FOR COLUMN CUSNO      DECIMAL(7, 0) NOT NULL," << "ALIAS(";
+    QTest::newRow("dds") << "dds" << QString(44, u' ') + "ALIAS(CUSTOMER_NUMBER)" << "FOR COLUMN";
+    QTest::newRow("cobol") << "cobol" << "           05 CUSNO      PIC 9(7) COMP-3." << "CUSTOMER";
+}
+
+void TestOrvestaSql::generateFromSqlNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QFETCH(QString, absent);
+    testsupport::connect(dataDir()); // the demo store, before the file goes into it
+    {
+        emu::Job job(emu::HostStore::storePath(dataDir(), emu::HostStore::DemoSystem), emu::HostStore::DemoSystem,
+                     emu::HostStore::DefaultUser);
+        emu::FileSpec spec;
+        spec.library = QStringLiteral("ORVDEMO");
+        spec.name = QStringLiteral("ALIASED");
+        spec.kind = emu::FileKind::Physical;
+        emu::FieldDef number;
+        number.name = QStringLiteral("CUSNO");
+        number.alias = QStringLiteral("CUSTOMER_NUMBER");
+        number.sqlType = QStringLiteral("DECIMAL");
+        number.length = 7;
+        number.nullable = false;
+        emu::FieldDef city;
+        city.name = QStringLiteral("CITY");
+        city.sqlType = QStringLiteral("CHAR");
+        city.length = 20;
+        spec.fields = {number, city};
+        job.catalog().createFile(spec);
+    }
+    const Run r = run({QStringLiteral("--generate"), kind, QStringLiteral("ORVDEMO/ALIASED")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.split(u'\n').contains(expected), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(absent), qPrintable(r.out));
 }

@@ -1,7 +1,6 @@
 // orvesta-sql run as a real process against a data directory of its own.
-#include "emulator/catalog.h"
 #include "emulator/hoststore.h"
-#include "emulator/job.h"
+#include "support/aliasedfile.h"
 #include "support/clirun.h"
 #include "testsupport.h"
 
@@ -889,26 +888,7 @@ void TestOrvestaSql::generateFromSqlNames()
     QFETCH(QString, expected);
     QFETCH(QString, absent);
     testsupport::connect(dataDir()); // the demo store, before the file goes into it
-    {
-        emu::Job job(emu::HostStore::storePath(dataDir(), emu::HostStore::DemoSystem), emu::HostStore::DemoSystem,
-                     emu::HostStore::DefaultUser);
-        emu::FileSpec spec;
-        spec.library = QStringLiteral("ORVDEMO");
-        spec.name = QStringLiteral("ALIASED");
-        spec.kind = emu::FileKind::Physical;
-        emu::FieldDef number;
-        number.name = QStringLiteral("CUSNO");
-        number.alias = QStringLiteral("CUSTOMER_NUMBER");
-        number.sqlType = QStringLiteral("DECIMAL");
-        number.length = 7;
-        number.nullable = false;
-        emu::FieldDef city;
-        city.name = QStringLiteral("CITY");
-        city.sqlType = QStringLiteral("CHAR");
-        city.length = 20;
-        spec.fields = {number, city};
-        job.catalog().createFile(spec);
-    }
+    testsupport::createAliasedFile(dataDir(), QStringLiteral("ORVDEMO"), QStringLiteral("ALIASED"));
     const Run r = run({QStringLiteral("--generate"), kind, QStringLiteral("ORVDEMO/ALIASED")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.split(u'\n').contains(expected), qPrintable(r.out));

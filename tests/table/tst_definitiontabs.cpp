@@ -3,12 +3,10 @@
 // attributes, title sorts, Refresh and the double clicks.
 #include "app/mainform.h"
 #include "app/session.h"
-#include "emulator/catalog.h"
-#include "emulator/hoststore.h"
-#include "emulator/job.h"
 #include "host/commandrunner.h"
 #include "db/memtable.h"
 #include "output/sourceviewer.h"
+#include "support/aliasedfile.h"
 #include "support/modal.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
@@ -148,27 +146,7 @@ void TestDefinitionTabs::fieldCellTexts()
 // the SQL name in a column of its own; the DDL tab writes both, the DDS tab the ALIAS.
 void TestDefinitionTabs::aliasesShowBesideTheSystemNames()
 {
-    {
-        emu::Job job(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem), emu::HostStore::DemoSystem,
-                     emu::HostStore::DefaultUser);
-        emu::FileSpec spec;
-        spec.library = QStringLiteral("ORVDEMO");
-        spec.name = QStringLiteral("ALIASED");
-        spec.kind = emu::FileKind::Physical;
-        emu::FieldDef number;
-        number.name = QStringLiteral("CUSNO");
-        number.alias = QStringLiteral("CUSTOMER_NUMBER");
-        number.sqlType = QStringLiteral("DECIMAL");
-        number.length = 7;
-        number.nullable = false;
-        emu::FieldDef city;
-        city.name = QStringLiteral("CITY");
-        city.sqlType = QStringLiteral("CHAR");
-        city.length = 20;
-        city.nullable = false;
-        spec.fields = {number, city};
-        job.catalog().createFile(spec);
-    }
+    testsupport::createAliasedFile(m_dir.path(), QStringLiteral("ORVDEMO"), QStringLiteral("ALIASED"));
     table::TTableForm *form = open(QStringLiteral("ALIASED"), u'F', u'P');
     QVERIFY(form->isLoaded(table::TTableForm::Mark::Fields));
     QCOMPARE(column(form->FieldGrid, QStringLiteral("Field Name")), (QStringList{"CUSNO", "CITY"}));

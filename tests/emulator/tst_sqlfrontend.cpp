@@ -168,6 +168,26 @@ private slots:
         }
     }
 
+    // DB2 for i allows 8,000 columns a table; the store holds them all, in a row and a result.
+    void tableOfEightThousandColumns()
+    {
+        auto c = testsupport::connectEmbedded(m_dir.path());
+        QStringList columns;
+        for (int i = 1; i <= 8000; ++i)
+            columns << QStringLiteral("C%1 CHAR(1)").arg(i);
+        c->executeDirect(QStringLiteral("CREATE TABLE ORVDEMO.WIDE (%1)").arg(columns.join(u',')));
+        c->executeDirect(QStringLiteral("INSERT INTO ORVDEMO.WIDE (C1, C8000) VALUES ('A', 'Z')"));
+        const QList<db::Row> r = rows(*c, QStringLiteral("SELECT * FROM ORVDEMO.WIDE"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().size(), 8000);
+        QCOMPARE(r.first().first().toString(), QStringLiteral("A"));
+        QCOMPARE(r.first().last().toString(), QStringLiteral("Z"));
+        QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS WHERE TABLE_SCHEMA = 'ORVDEMO'"
+                                          " AND TABLE_NAME = 'WIDE'"))
+                     .toInt(),
+                 8000);
+    }
+
     void currentDateIsToday()
     {
         auto c = testsupport::connectEmbedded(m_dir.path());

@@ -314,6 +314,7 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHRLEN"), rlen);
         rows.set(QStringLiteral("WHFLDI"), f.name);
         rows.set(QStringLiteral("WHFLDE"), f.name);
+        rows.set(QStringLiteral("WHALIS"), f.alias);
         rows.set(QStringLiteral("WHFOBO"), position);
         rows.set(QStringLiteral("WHIBO"), position);
         rows.set(QStringLiteral("WHFLDB"), f.bytes());

@@ -1,6 +1,7 @@
 // orvesta-sql run as a real process against a data directory of its own.
 #include "emulator/hoststore.h"
 #include "cli/resultprinter.h"
+#include "support/aliasedfile.h"
 #include "support/clirun.h"
 #include "testsupport.h"
 
@@ -125,6 +126,8 @@ private slots:
     void unknownSystem();
     void generateSource_data();
     void generateSource();
+    void generateFromSqlNames_data();
+    void generateFromSqlNames();
     void fillGeneratesRows();
     void invalidUtf8IsRefused_data();
     void invalidUtf8IsRefused();
@@ -924,4 +927,29 @@ void TestOrvestaSql::uploadReportsTheHostsError()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QLatin1String("Message id: CPF7306")), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// A field with an SQL name of its own: the DDL names it "name FOR COLUMN sysname", the DDS
+// gives it ALIAS, the copybook keeps the system name.
+void TestOrvestaSql::generateFromSqlNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("ddl") << "ddl" << "      CUSTOMER_NUMBER FOR COLUMN CUSNO      DECIMAL(7, 0) NOT NULL," << "ALIAS(";
+    QTest::newRow("dds") << "dds" << QString(44, u' ') + "ALIAS(CUSTOMER_NUMBER)" << "FOR COLUMN";
+    QTest::newRow("cobol") << "cobol" << "           05 CUSNO      PIC 9(7) COMP-3." << "CUSTOMER";
+}
+
+void TestOrvestaSql::generateFromSqlNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QFETCH(QString, absent);
+    testsupport::connect(dataDir()); // the demo store, before the file goes into it
+    testsupport::createAliasedFile(dataDir(), QStringLiteral("ORVDEMO"), QStringLiteral("ALIASED"));
+    const Run r = run({QStringLiteral("--generate"), kind, QStringLiteral("ORVDEMO/ALIASED")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.split(u'\n').contains(expected), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(absent), qPrintable(r.out));
 }

@@ -328,7 +328,8 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHFIOB"), QStringLiteral("B"));
         // The edit code with its fill character ("J", "1*", "A$"); the edit word as written.
         rows.set(QStringLiteral("WHECDE"), QString(f.editCode).remove(u' '));
-        rows.set(QStringLiteral("WHEWRD"), f.editWord);
+        // The edit word as DDS wrote it, between its apostrophes.
+        rows.set(QStringLiteral("WHEWRD"), f.editWord.isEmpty() ? QString() : u'\'' + f.editWord + u'\'');
         rows.set(QStringLiteral("WHALIS"), f.alias);
         // Where a DDS field took its attributes from; WHRCDE (what the source changed) stays 0.
         const QStringList reference = f.reference.split(u'/');

@@ -5,6 +5,7 @@
 #include "emulator/names.h"
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqltranslator.h"
 
 namespace emu {
@@ -150,6 +151,28 @@ void SqlEngine::completeConstraint(TableConstraint &c, const QString &library, c
     Catalog &cat = m_job->catalog();
     c.library = library;
     c.file = file;
+    // Columns and parents may be named by their SQL (long) names; the constraint keeps the
+    // system names, as the fields and member tables do.
+    auto systemNames = [](QStringList &columns, const QList<FieldDef> &of) {
+        for (QString &col : columns) {
+            const auto byAlias = std::find_if(of.begin(), of.end(), [&](const FieldDef &f) {
+                return !f.alias.isEmpty() && f.alias == col && f.name != col;
+            });
+            const bool bySystemName =
+                std::any_of(of.begin(), of.end(), [&](const FieldDef &f) { return f.name == col; });
+            if (!bySystemName && byAlias != of.end())
+                col = byAlias->name;
+        }
+    };
+    systemNames(c.columns, fields);
+    if (c.type == u'F') {
+        if (!cat.file(c.refLibrary, c.refFile)) {
+            if (const QString system = systemNameOfSqlName(cat, c.refLibrary, c.refFile); !system.isEmpty())
+                c.refFile = system;
+        }
+        const bool self = c.refLibrary == library && c.refFile == file;
+        systemNames(c.refColumns, self ? fields : cat.fields(c.refLibrary, c.refFile));
+    }
     auto hasField = [&](const QString &name) {
         return std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == name; });
     };

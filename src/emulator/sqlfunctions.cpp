@@ -852,7 +852,8 @@ const Fn fns[] = {
 } // namespace
 
 void registerSqlFunctions(sqlite3 *db, const Job *job)
-{    sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep<1>, sumFinal,
+{
+    sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep<1>, sumFinal,
                                    sumValue, sumStep<-1>, nullptr);
     for (const Fn &f : fns) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

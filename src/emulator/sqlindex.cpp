@@ -108,6 +108,13 @@ qint64 SqlEngine::createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i
             tr.syntaxError(i);
         KeyField k;
         k.name = t[i].text;
+        // A key named by its SQL name (DDS ALIAS, a long column name) is kept by its system name.
+        const auto byAlias = std::find_if(spec.fields.begin(), spec.fields.end(),
+                                          [&](const FieldDef &f) { return !f.alias.isEmpty() && f.alias == k.name; });
+        const bool bySystemName =
+            std::any_of(spec.fields.begin(), spec.fields.end(), [&](const FieldDef &f) { return f.name == k.name; });
+        if (!bySystemName && byAlias != spec.fields.end())
+            k.name = byAlias->name;
         const bool known =
             std::any_of(spec.fields.begin(), spec.fields.end(), [&](const FieldDef &f) { return f.name == k.name; });
         if (!known)

@@ -89,9 +89,9 @@ private slots:
         m_job = std::make_unique<emu::Job>(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem),
                                            emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
         exec(QStringLiteral("CREATE SCHEMA CVLIB"));
-        exec(QStringLiteral("CREATE TABLE CVLIB.ORDERS (ID INTEGER NOT NULL PRIMARY KEY, CODE CHAR(5) NOT NULL"
-                            " UNIQUE, AMOUNT DECIMAL(9, 2) NOT NULL WITH DEFAULT, NOTE VARCHAR(40) DEFAULT 'none',"
-                            " PLACED DATE)"));
+        exec(QStringLiteral("CREATE TABLE CVLIB.ORDERS (ID INTEGER NOT NULL CONSTRAINT ORDERS_PK PRIMARY KEY,"
+                            " CODE CHAR(5) NOT NULL, AMOUNT DECIMAL(9, 2) NOT NULL WITH DEFAULT,"
+                            " NOTE VARCHAR(40) DEFAULT 'none', PLACED DATE, CONSTRAINT ORDERS_CODE UNIQUE (CODE, ID))"));
         exec(QStringLiteral("CREATE ALIAS CVLIB.ORDALIAS FOR CVLIB.ORDERS"));
         exec(QStringLiteral("CREATE VIEW CVLIB.BIGORD AS SELECT ID, AMOUNT FROM CVLIB.ORDERS WHERE AMOUNT > 100"));
 
@@ -169,10 +169,7 @@ private slots:
                        QStringLiteral("UPDATE main.cat_file SET blib = ?, bfile = ?, cond = ? WHERE lib = ? AND name = ?"),
                        Lib, hist.name, QStringLiteral("STATUS = 'O'"), Lib, ix.name);
 
-        // Constraints as the store keeps them.
-        addConstraint(QStringLiteral("ORDERS_PK"), QStringLiteral("ORDERS"), QStringLiteral("P"), QStringLiteral("ID"));
-        addConstraint(QStringLiteral("ORDERS_CODE"), QStringLiteral("ORDERS"), QStringLiteral("U"),
-                      QStringLiteral("CODE,ID"));
+        // Constraints of the file made above through the catalogue, as the store keeps them.
         addConstraint(QStringLiteral("HIST_ORDER"), hist.name, QStringLiteral("F"), QStringLiteral("LINENO"),
                       QStringLiteral("ORDERS"), QStringLiteral("ID"), QStringLiteral("CASCADE"));
         addConstraint(QStringLiteral("HIST_CODE"), hist.name, QStringLiteral("F"), QStringLiteral("ORDNO,LINENO"),

@@ -756,7 +756,7 @@ private slots:
     }
 
     // Names that are not ordinary identifiers come out delimited: the script creates the
-    // same fields (by their ten-character system names) and nothing else.
+    // same fields (the same system names, a long name with its own) and nothing else.
     void ddlRoundTripAwkwardNames()
     {
         QCOMPARE(run(*m_c, QStringLiteral("CREATE TABLE QGPL.AWKWARD (\"X\"\" INT); D INTEGER\" INTEGER,"
@@ -768,7 +768,8 @@ private slots:
         QCOMPARE(before.size(), 5);
         QStringList lines;
         host::GenerateDDL(before, lines, QStringLiteral("QGPL"), QStringLiteral("AWKDDL"), true);
-        QCOMPARE(lines[2].trimmed(), QStringLiteral("\"X\"\" INT); D\" INTEGER,"));
+        // The long delimited name keeps its generated system name.
+        QCOMPARE(lines[2].trimmed(), QStringLiteral("\"X\"\" INT); D INTEGER\" FOR COLUMN XINTD00001 INTEGER,"));
         QStringList statements;
         host::SplitStatements(lines.join(QLatin1String("\r\n")), statements);
         QCOMPARE(statements.size(), 2);

@@ -36,7 +36,7 @@ QString tablesSelect(const char *s)
 QString columnsSelect(const char *s)
 {
     return QStringLiteral(
-               "SELECT c.name AS COLUMN_NAME, c.file AS TABLE_NAME, 'QSECOFR' AS TABLE_OWNER, c.pos AS "
+               "SELECT COALESCE(c.alias, c.name) AS COLUMN_NAME, c.file AS TABLE_NAME, 'QSECOFR' AS TABLE_OWNER, c.pos AS "
                "ORDINAL_POSITION,"
                " CASE c.sqltype WHEN 'TIMESTAMP' THEN 'TIMESTMP' WHEN 'REAL' THEN 'FLOAT' WHEN 'DOUBLE' THEN 'FLOAT'"
                " ELSE c.sqltype END AS DATA_TYPE,"

@@ -690,7 +690,7 @@ private slots:
     }
 
     // Names that are not ordinary identifiers come out delimited: the script creates the
-    // same fields (by their ten-character system names) and nothing else.
+    // same fields (by their system names) and nothing else.
     void ddlRoundTripAwkwardNames()
     {
         QCOMPARE(run(*m_c, QStringLiteral("CREATE TABLE QGPL.AWKWARD (\"X\"\" INT); D INTEGER\" INTEGER,"
@@ -702,7 +702,8 @@ private slots:
         QCOMPARE(before.size(), 5);
         QStringList lines;
         host::GenerateDDL(before, lines, QStringLiteral("QGPL"), QStringLiteral("AWKDDL"), true);
-        QCOMPARE(lines[2].trimmed(), QStringLiteral("\"X\"\" INT); D\" INTEGER,"));
+        // The first name is over ten characters: its system name is made from it, as IBM i does.
+        QCOMPARE(lines[2].trimmed(), QStringLiteral("XINTD00001 INTEGER,"));
         QStringList statements;
         host::SplitStatements(lines.join(QLatin1String("\r\n")), statements);
         QCOMPARE(statements.size(), 2);

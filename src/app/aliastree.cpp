@@ -55,6 +55,7 @@ int folderOf(QChar type, QChar attribute)
     case 'P':
         return 0;
     case 'L':
+    case 'I': // an SQL index is a keyed logical file, as IBM i's own file lists show it
         return 1;
     case 'T':
         return 3;

@@ -122,10 +122,7 @@ void describeFiles(const Options &options, QTextStream &out)
         db::MemTable rows;
         describe(options.describe[i], definition, target, rows);
         MemTableCursor cursor(rows);
-        if (options.csv)
-            printCsv(cursor, out);
-        else
-            printTable(cursor, out);
+        printRows(cursor, out, options.format);
     }
 }
 

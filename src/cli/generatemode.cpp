@@ -3,6 +3,7 @@
 #include "host/commandrunner.h"
 #include "host/fieldrecord.h"
 #include "host/generators.h"
+#include "table/tabledefinition.h"
 
 namespace cli {
 
@@ -20,9 +21,16 @@ void generateSource(const Options &options, QTextStream &out)
     const QList<host::FieldRecord> fields = host::ReadFieldRecords(*cursor);
     QStringList lines;
     switch (options.mode) {
-    case Mode::GenerateDdl:
-        host::GenerateDDL(fields, lines, library, file, options.labels);
+    case Mode::GenerateDdl: {
+        // A table with a long SQL name is created under it, FOR SYSTEM NAME the file's name.
+        auto named = connection->openCursor(
+            host::ApplyNaming(QString::fromLatin1(table::TableDefinition::SqlNameQuery), sqlNaming),
+            db::Params{library, file});
+        const QList<db::Row> rows = named->atEnd() ? QList<db::Row>() : named->fetch(1);
+        const QString sqlTable = rows.isEmpty() ? QString() : rows.first().value(0).toString().trimmed();
+        host::GenerateDDL(fields, lines, library, file, options.labels, sqlTable);
         break;
+    }
     case Mode::GenerateDds:
         host::GenerateDDS(fields, lines, library, file, options.comments, options.commentsEmpty);
         break;

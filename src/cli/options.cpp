@@ -69,7 +69,7 @@ QString applyNaming(Options &o, const QString &value)
 
 QString applyFormat(Options &o, const QString &value)
 {
-    o.csv = value == u"csv";
+    o.format = value == u"csv" ? RowFormat::Csv : value == u"json" ? RowFormat::Json : RowFormat::Table;
     o.formatGiven = true;
     return {};
 }
@@ -292,9 +292,9 @@ const QList<OptionRow> &optionTable()
          .apply = applyNaming},
         {.name = "format",
          .valueName = "FORMAT",
-         .values = "table|csv",
+         .values = "table|csv|json",
          .modes = RunMode | DescribeMode | QueryMode,
-         .help = "Rows as an aligned table (default) or as CSV.",
+         .help = "Rows as an aligned table (default), as CSV, or as JSON (one object per line).",
          .apply = applyFormat},
         {.name = "encoding",
          .valueName = "NAME",

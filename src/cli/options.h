@@ -35,13 +35,16 @@ struct QualifiedName {
 // valid IBM i object names, so the result may go into CL commands and SQL as it is.
 std::optional<QualifiedName> parseQualifiedName(const QString &text);
 
+// How rows go to standard output (--format).
+enum class RowFormat { Table, Csv, Json };
+
 struct Options {
     Mode mode = Mode::Run;
     bool help = false;
     QString dataDir;
     QString system;
     bool systemNaming = false;
-    bool csv = false;
+    RowFormat format = RowFormat::Table;
     bool formatGiven = false; // --format on the command line
     QString encoding;       // of a statement file or standard input; empty: UTF-8
     QStringList statements; // from each -c, in order

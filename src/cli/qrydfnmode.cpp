@@ -31,10 +31,7 @@ void queryDefinitions(const Options &options, QTextStream &out)
         } catch (const sql::QueryDefinitionError &e) {
             throw sql::QueryDefinitionError(e.kind(), terminalText(e.text()).trimmed());
         }
-        if (options.csv)
-            printCsv(*list, out);
-        else
-            printTable(*list, out);
+        printRows(*list, out, options.format);
         return;
     }
     source.CreateEnvironment();

@@ -16,10 +16,7 @@ void runStatements(const Options &options, QTextStream &out)
     for (const QString &statement : statements) {
         if (sqltext::returnsRows(statement)) {
             auto cursor = connection->openCursor(statement);
-            if (options.csv)
-                printCsv(*cursor, out);
-            else
-                printTable(*cursor, out);
+            printRows(*cursor, out, options.format);
         } else {
             out << "Rows affected: " << connection->executeDirect(statement) << '\n';
         }

@@ -40,7 +40,7 @@ private:
 // One catalogue row of a library's file: name 10, attribute letter, text 50, data/source letter.
 struct CatalogRow {
     QString name;
-    QChar attribute; // P physical, L logical, T SQL table, A alias, V view, D DDM ...
+    QChar attribute; // P physical, L logical, T SQL table, A alias, V view, D DDM, I SQL index ...
     QString text;
     QChar fileType;            // D data, S source
     QString fixedText() const; // the 62-character fixed row

@@ -1,6 +1,7 @@
 #include "emulator/catalog.h"
 
 #include "emulator/sqlgenerated.h"
+#include "emulator/sqlconstraints.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
@@ -45,7 +46,7 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             " chd2 TEXT NOT NULL DEFAULT '', chd3 TEXT NOT NULL DEFAULT '', hasdft INTEGER NOT NULL DEFAULT 0,"
             " dft TEXT, ccsid INTEGER, alias TEXT, edtcde TEXT, edtwrd TEXT, gen TEXT, genopt TEXT, lcomment TEXT,"
             // gennext: an identity column's next value (NULL before the first, X when exhausted).
-            " gennext TEXT, PRIMARY KEY(lib, file, pos));"
+            " ref TEXT, gennext TEXT, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_key(lib TEXT, file TEXT, pos INTEGER, name TEXT,"
             " descend INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, file, pos));"
             "CREATE TABLE IF NOT EXISTS %1.cat_mbr(lib TEXT, file TEXT, name TEXT, text TEXT NOT NULL DEFAULT '',"
@@ -60,7 +61,7 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             // cols/refcols comma lists; delrule/updrule as SQL writes them (CASCADE, RESTRICT ...).
             "CREATE TABLE IF NOT EXISTS %1.cat_cst(lib TEXT, name TEXT, file TEXT, type TEXT, cols TEXT,"
             " reflib TEXT, reffile TEXT, refcols TEXT, delrule TEXT, updrule TEXT, chk TEXT, created TEXT,"
-            " PRIMARY KEY(lib, name));"
+            " chksql TEXT, lcomment TEXT, PRIMARY KEY(lib, name));"
             "CREATE TABLE IF NOT EXISTS %1.cat_seq(lib TEXT, name TEXT, sqltype TEXT, len INTEGER, scale INTEGER,"
             " start TEXT, incr TEXT, minv TEXT, maxv TEXT, cycle INTEGER NOT NULL DEFAULT 0, cache INTEGER,"
             " next TEXT, lcomment TEXT, created TEXT, PRIMARY KEY(lib, name));"
@@ -80,7 +81,8 @@ void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
         {"cat_file", "sqlname", "TEXT"}, {"cat_file", "lcomment", "TEXT"}, {"cat_file", "cond", "TEXT"},
         {"cat_fld", "alias", "TEXT"},    {"cat_fld", "edtcde", "TEXT"},    {"cat_fld", "edtwrd", "TEXT"},
         {"cat_fld", "gen", "TEXT"},      {"cat_fld", "genopt", "TEXT"},    {"cat_fld", "lcomment", "TEXT"},
-        {"cat_fld", "gennext", "TEXT"},
+        {"cat_fld", "ref", "TEXT"},      {"cat_fld", "gennext", "TEXT"},
+        {"cat_cst", "chksql", "TEXT"},   {"cat_cst", "lcomment", "TEXT"},
     };
     for (const auto &a : added) {
         const QString table = QLatin1String(a.table);
@@ -189,6 +191,7 @@ void Catalog::deleteLibrary(const QString &library)
     for (const FileInfo &f : files(library))
         deleteFile(library, f.name);
     execBound(m_db, QStringLiteral("DELETE FROM main.cat_obj WHERE lib = ?"), library);
+    execBound(m_db, QStringLiteral("DELETE FROM main.cat_auth WHERE lib = ?"), library);
     execBound(m_db, QStringLiteral("DELETE FROM main.cat_obj WHERE lib = 'QSYS' AND name = ? AND type = '*LIB'"),
               library);
     execBound(m_db, QStringLiteral("DELETE FROM main.cat_lib WHERE name = ?"), library);
@@ -260,7 +263,7 @@ QList<FieldDef> Catalog::fields(const QString &library, const QString &file) con
 {
     QList<FieldDef> out;
     Stmt s(m_db, QStringLiteral("SELECT name, sqltype, len, scale, nulls, text, chd1, chd2, chd3, hasdft, dft, ccsid,"
-                                " alias, edtcde, edtwrd, gen, genopt, lcomment FROM %1 WHERE lib = ? AND file = ?"
+                                " alias, edtcde, edtwrd, gen, genopt, lcomment, ref FROM %1 WHERE lib = ? AND file = ?"
                                 " ORDER BY pos")
                      .arg(t(library, "cat_fld")));
     s.bindAll(library, file);
@@ -284,6 +287,7 @@ QList<FieldDef> Catalog::fields(const QString &library, const QString &file) con
         f.generated = s.text(15);
         f.generatedOptions = s.text(16);
         f.longComment = s.text(17);
+        f.reference = s.text(18);
         out << f;
     }
     return out;
@@ -369,8 +373,8 @@ static void insertFields(sqlite3 *db, const QString &table, const QString &libra
                          const QList<FieldDef> &fields)
 {
     Stmt s(db, QStringLiteral("INSERT INTO %1(lib, file, pos, name, sqltype, len, scale, nulls, text, chd1, chd2,"
-                              " chd3, hasdft, dft, ccsid, alias, edtcde, edtwrd, gen, genopt, lcomment)"
-                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                              " chd3, hasdft, dft, ccsid, alias, edtcde, edtwrd, gen, genopt, lcomment, ref)"
+                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                    .arg(table));
     int pos = 0;
     for (const FieldDef &f : fields) {
@@ -378,14 +382,14 @@ static void insertFields(sqlite3 *db, const QString &table, const QString &libra
         s.bindAll(library, file, ++pos, f.name, f.sqlType, f.length, f.scale, int(f.nullable), f.text, f.heading1,
                   f.heading2, f.heading3, int(f.hasDefault), f.defaultSql, f.ccsid, nullIfEmpty(f.alias),
                   nullIfEmpty(f.editCode), nullIfEmpty(f.editWord), nullIfEmpty(f.generated),
-                  nullIfEmpty(f.generatedOptions), nullIfEmpty(f.longComment));
+                  nullIfEmpty(f.generatedOptions), nullIfEmpty(f.longComment), nullIfEmpty(f.reference));
         s.step();
     }
 }
 
 static QString objectAttribute(QChar kind)
 {
-    if (kind == FileKind::Logical || kind == FileKind::View)
+    if (kind == FileKind::Logical || kind == FileKind::View || kind == FileKind::Index)
         return QStringLiteral("LF");
     if (kind == FileKind::Ddm)
         return QStringLiteral("DDMF");
@@ -555,7 +559,7 @@ void Catalog::removeMember(const QString &library, const QString &file, const QS
     // file's member is its view.
     if (const auto m = this->member(library, file, member)) {
         const auto info = this->file(library, file);
-        const bool view = info && info->kind == FileKind::Logical;
+        const bool view = info && info->isLogical();
         execSql(m_db, (view ? QStringLiteral("DROP VIEW IF EXISTS ") : QStringLiteral("DROP TABLE IF EXISTS "))
                           + m->table);
     }
@@ -568,10 +572,11 @@ void Catalog::deleteFile(const QString &library, const QString &name)
     const std::optional<FileInfo> info = file(library, name);
     if (!info)
         return;
+    constraints::forgetFile(*this, library, name);
     for (const MemberInfo &m : members(library, name))
         removeMember(library, name, m.name);
     // Also a logical file's view that outlived its member in a store of an older release.
-    if (info->kind == FileKind::Logical)
+    if (info->isLogical())
         execSql(m_db, QStringLiteral("DROP VIEW IF EXISTS %1.%2")
                           .arg(schemaOf(library), quoteIdent(viewTableName(library, name))));
     if (info->kind == FileKind::View && !info->sqlRef.isEmpty())
@@ -597,6 +602,13 @@ void Catalog::setFileText(const QString &library, const QString &name, const QSt
               QStringLiteral("UPDATE %1 SET text = ?, changed = ? WHERE lib = ? AND name = ? AND type = '*FILE'")
                   .arg(t(library, "cat_obj")),
               text, nowStamp(), library, name);
+}
+
+void Catalog::replaceFields(const QString &library, const QString &file, const QList<FieldDef> &fields)
+{
+    execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_fld")), library,
+              file);
+    insertFields(m_db, t(library, "cat_fld"), library, file, fields);
 }
 
 void Catalog::setFieldText(const QString &library, const QString &file, const QString &field, const QString &text)

@@ -86,6 +86,8 @@ struct FileInfo {
     QString longComment; // COMMENT ON TABLE / INDEX
 
     bool isData() const { return kind != FileKind::Source; }
+    // A keyed or select/omit view of a physical file's rows: a DDS logical file or an SQL index.
+    bool isLogical() const { return kind == FileKind::Logical || kind == FileKind::Index; }
     bool hasMembers() const
     {
         return kind == FileKind::Physical || kind == FileKind::SqlTable || kind == FileKind::Source;
@@ -185,6 +187,8 @@ public:
     // Renames or moves an object that is not a file (query definitions and the like).
     void renameObject(const QString &library, const QString &name, const QString &type, const QString &newLibrary,
                       const QString &newName);
+    // The file's field list replaced (ALTER TABLE); the member tables are the caller's.
+    void replaceFields(const QString &library, const QString &file, const QList<FieldDef> &fields);
     void setFieldText(const QString &library, const QString &file, const QString &field, const QString &text);
     void setFieldHeading(const QString &library, const QString &file, const QString &field, const QString &heading);
     void touchMember(const QString &library, const QString &file, const QString &member);

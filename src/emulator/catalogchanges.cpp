@@ -55,7 +55,7 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
     // Member tables follow with their triggers and indexes; views over them are rewritten
     // by SQLite itself.
     for (const MemberInfo &m : members(library, name)) {
-        if (info->kind == FileKind::Logical)
+        if (info->isLogical())
             continue;
         const QString newTbl = memberTableName(newLibrary, newName, m.name);
         execSql(m_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(m.table, quoteIdent(newTbl)));
@@ -65,19 +65,19 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
             newTbl, library, name, m.name);
     }
     QString newSqlRef;
-    if (info->kind == FileKind::View || info->kind == FileKind::Logical) {
+    if (info->kind == FileKind::View || info->isLogical()) {
         const QString oldView = storedViewName(*this, *info);
         const QString newView = viewTableName(newLibrary, newName);
         newSqlRef = schema + u'.' + quoteIdent(newView);
         const QString sql = renamedViewSql(m_db, schema, oldView, newSqlRef);
         execSql(m_db, QStringLiteral("DROP VIEW %1.%2").arg(schema, quoteIdent(oldView)));
         execSql(m_db, sql);
-        if (info->kind == FileKind::Logical)
+        if (info->isLogical())
             execBound(m_db,
                       QStringLiteral("UPDATE %1 SET tbl = ? WHERE lib = ? AND file = ?").arg(t(library, "cat_mbr")),
                       newView, library, name);
     }
-    for (const char *table : {"cat_fld", "cat_key", "cat_mbr", "cat_selomit", "cat_ddm"})
+    for (const char *table : {"cat_fld", "cat_key", "cat_mbr", "cat_selomit", "cat_ddm", "cat_cst"})
         execBound(m_db,
                   QStringLiteral("UPDATE %1 SET lib = ?, file = ? WHERE lib = ? AND file = ?").arg(t(library, table)),
                   newLibrary, newName, library, name);
@@ -85,6 +85,11 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
               QStringLiteral("UPDATE %1 SET lib = ?, name = ?, sqlref = COALESCE(?, sqlref) WHERE lib = ? AND name = ?")
                   .arg(t(library, "cat_file")),
               newLibrary, newName, newSqlRef.isEmpty() ? QVariant() : QVariant(newSqlRef), library, name);
+    execBound(m_db,
+              QStringLiteral("UPDATE %1 SET lib = ?, name = ? WHERE lib = ? AND name = ?"
+                             " AND objtype IN ('TABLE', 'VIEW')")
+                  .arg(t(library, "cat_auth")),
+              newLibrary, newName, library, name);
     execBound(
         m_db,
         QStringLiteral("UPDATE %1 SET lib = ?, name = ?, changed = ? WHERE lib = ? AND name = ? AND type = '*FILE'")
@@ -99,10 +104,16 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
                   QStringLiteral("UPDATE %1.cat_dep SET deplib = ?, depfile = ? WHERE deplib = ? AND depfile = ?")
                       .arg(QLatin1String(s)),
                   newLibrary, newName, library, name);
+        // Foreign keys name their parent.
+        execBound(m_db,
+                  QStringLiteral("UPDATE %1.cat_cst SET reflib = ?, reffile = ? WHERE reflib = ? AND reffile = ?")
+                      .arg(QLatin1String(s)),
+                  newLibrary, newName, library, name);
         // Logical files name their based-on file.
         execBound(
             m_db,
-            QStringLiteral("UPDATE %1.cat_file SET blib = ?, bfile = ? WHERE blib = ? AND bfile = ? AND kind = 'L'")
+            QStringLiteral("UPDATE %1.cat_file SET blib = ?, bfile = ? WHERE blib = ? AND bfile = ?"
+                           " AND kind IN ('L', 'I')")
                 .arg(QLatin1String(s)),
             newLibrary, newName, library, name);
     }
@@ -130,7 +141,7 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
     for (const QString &u : constraints.split(u';', Qt::SkipEmptyParts))
         spec.uniqueConstraints << u.split(u',');
     spec.addMember = false;
-    if (info->kind == FileKind::Logical) {
+    if (info->isLogical()) {
         createLogicalFile(spec, info->baseLibrary, info->baseFile, selectOmit(library, name));
         return;
     }

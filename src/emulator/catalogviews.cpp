@@ -1,6 +1,8 @@
 #include "emulator/catalogviews.h"
 
 #include "emulator/catalog.h"
+#include "emulator/catalogfunctions.h"
+#include "emulator/catalogviewsql.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqlsequence.h"
 #include "emulator/sqllexer.h"
@@ -11,80 +13,39 @@ namespace emu {
 
 namespace {
 
-// Byte length of a field as DSPFFD reports it, in SQL over the catalogue.
-const char *bytesExpr = "CASE sqltype WHEN 'CHAR' THEN len WHEN 'VARCHAR' THEN len + 2 WHEN 'DECIMAL' THEN len / 2 + 1"
-                        " WHEN 'NUMERIC' THEN len WHEN 'SMALLINT' THEN 2 WHEN 'INTEGER' THEN 4 WHEN 'BIGINT' THEN 8"
-                        " WHEN 'REAL' THEN 4 WHEN 'DOUBLE' THEN 8 WHEN 'DATE' THEN 10 WHEN 'TIME' THEN 8 ELSE 26 END";
-
-QString tablesSelect(const char *s)
-{
-    return QStringLiteral(
-               "SELECT f.name AS TABLE_NAME, COALESCE(o.owner, 'QSECOFR') AS TABLE_OWNER,"
-               " CASE f.kind WHEN 'S' THEN 'P' WHEN 'D' THEN 'P' ELSE f.kind END AS TABLE_TYPE,"
-               " (SELECT COUNT(*) FROM %1.cat_fld c WHERE c.lib = f.lib AND c.file = f.name) AS COLUMN_COUNT,"
-               " COALESCE((SELECT SUM(%2) FROM %1.cat_fld c WHERE c.lib = f.lib AND c.file = f.name), 0) AS ROW_LENGTH,"
-               " COALESCE(o.text, '') AS TABLE_TEXT, NULL AS LONG_COMMENT, f.lib AS TABLE_SCHEMA,"
-               " o.changed AS LAST_ALTERED_TIMESTAMP, f.name AS SYSTEM_TABLE_NAME, f.lib AS SYSTEM_TABLE_SCHEMA,"
-               " CASE f.kind WHEN 'S' THEN 'S' ELSE 'D' END AS FILE_TYPE,"
-               " CASE f.kind WHEN 'A' THEN f.blib END AS BASE_TABLE_SCHEMA,"
-               " CASE f.kind WHEN 'A' THEN f.bfile END AS BASE_TABLE_NAME, CASE f.kind WHEN 'A' THEN f.bmbr END AS "
-               "BASE_TABLE_MEMBER"
-               " FROM %1.cat_file f LEFT JOIN %1.cat_obj o ON o.lib = f.lib AND o.name = f.name AND o.type = '*FILE'")
-        .arg(QLatin1String(s), QLatin1String(bytesExpr));
-}
-
-QString columnsSelect(const char *s)
-{
-    return QStringLiteral(
-               "SELECT COALESCE(c.alias, c.name) AS COLUMN_NAME, c.file AS TABLE_NAME, 'QSECOFR' AS TABLE_OWNER, c.pos AS "
-               "ORDINAL_POSITION,"
-               " CASE c.sqltype WHEN 'TIMESTAMP' THEN 'TIMESTMP' WHEN 'REAL' THEN 'FLOAT' WHEN 'DOUBLE' THEN 'FLOAT'"
-               " ELSE c.sqltype END AS DATA_TYPE,"
-               " CASE c.sqltype WHEN 'SMALLINT' THEN 2 WHEN 'INTEGER' THEN 4 WHEN 'BIGINT' THEN 8 WHEN 'REAL' THEN 4"
-               " WHEN 'DOUBLE' THEN 8 WHEN 'DATE' THEN 4 WHEN 'TIME' THEN 3 WHEN 'TIMESTAMP' THEN 10 ELSE c.len END AS "
-               "LENGTH,"
-               " CASE WHEN c.sqltype IN ('DECIMAL', 'NUMERIC', 'SMALLINT', 'INTEGER', 'BIGINT') THEN c.scale END AS "
-               "NUMERIC_SCALE,"
-               " CASE c.nulls WHEN 0 THEN 'N' ELSE 'Y' END AS IS_NULLABLE, 'Y' AS IS_UPDATABLE, NULL AS LONG_COMMENT,"
-               " CASE WHEN c.hasdft <> 0 THEN 'Y' ELSE 'N' END AS HAS_DEFAULT,"
-               " NULLIF(TRIM(substr(c.chd1 || '                    ', 1, 20) || substr(c.chd2 || '                    "
-               "', 1, 20)"
-               " || c.chd3), '') AS COLUMN_HEADING,"
-               " %2 AS STORAGE,"
-               " CASE c.sqltype WHEN 'DECIMAL' THEN c.len WHEN 'NUMERIC' THEN c.len WHEN 'SMALLINT' THEN 4"
-               " WHEN 'INTEGER' THEN 9 WHEN 'BIGINT' THEN 18 WHEN 'REAL' THEN 24 WHEN 'DOUBLE' THEN 53 END AS "
-               "NUMERIC_PRECISION,"
-               " NULLIF(c.ccsid, 0) AS CCSID, c.lib AS TABLE_SCHEMA, c.dft AS COLUMN_DEFAULT,"
-               " CASE WHEN c.sqltype IN ('CHAR', 'VARCHAR') THEN c.len END AS CHARACTER_MAXIMUM_LENGTH,"
-               " CASE WHEN c.sqltype IN ('CHAR', 'VARCHAR') THEN c.len END AS CHARACTER_OCTET_LENGTH,"
-               " NULLIF(c.text, '') AS COLUMN_TEXT, c.name AS SYSTEM_COLUMN_NAME, c.file AS SYSTEM_TABLE_NAME,"
-               " c.lib AS SYSTEM_TABLE_SCHEMA FROM %1.cat_fld c")
-        .arg(QLatin1String(s), QString::fromLatin1(bytesExpr)
-                                   .replace(QLatin1String("sqltype"), QLatin1String("c.sqltype"))
-                                   .replace(QLatin1String(" len"), QLatin1String(" c.len")));
-}
-
-QString keysSelect(const char *s)
-{
-    return QStringLiteral(
-               "SELECT k.file AS DBKFIL, k.lib AS DBKLIB, f.fmt AS DBKFMT, k.name AS DBKFLD, k.pos AS DBKPOS,"
-               " CASE k.descend WHEN 0 THEN 'A' ELSE 'D' END AS DBKORD,"
-               // No absolute-value or signed key attributes, no based-on format here.
-               " ' ' AS DBKATR, 0 AS DBKFMP, '' AS DBKLB2"
-               " FROM %1.cat_key k JOIN %1.cat_file f ON f.lib = k.lib AND f.name = k.file")
-        .arg(QLatin1String(s));
-}
+// The views made of one SELECT a schema: the store's rows and the job's QTEMP rows.
+struct SchemaView {
+    const char *name; // as the store names it: "LIB/NAME"
+    QString (*select)(const char *schema);
+    const char *with = nullptr; // a common table expression the SELECTs use
+};
+// A key has at most 120 columns.
+const char *const keyNumbers = "WITH RECURSIVE numbers(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM numbers"
+                               " WHERE i < 120) ";
+const SchemaView schemaViews[] = {
+    {"QSYS2/SYSTABLES", catalogsql::tables},
+    {"QSYS2/SYSCOLUMNS", catalogsql::columns},
+    {"QSYS2/SYSCOLUMNS2", catalogsql::columns2},
+    {"QSYS2/SYSFILES", catalogsql::files},
+    {"QSYS/QADBKFLD", catalogsql::keyFields},
+    {"QSYS/QADBKATR", catalogsql::keyedFiles},
+    {"QSYS2/SYSINDEXES", catalogsql::indexes},
+    {"QSYS2/SYSKEYS", catalogsql::indexKeys},
+    {"QSYS2/SYSCST", catalogsql::constraints},
+    {"QSYS2/SYSKEYCST", catalogsql::constraintKeys, keyNumbers},
+    {"QSYS2/SYSREFCST", catalogsql::references},
+    {"QSYS2/SYSCHKCST", catalogsql::checks},
+};
 
 } // namespace
 
 void createCatalogViews(sqlite3 *db, const QString &systemName)
 {
-    execSql(db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SYSTABLES\" AS %1 UNION ALL %2")
-                      .arg(tablesSelect("main"), tablesSelect("temp")));
-    execSql(db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/SYSCOLUMNS\" AS %1 UNION ALL %2")
-                      .arg(columnsSelect("main"), columnsSelect("temp")));
-    execSql(db, QStringLiteral("CREATE TEMP VIEW \"QSYS/QADBKFLD\" AS %1 UNION ALL %2")
-                      .arg(keysSelect("main"), keysSelect("temp")));
+    registerCatalogFunctions(db);
+    for (const SchemaView &v : schemaViews)
+        execSql(db, QStringLiteral("CREATE TEMP VIEW %1 AS %2%3 UNION ALL %4")
+                        .arg(quoteIdent(QLatin1String(v.name)), QLatin1String(v.with ? v.with : ""),
+                             v.select("main"), v.select("temp")));
     execSql(db, QStringLiteral("CREATE TEMP VIEW \"SYSIBM/SYSDUMMY1\" AS SELECT 'Y' AS IBMREQD"));
     createSequenceViews(db);
     execSql(db, QStringLiteral("CREATE TEMP VIEW \"QSYS2/OUTPUT_QUEUE_ENTRIES\" AS SELECT SPOOLED_FILE_NAME,"
@@ -110,7 +71,16 @@ struct CatalogView {
 constexpr CatalogView catalogViews[] = {
     {"QSYS2", "SYSTABLES", "Tables and views"},
     {"QSYS2", "SYSCOLUMNS", "Columns"},
+    {"QSYS2", "SYSCOLUMNS2", "Columns"},
+    {"QSYS2", "SYSFILES", "Database files"},
     {"QSYS", "QADBKFLD", "Database key field cross-reference"},
+    {"QSYS", "QADBKATR", "Database keyed file attributes"},
+    {"QSYS2", "SYSINDEXES", "Indexes"},
+    {"QSYS2", "SYSKEYS", "Index keys"},
+    {"QSYS2", "SYSCST", "Constraints"},
+    {"QSYS2", "SYSKEYCST", "Constraint key columns"},
+    {"QSYS2", "SYSREFCST", "Referential constraints"},
+    {"QSYS2", "SYSCHKCST", "Check constraints"},
     {"SYSIBM", "SYSDUMMY1", "Dummy one-row table"},
     {"SYSIBMADM", "ENV_SYS_INFO", "System information"},
     {"QSYS2", "OUTPUT_QUEUE_ENTRIES", "Spooled files"},

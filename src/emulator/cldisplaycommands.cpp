@@ -150,7 +150,7 @@ bool isRemote(const FileInfo &f)
 
 bool isLogical(const FileInfo &f)
 {
-    return f.kind == FileKind::Logical || f.kind == FileKind::View;
+    return f.isLogical() || f.kind == FileKind::View;
 }
 
 // The file a DDM file (or an SQL alias, a DDM file on the host) stands for. The demo's
@@ -314,6 +314,7 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHRLEN"), rlen);
         rows.set(QStringLiteral("WHFLDI"), f.name);
         rows.set(QStringLiteral("WHFLDE"), f.name);
+        rows.set(QStringLiteral("WHALIS"), f.alias);
         rows.set(QStringLiteral("WHFOBO"), position);
         rows.set(QStringLiteral("WHIBO"), position);
         rows.set(QStringLiteral("WHFLDB"), f.bytes());
@@ -325,6 +326,18 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHCHD3"), f.heading3);
         rows.set(QStringLiteral("WHFLDT"), QString(f.typeLetter()));
         rows.set(QStringLiteral("WHFIOB"), QStringLiteral("B"));
+        // The edit code with its fill character ("J", "1*", "A$"); the edit word as written.
+        rows.set(QStringLiteral("WHECDE"), QString(f.editCode).remove(u' '));
+        rows.set(QStringLiteral("WHEWRD"), f.editWord);
+        rows.set(QStringLiteral("WHALIS"), f.alias);
+        // Where a DDS field took its attributes from; WHRCDE (what the source changed) stays 0.
+        const QStringList reference = f.reference.split(u'/');
+        if (reference.size() == 4) {
+            rows.set(QStringLiteral("WHRLIB"), reference[0]);
+            rows.set(QStringLiteral("WHRFIL"), reference[1]);
+            rows.set(QStringLiteral("WHRFMT"), reference[2]);
+            rows.set(QStringLiteral("WHRFLD"), reference[3]);
+        }
         rows.set(QStringLiteral("WHNFLD"), int(fields.size()));
         rows.set(QStringLiteral("WHALTY"), QStringLiteral("N"));
         const QString dft = ddsDefault(f, described);
@@ -338,11 +351,12 @@ void fieldRows(OutfileRows &rows, Catalog &cat, const FileInfo &file, const File
         rows.set(QStringLiteral("WHSQLT"), sqlFileType(described));
         rows.set(QStringLiteral("WHHEX"), QStringLiteral("N"));
         const QChar letter = f.typeLetter();
-        const bool hasCcsid = f.isCharacter() || letter == u'L' || letter == u'T' || letter == u'Z';
+        const bool hasCcsid = f.isText() || letter == u'L' || letter == u'T' || letter == u'Z';
         rows.set(QStringLiteral("WHCSID"), hasCcsid ? (f.ccsid > 0 ? f.ccsid : 37) : 0);
         rows.set(QStringLiteral("WHFMT"), letter == u'L' || letter == u'T' ? QStringLiteral("*ISO") : QString());
         rows.set(QStringLiteral("WHVARL"), f.varLength() ? QStringLiteral("Y") : QStringLiteral("N"));
         rows.set(QStringLiteral("WHNULL"), f.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
+        rows.set(QStringLiteral("WHFLDG"), f.graphicChars());
         position += f.bytes();
     }
 }
@@ -438,7 +452,7 @@ void memberRows(OutfileRows &rows, Catalog &cat, const FileInfo &f, const QStrin
         return;
     }
     // Only a logical file is based on another file's member.
-    const bool based = f.kind == FileKind::Logical && !f.baseFile.isEmpty();
+    const bool based = f.isLogical() && !f.baseFile.isEmpty();
     const auto base = based ? cat.file(f.baseLibrary, f.baseFile) : std::nullopt;
     for (const MemberInfo &m : members) {
         header();

@@ -144,7 +144,7 @@ void crtdupobj(ClContext &c)
         // Fine: a permanent object copied into the job's library.
     } else if (fromLib == u"QTEMP" && toLib != u"QTEMP") {
         const auto info = c.job.catalog().file(fromLib, name);
-        if (info && (info->kind == FileKind::View || info->kind == FileKind::Logical))
+        if (info && (info->kind == FileKind::View || info->isLogical()))
             throwCl(QStringLiteral("CPF2130"), {QStringLiteral("0"), QStringLiteral("1")},
                     {clMessage(QStringLiteral("CPF2160"), {type.mid(1)})});
     }
@@ -196,7 +196,7 @@ void cpyf(ClContext &c)
         copyFailed(QStringLiteral("CPF2110"), {from.library});
     const auto fromInfo = cat.file(from.library, from.name);
     if (!fromInfo
-        || (!fromInfo->hasMembers() && fromInfo->kind != FileKind::Logical && fromInfo->kind != FileKind::View))
+        || (!fromInfo->hasMembers() && !fromInfo->isLogical() && fromInfo->kind != FileKind::View))
         copyFailed(QStringLiteral("CPF2802"), {from.name, from.library});
     const QList<MemberInfo> fromMembers = cat.members(from.library, from.name);
     QString fromMbr = c.cmd.text(QStringLiteral("FROMMBR"), QStringLiteral("*FIRST"));

@@ -47,7 +47,7 @@ void clrlib(ClContext &c)
     QList<FileInfo> files = cat.files(lib);
     std::stable_sort(files.begin(), files.end(), [](const FileInfo &a, const FileInfo &b) {
         auto rank = [](const FileInfo &f) {
-            return f.kind == FileKind::Alias ? 0 : (f.kind == FileKind::View || f.kind == FileKind::Logical) ? 1 : 2;
+            return f.kind == FileKind::Alias ? 0 : (f.kind == FileKind::View || f.isLogical()) ? 1 : 2;
         };
         return rank(a) < rank(b);
     });
@@ -193,7 +193,7 @@ void crtpf(ClContext &c)
         if (!m)
             throwCl(QStringLiteral("CPF7302"), {f.name, f.library},
                     {clMessage(QStringLiteral("CPF9815"), {src.name, src.library, srcMbr})});
-        const DdsResult result = compileDds(sourceLines(c.job, m->table), f.library, f.name);
+        const DdsResult result = compileDds(sourceLines(c.job, m->table), f.library, f.name, ddsFileLookup(c.job));
         if (!result.ok) {
             QList<ClError> diagnostics;
             for (const DdsMessage &d : result.messages) {

@@ -1,9 +1,5 @@
-#include "emulator/ddscompiler.h"
+#include "emulator/ddscompilerimpl.h"
 
-#include "emulator/ddsdefault.h"
-
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -23,7 +19,7 @@
 //   CPD7910  30   Length &1 not valid (non-numeric, out of range for the type, or given for L/T/Z).
 //   CPD7911  30   Decimal positions &1 not valid (non-numeric, above the length, or not allowed).
 //   CPD7912  30   Data type &1 of field &2 not valid.
-//   CPD7913  30   Data type &1 of field &2 not supported (H 5 G J E O).
+//   CPD7913  30   Data type &1 of field &2 not supported (H 5 J E).
 //   CPD7914  30   Binary field &1 has decimal positions; scaled binary is not supported.
 //   CPD7915  30   Key field &1 is not a field of record format &2.
 //   CPD7916  30   Key field &1 given more than once.
@@ -37,26 +33,28 @@
 //   CPD7924  30   Keyword syntax not valid (keyword expected / blank expected).
 //   CPD7925  30   Continuation line expected after line &1.
 //   CPD7926  30   Positions &1-&2 must be blank (or hold a value a physical file allows).
-//   CPD7927  30   Field references (position 29 R, REFFLD) not supported.
+//   CPD7927  30   R in position 29 without REF or REFFLD, or REFFLD without R.
 //   CPD7928  30   DFT value &1 not valid for field &2.
 //   CPD7929  30   UNIQUE given but the file has no key fields.
 //   CPD7930  30   Record length &1 exceeds 32766 bytes.
+//   CPD7931  30   Referenced file &1 not found.
+//   CPD7932  30   Referenced field &1 not found in &2.
+//   CPD7933  30   Record format &1 not found in referenced file &2.
+//   CPD7934  30   ALIAS name &1 not valid, or the same as another field's name or alias.
+//   CPD7935  30   EDTCDE or EDTWRD not valid for field &1 (value, data type, or both given).
+//   CPD7936  30   FORMAT: record name differs from the shared format, or fields given with it.
 //   CPD7950  10   Keyword &1 ignored.
 //   CPD7951  10   Text of keyword &1 truncated to &2 characters.
 //
-// File-level REF and FIFO/LIFO/FCFO and the key keywords ABSVAL, SIGNED, UNSIGNED, DIGIT,
-// ZONE and NOALTSEQ are accepted with CPD7950: the store orders keys by value only and has
-// no field reference file. A field that actually uses a reference is rejected (CPD7927).
+// FIFO/LIFO/FCFO and the key keywords ABSVAL, SIGNED, UNSIGNED, DIGIT, ZONE and NOALTSEQ
+// are accepted with CPD7950: the store orders keys by value only. REF names a file that is
+// looked up only when a field refers to it, so a REF nobody uses is not checked.
 
 namespace emu {
 
+namespace ddsc {
+
 namespace {
-
-constexpr int Error = 30;
-constexpr int Warning = 10;
-constexpr int MaxRecordLength = 32766;
-
-enum Level : unsigned { AtFile = 1, AtRecord = 2, AtField = 4, AtKey = 8, AtNone = 0 };
 
 struct KeywordDef {
     const char *name;
@@ -71,12 +69,13 @@ struct KeywordDef {
 // other file types are accepted as long as their syntax is sound.
 const KeywordDef keywordDefs[] = {
     {"UNIQUE", 0, 0, AtFile, false, false},
-    {"REF", 1, 1, AtFile, false, true},
+    {"REF", 1, 2, AtFile, false, false},
     {"FIFO", 0, 0, AtFile, false, true},
     {"LIFO", 0, 0, AtFile, false, true},
     {"FCFO", 0, 0, AtFile, false, true},
-    {"CCSID", 1, 3, AtFile | AtField, false, false},
+    {"CCSID", 1, 5, AtFile | AtField, false, false},
     {"TEXT", 1, 1, AtRecord | AtField, true, false},
+    {"FORMAT", 1, 1, AtRecord, false, false},
     {"COLHDG", 1, 3, AtField, true, false},
     {"ALWNULL", 0, 0, AtField, false, false},
     {"VARLEN", 0, 1, AtField, false, false},
@@ -95,7 +94,7 @@ const KeywordDef keywordDefs[] = {
     {"COMP", 2, 2, AtField, false, false},
     {"CMP", 2, 2, AtField, false, false},
     {"ALIAS", 1, 1, AtField, false, false},
-    {"REFFLD", 1, 2, AtField, false, false}, // rejected later: needs the referenced file
+    {"REFFLD", 1, 2, AtField, false, false},
     {"DESCEND", 0, 0, AtKey, false, false},
     {"ABSVAL", 0, 0, AtKey, false, true},
     {"SIGNED", 0, 0, AtKey, false, true},
@@ -113,30 +112,6 @@ const KeywordDef *findKeyword(const QString &name)
     return nullptr;
 }
 
-struct Param {
-    QString text; // quoted strings without their quotes, doubled quotes undone
-    bool quoted = false;
-};
-
-struct Keyword {
-    QString name;
-    QList<Param> params;
-    bool parens = false;
-    int line = 0;
-};
-
-// One statement: a positional entry (or the file-level keywords before the first one) and
-// the keyword text gathered from it and its continuation lines.
-struct Entry {
-    unsigned level = AtFile;
-    int line = 0;
-    QString src;        // the positional line, padded to 80
-    QString kw;         // keyword text of all lines, joined
-    QList<int> kwLines; // source line of every character of kw
-    bool inQuote = false;
-    bool broken = false; // keyword text unusable after a string left open
-};
-
 QString rightTrimmed(const QString &s)
 {
     int n = s.size();
@@ -145,10 +120,7 @@ QString rightTrimmed(const QString &s)
     return s.left(n);
 }
 
-bool allDigits(const QString &s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
+} // namespace
 
 bool isNameStart(QChar c)
 {
@@ -168,59 +140,30 @@ bool isKeywordChar(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
-class Compiler {
-public:
-    Compiler(const QStringList &lines, const QString &library, const QString &file) : m_lines(lines)
-    {
-        m_spec.library = library;
-        m_spec.name = file;
-        m_spec.kind = FileKind::Physical;
+bool allDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString ddsCcsidOptionsError(const QList<Param> &options)
+{
+    bool length = false, conversion = false, normalize = false;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString v = options[i].text.toUpper();
+        bool *seen = v == u"*CONVERT" || v == u"*NOCONVERT" ? &conversion
+                     : v == u"*NORMALIZE"                   ? &normalize
+                                                            : &length;
+        if (options[i].quoted || *seen)
+            return QStringLiteral("value %1 not expected").arg(options[i].text);
+        *seen = true;
+        if (seen != &length || allDigits(v) || v == u"*MIN")
+            continue;
+        if (v != u"*LEN" || i + 1 >= options.size() || !allDigits(options[i + 1].text))
+            return QStringLiteral("value %1 not expected").arg(options[i].text);
+        ++i; // *LEN and its display positions
     }
-
-    DdsResult run();
-
-private:
-    void message(const char *id, int severity, int line, const QString &text)
-    {
-        m_messages.append({QString::fromLatin1(id), severity, line, text});
-    }
-    void error(const char *id, int line, const QString &text) { message(id, Error, line, text); }
-
-    void readEntries();
-    void addKeywordText(Entry &e, const QString &text, int line);
-    bool parseKeywords(const Entry &e, QList<Keyword> &out);
-    bool readParams(const Entry &e, int &i, Keyword &k);
-    QList<Keyword> keywordsOf(const Entry &e, unsigned level);
-
-    QString nameOf(const Entry &e, bool &overflow) const;
-    bool checkName(const Entry &e, const QString &name, bool overflow);
-    void requireBlank(const Entry &e, int from, int to, const QString &what);
-    void requireRecord(const Entry &e, const QString &what);
-
-    void fileEntry(const Entry &e);
-    void recordEntry(const Entry &e);
-    void fieldEntry(const Entry &e);
-    void keyEntry(const Entry &e);
-    void finish();
-
-    QString textParam(const Keyword &k, int index, int max);
-    void applyDefault(FieldDef &f, const Keyword *dft, int digits, const DdsFieldFormats &formats, int line);
-
-    const QStringList &m_lines;
-    FileSpec m_spec;
-    QList<DdsMessage> m_messages;
-    QList<Entry> m_entries;
-
-    bool m_haveRecord = false;
-    bool m_reportedNoRecord = false;
-    bool m_inKeys = false;
-    int m_recordLine = 0;
-    int m_uniqueLine = 0;
-    int m_fieldEntries = 0;
-    int m_fileCcsid = 0;
-    int m_recordLength = 0;
-    QSet<QString> m_declared; // every name given on a field line, valid or not
-};
+    return QString();
+}
 
 void Compiler::addKeywordText(Entry &e, const QString &text, int line)
 {
@@ -470,10 +413,6 @@ QList<Keyword> Compiler::keywordsOf(const Entry &e, unsigned level)
             error("CPD7921", k.line, QStringLiteral("Parameter values of keyword %1 must be quoted.").arg(k.name));
             continue;
         }
-        if (k.name == u"REFFLD") {
-            error("CPD7927", k.line, QStringLiteral("Field references (REFFLD) not supported."));
-            continue;
-        }
         if (def->ignored)
             message("CPD7950", Warning, k.line, QStringLiteral("Keyword %1 ignored.").arg(k.name));
         out.append(k);
@@ -546,6 +485,13 @@ void Compiler::fileEntry(const Entry &e)
                 error("CPD7921", k.line, QStringLiteral("CCSID %1 not valid.").arg(k.params[0].text));
             else
                 m_fileCcsid = ccsid;
+        } else if (k.name == u"REF") {
+            const DdsQualified file = splitDdsQualified(k.params[0].text);
+            const QString format = k.params.size() > 1 ? k.params[1].text : QString();
+            if (!file.ok || (!format.isEmpty() && !isValidName(format)))
+                error("CPD7921", k.line, QStringLiteral("REF value %1 not valid.").arg(k.params[0].text));
+            else
+                m_ref = RefFile{file.library, file.name, format};
         }
     }
 }
@@ -569,255 +515,12 @@ void Compiler::recordEntry(const Entry &e)
     m_recordLine = e.line;
     if (valid)
         m_spec.format = name;
-    for (const Keyword &k : keywordsOf(e, AtRecord))
+    for (const Keyword &k : keywordsOf(e, AtRecord)) {
         if (k.name == u"TEXT")
             m_spec.text = textParam(k, 0, 50);
-}
-
-void Compiler::applyDefault(FieldDef &f, const Keyword *dft, int digits, const DdsFieldFormats &formats, int line)
-{
-    f.hasDefault = true;
-    if (!dft) {
-        f.defaultSql = f.typeDefaultSql();
-        return;
+        else if (k.name == u"FORMAT" && valid)
+            shareFormat(k, name);
     }
-    const Param &p = dft->params[0];
-    const DdsDefault value = ddsDefault(f, p.text, p.quoted, digits, formats);
-    if (!value.error.isEmpty())
-        error("CPD7928", line,
-              QStringLiteral("DFT value %1 not valid for field %2: %3.").arg(p.text, f.name, value.error));
-    f.defaultSql = value.sql;
-}
-
-void Compiler::fieldEntry(const Entry &e)
-{
-    ++m_fieldEntries;
-    const QString &s = e.src;
-    bool overflow = false;
-    const QString name = nameOf(e, overflow);
-    requireRecord(e, QStringLiteral("Field %1").arg(name));
-    if (m_inKeys)
-        error("CPD7917", e.line, QStringLiteral("Field %1 follows the key fields.").arg(name));
-    m_declared.insert(name);
-    if (!checkName(e, name, overflow))
-        return; // the positions after a run-on name mean nothing
-    for (const FieldDef &other : std::as_const(m_spec.fields)) {
-        if (other.name == name) {
-            error("CPD7908", e.line, QStringLiteral("Field %1 already defined in the record format.").arg(name));
-            return;
-        }
-    }
-
-    requireBlank(e, 8, 16, QStringLiteral("a physical file (conditioning)"));
-    requireBlank(e, 18, 18, QStringLiteral("a physical file"));
-    if (s[28] == u'R')
-        error("CPD7927", e.line,
-              QStringLiteral("Field %1 refers to another field; field references not supported.").arg(name));
-    else
-        requireBlank(e, 29, 29, QStringLiteral("a field"));
-    if (s[37] != u' ' && s[37] != u'B')
-        error("CPD7926", e.line, QStringLiteral("Usage %1 in position 38 not valid for a physical file.").arg(s[37]));
-    requireBlank(e, 39, 44, QStringLiteral("a physical file (location)"));
-
-    FieldDef f;
-    f.name = name;
-    f.nullable = false; // DDS fields take nulls only with ALWNULL
-    const Keyword *dft = nullptr;
-    DdsFieldFormats formats;
-    QList<Keyword> typed; // keywords whose validity depends on the data type
-    bool varlen = false, dbl = false;
-    int ccsid = 0;
-    const QList<Keyword> keywords = keywordsOf(e, AtField);
-    for (const Keyword &k : keywords) {
-        if (k.name == u"TEXT") {
-            f.text = textParam(k, 0, 50);
-        } else if (k.name == u"COLHDG") {
-            QString *headings[] = {&f.heading1, &f.heading2, &f.heading3};
-            for (int i = 0; i < k.params.size(); ++i)
-                *headings[i] = textParam(k, i, 20);
-        } else if (k.name == u"ALWNULL") {
-            f.nullable = true;
-        } else if (k.name == u"DFT") {
-            dft = &k;
-        } else if (k.name == u"VARLEN") {
-            varlen = true;
-            typed.append(k);
-        } else if (k.name == u"FLTPCN") {
-            const QString v = k.params[0].text.toUpper();
-            if (v == u"*DOUBLE" || v == u"*SINGLE")
-                dbl = v == u"*DOUBLE";
-            else
-                error("CPD7921", k.line,
-                      QStringLiteral("FLTPCN value %1 not valid; *SINGLE or *DOUBLE expected.").arg(k.params[0].text));
-            typed.append(k);
-        } else if (k.name == u"CCSID") {
-            const QString v = k.params[0].text.toUpper();
-            ccsid = v == u"*HEX" ? 65535 : allDigits(v) ? v.toInt() : -1;
-            if (ccsid < 1 || ccsid > 65535) {
-                error("CPD7921", k.line, QStringLiteral("CCSID %1 not valid.").arg(k.params[0].text));
-                ccsid = 0;
-            }
-            typed.append(k);
-        } else if (k.name == u"DATFMT" || k.name == u"TIMFMT") {
-            static const QStringList dateFormats = {
-                QStringLiteral("*ISO"), QStringLiteral("*USA"), QStringLiteral("*EUR"),
-                QStringLiteral("*JIS"), QStringLiteral("*MDY"), QStringLiteral("*DMY"),
-                QStringLiteral("*YMD"), QStringLiteral("*JUL"), QStringLiteral("*JOB")};
-            static const QStringList timeFormats = {QStringLiteral("*ISO"), QStringLiteral("*USA"),
-                                                    QStringLiteral("*EUR"), QStringLiteral("*JIS"),
-                                                    QStringLiteral("*HMS")};
-            const QStringList &known = k.name == u"DATFMT" ? dateFormats : timeFormats;
-            const QString format = k.params[0].text.toUpper();
-            if (!known.contains(format))
-                error("CPD7921", k.line, QStringLiteral("%1 value %2 not valid.").arg(k.name, k.params[0].text));
-            (k.name == u"DATFMT" ? formats.dateFormat : formats.timeFormat) = format;
-            typed.append(k);
-        } else if (k.name == u"DATSEP" || k.name == u"TIMSEP") {
-            (k.name == u"DATSEP" ? formats.dateSeparator : formats.timeSeparator) = k.params[0].text.toUpper();
-            typed.append(k);
-        }
-    }
-
-    // Positions 30-37: length, type and decimals.
-    const QString lenText = s.mid(29, 5).trimmed();
-    const QString decText = s.mid(35, 2).trimmed();
-    const bool hasLen = !lenText.isEmpty(), hasDec = !decText.isEmpty();
-    const bool lenOk = !hasLen || allDigits(lenText), decOk = !hasDec || allDigits(decText);
-    const int len = lenOk ? lenText.toInt() : 0;
-    const int dec = decOk ? decText.toInt() : 0;
-    if (!lenOk)
-        error("CPD7910", e.line, QStringLiteral("Length %1 of field %2 not valid.").arg(lenText, name));
-    if (!decOk)
-        error("CPD7911", e.line, QStringLiteral("Decimal positions %1 of field %2 not valid.").arg(decText, name));
-    QChar type = s[34];
-    if (type == u' ')
-        type = hasDec ? u'P' : u'A';
-
-    bool ok = lenOk && decOk;
-    auto needLength = [&](int max, const char *kind) {
-        if (!hasLen) {
-            error("CPD7909", e.line, QStringLiteral("Length missing for field %1.").arg(name));
-            ok = false;
-        } else if (lenOk && (len < 1 || len > max)) {
-            error("CPD7910", e.line,
-                  QStringLiteral("Length %1 of field %2 not valid; %3 fields take 1 to %4.")
-                      .arg(QString::number(len), name, QLatin1String(kind), QString::number(max)));
-            ok = false;
-        }
-    };
-    auto decimalsWithin = [&]() {
-        if (ok && dec > len) {
-            error("CPD7911", e.line,
-                  QStringLiteral("Decimal positions %1 of field %2 exceed its length %3.")
-                      .arg(QString::number(dec), name, QString::number(len)));
-            ok = false;
-        }
-    };
-    auto noLengthOrDecimals = [&](const char *kind) {
-        if (hasLen) {
-            error("CPD7910", e.line,
-                  QStringLiteral("Length not allowed for %1 field %2.").arg(QLatin1String(kind), name));
-            ok = false;
-        }
-        if (hasDec) {
-            error("CPD7911", e.line,
-                  QStringLiteral("Decimal positions not allowed for %1 field %2.").arg(QLatin1String(kind), name));
-            ok = false;
-        }
-    };
-
-    switch (type.unicode()) {
-    case u'A':
-        if (hasDec) {
-            error("CPD7911", e.line, QStringLiteral("Decimal positions not allowed for character field %1.").arg(name));
-            ok = false;
-        }
-        needLength(varlen ? 32740 : MaxRecordLength, varlen ? "variable-length character" : "character");
-        f.sqlType = varlen ? QStringLiteral("VARCHAR") : QStringLiteral("CHAR");
-        f.length = len;
-        break;
-    case u'P':
-    case u'S':
-        needLength(63, type == u'P' ? "packed decimal" : "zoned decimal");
-        decimalsWithin();
-        f.sqlType = type == u'P' ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC");
-        f.length = len;
-        f.scale = dec;
-        break;
-    case u'B':
-        needLength(18, "binary");
-        decimalsWithin();
-        if (ok && dec > 0) {
-            error("CPD7914", e.line,
-                  QStringLiteral("Binary field %1 has %2 decimal positions; scaled binary fields are not supported "
-                                 "(use P or S).")
-                      .arg(name, QString::number(dec)));
-            ok = false;
-        }
-        f.sqlType = len <= 4   ? QStringLiteral("SMALLINT")
-                    : len <= 9 ? QStringLiteral("INTEGER")
-                               : QStringLiteral("BIGINT");
-        break;
-    case u'F':
-        // Single precision unless FLTPCN(*DOUBLE) says otherwise, as CRTPF reads it.
-        needLength(dbl ? 17 : 9, dbl ? "double-precision float" : "single-precision float");
-        decimalsWithin(); // decimals only shape how the value is shown
-        f.sqlType = dbl ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
-        break;
-    case u'L':
-        noLengthOrDecimals("date");
-        f.sqlType = QStringLiteral("DATE");
-        break;
-    case u'T':
-        noLengthOrDecimals("time");
-        f.sqlType = QStringLiteral("TIME");
-        break;
-    case u'Z':
-        noLengthOrDecimals("timestamp");
-        f.sqlType = QStringLiteral("TIMESTAMP");
-        break;
-    case u'H':
-    case u'5':
-    case u'G':
-    case u'J':
-    case u'E':
-    case u'O':
-        error("CPD7913", e.line, QStringLiteral("Data type %1 of field %2 not supported.").arg(QString(type), name));
-        ok = false;
-        break;
-    default:
-        error("CPD7912", e.line, QStringLiteral("Data type %1 of field %2 not valid.").arg(QString(type), name));
-        ok = false;
-        break;
-    }
-
-    if (ok) {
-        const QChar letter = f.typeLetter();
-        for (const Keyword &k : std::as_const(typed)) {
-            const bool fits = (k.name == u"VARLEN" || k.name == u"CCSID")    ? letter == u'A'
-                              : k.name == u"FLTPCN"                          ? letter == u'F'
-                              : (k.name == u"DATFMT" || k.name == u"DATSEP") ? letter == u'L'
-                                                                             : letter == u'T';
-            if (!fits) {
-                error("CPD7919", k.line,
-                      QStringLiteral("Keyword %1 not allowed for data type %2 of field %3.")
-                          .arg(k.name, QString(type), name));
-                ok = false;
-            } else if (k.name == u"VARLEN" && !k.params.isEmpty()) {
-                const QString v = k.params[0].text;
-                if (!allDigits(v) || v.toInt() < 1 || v.toInt() > f.length)
-                    error("CPD7921", k.line,
-                          QStringLiteral("VARLEN allocated length %1 not valid for field %2.").arg(v, name));
-            }
-        }
-        if (letter == u'A')
-            f.ccsid = ccsid ? ccsid : m_fileCcsid ? m_fileCcsid : f.ccsid;
-    }
-    if (ok) {
-        applyDefault(f, dft, len, formats, dft ? dft->line : e.line);
-        m_recordLength += f.bytes(); // fields in error would only add noise to the total
-    }
-    m_spec.fields.append(f);
 }
 
 void Compiler::keyEntry(const Entry &e)
@@ -854,7 +557,7 @@ void Compiler::finish()
 {
     if (!m_haveRecord && !m_reportedNoRecord)
         error("CPD7905", std::max<int>(1, int(m_lines.size())), QStringLiteral("No record format found."));
-    if (m_haveRecord && m_fieldEntries == 0)
+    if (m_haveRecord && m_fieldEntries == 0 && !m_formatNamed)
         error("CPD7906", m_recordLine, QStringLiteral("Record format %1 has no fields.").arg(m_spec.format));
     if (m_spec.uniqueKeys && m_spec.keys.isEmpty() && m_uniqueLine > 0)
         error("CPD7929", m_uniqueLine, QStringLiteral("UNIQUE given but the file has no key fields."));
@@ -896,11 +599,12 @@ DdsResult Compiler::run()
     return result;
 }
 
-} // namespace
+} // namespace ddsc
 
-DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file)
+DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file,
+                     const DdsFileLookup &lookup)
 {
-    return Compiler(lines, library, file).run();
+    return ddsc::Compiler(lines, library, file, lookup).run();
 }
 
 } // namespace emu

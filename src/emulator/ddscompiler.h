@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/catalog.h"
+#include "emulator/ddsreference.h"
 
 #include <QList>
 #include <QString>
@@ -25,8 +26,10 @@ struct DdsResult {
 
 // Compiles the DDS source of a physical file (what CRTPF reads from its source member).
 // On success the result describes the file: library, name, kind, the record format and its
-// text, the fields, the key fields and the UNIQUE flag. Pure: it neither reads nor changes
-// the catalogue.
-DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file);
+// text, the fields, the key fields and the UNIQUE flag. It changes nothing: the files a
+// source refers to (REF, REFFLD, FORMAT) are read through lookup; without one, every such
+// file counts as missing.
+DdsResult compileDds(const QStringList &lines, const QString &library, const QString &file,
+                     const DdsFileLookup &lookup = {});
 
 } // namespace emu

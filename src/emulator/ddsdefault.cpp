@@ -258,7 +258,7 @@ DdsDefault ddsDefault(const FieldDef &field, const QString &value, bool quoted, 
     if (!quoted && value.toUpper() == u"*NULL")
         return {{}, field.nullable ? QString() : QStringLiteral("*NULL needs ALWNULL")};
     const bool temporal = field.sqlType == u"DATE" || field.sqlType == u"TIME" || field.sqlType == u"TIMESTAMP";
-    if (field.isCharacter() || temporal) {
+    if (field.isCharacter() || field.isGraphic() || temporal) {
         if (!quoted)
             return {{}, QStringLiteral("a quoted value is expected")};
         if (field.sqlType == u"DATE")

@@ -116,9 +116,11 @@ QList<client::CatalogRow> EmuClient::listFiles(const QString &system, const QStr
             client::CatalogRow r;
             r.name = f.name;
             // The client's letters: a source file is a physical file, a DDM file goes with the aliases.
-            r.attribute = f.kind == FileKind::Source ? FileKind::Physical
-                          : f.kind == FileKind::Ddm  ? FileKind::Alias
-                                                     : f.kind;
+            // An SQL index is a logical file.
+            r.attribute = f.kind == FileKind::Source  ? FileKind::Physical
+                          : f.kind == FileKind::Ddm   ? FileKind::Alias
+                          : f.kind == FileKind::Index ? FileKind::Logical
+                                                      : f.kind;
             r.text = f.text;
             r.fileType = f.kind == FileKind::Source ? u'S' : u'D';
             rows << r;

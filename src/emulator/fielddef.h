@@ -34,6 +34,7 @@ struct FieldDef {
     QString generated;
     QString generatedOptions;
     QString longComment; // COMMENT ON COLUMN
+    QString reference;   // DDS: "LIB/FILE/FORMAT/FIELD" the field took its attributes from (R, REFFLD)
 
     // DSPFFD's type letter: A, O (CHAR/VARCHAR of a mixed-DBCS CCSID), P S B F L T Z, G
     // (graphic), 5 (binary), H (ROWID), 1 2 3 (BLOB CLOB DBCLOB), 6 (DECFLOAT), 8 (BOOLEAN).

@@ -43,6 +43,10 @@ public:
     void setCurrentSchema(const QString &schema) { m_schema = schema; }
     // The library list that unqualified names search under system naming.
     QStringList libraryList() const;
+    // The client special registers (CURRENT CLIENT_APPLNAME ...) by their name without
+    // "CLIENT_": ACCTNG, APPLNAME, PROGRAMID, USERID, WRKSTNNAME. Empty until set.
+    QString clientRegister(const QString &name) const { return m_clientRegisters.value(name); }
+    void setClientRegister(const QString &name, const QString &value) { m_clientRegisters.insert(name, value); }
 
     // The host clock: local time shifted by the offset that CHGSYSVAL QTIME set.
     QDateTime now() const;
@@ -125,6 +129,7 @@ private:
     bool m_wroteStore = false;
     QString m_writeTarget; // "LIB/FILE/MEMBER" the current request writes, when known
     QHash<QString, QString> m_printerOverrides;
+    QHash<QString, QString> m_clientRegisters;
     int m_commandDepth = 0;
     std::atomic<bool> m_ended = false;
     mutable std::atomic<bool> m_lossReported = false;

@@ -181,7 +181,7 @@ int readType(const QList<SqlToken> &t, int i, FieldDef &f, SqlTranslator &tr)
         f.sqlType = w;
         k = paren(k, a, b, false);
     } else {
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::dataType);
     }
     const bool temporal = f.sqlType == u"DATE" || f.sqlType == u"TIME" || f.sqlType == u"TIMESTAMP";
     if ((f.isText() || temporal) && f.ccsid == 0)

@@ -6,38 +6,18 @@
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
 #include "emulator/sqllongnames.h"
+#include "emulator/sqlite.h"
+#include "emulator/sqllimits.h"
 #include "emulator/sqltranslator.h"
 
 #include <QSet>
-#include <functional>
 
 namespace emu {
 
 using ddl::columnList;
+using ddl::dependentsDeep;
 using ddl::skipGroup;
 
-namespace {
-
-// Every view and logical file built over the file, directly or through another one; the
-// deepest first, so each goes before what it is built over.
-QList<Dependent> dependentsDeep(const Catalog &cat, const QString &library, const QString &file)
-{
-    QList<Dependent> out;
-    QSet<QString> seen{library + u'/' + file};
-    std::function<void(const QString &, const QString &)> visit = [&](const QString &lib, const QString &name) {
-        for (const Dependent &d : cat.dependents(lib, name)) {
-            if (seen.contains(d.library + u'/' + d.name) || !cat.file(d.library, d.name))
-                continue;
-            seen.insert(d.library + u'/' + d.name);
-            visit(d.library, d.name);
-            out << d;
-        }
-    };
-    visit(library, file);
-    return out;
-}
-
-} // namespace
 
 // Resolves the name of an object about to be created; fails when it exists.
 QString SqlEngine::checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, int i, int &next, QString &name)
@@ -116,6 +96,8 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
     spec.kind = FileKind::SqlTable;
     spec.library = checkNewObject(tr, t, i, i, spec.name);
     i = systemTableName(tr, t, i, spec, m_job->catalog());
+    m_pendingConstraints.clear();
+    m_pendingConstraintName.clear();
     if (t[i].is("AS") || t[i].is("LIKE")) {
         // CREATE TABLE ... AS (SELECT ...) WITH [NO] DATA, or LIKE another file.
         QString selectText;
@@ -175,7 +157,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         }
         if (t[i].isOp(")"))
             break;
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::columnAttribute);
     }
     ++i;
     if (t[i].is("RCDFMT") && t[i + 1].isName()) {
@@ -183,8 +165,9 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
         i += 2;
     }
     if (t[i].kind != SqlToken::End)
-        tr.syntaxError(i);
+        tr.syntaxError(i, validTokens::endOfStatement);
     completeColumns(spec);
+    checkTableLimits(spec.fields);
     for (const QStringList &u : spec.uniqueConstraints) {
         for (const QString &c : u) {
             const bool known = std::any_of(spec.fields.cbegin(), spec.fields.cend(),
@@ -195,8 +178,18 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
     }
     if (spec.fields.isEmpty())
         tr.syntaxError(i);
-    if (!prepareOnly)
-        m_job->catalog().createFile(spec);
+    if (prepareOnly) {
+        // The constraints are checked as they would be added, then nothing is kept.
+        QList<TableConstraint> done;
+        for (TableConstraint c : std::as_const(m_pendingConstraints)) {
+            if (c.type != u'F' || (c.refLibrary == spec.library && c.refFile == spec.name))
+                continue;
+            completeConstraint(c, spec.library, spec.name, spec.fields, done);
+        }
+        return 0;
+    }
+    m_job->catalog().createFile(spec);
+    addConstraints(m_pendingConstraints, spec.library, spec.name, spec.fields, false);
     return 0;
 }
 
@@ -265,30 +258,85 @@ qint64 SqlEngine::createAlias(SqlTranslator &tr, const QList<SqlToken> &t, int i
     return 0;
 }
 
+namespace {
+
+// DROP of object kinds the host never holds: with IF EXISTS there is nothing to do,
+// without it the object is not found. The SQL0204 object type of each.
+const struct {
+    const char *word;
+    const char *type;
+} absentKinds[] = {
+    {"FUNCTION", "N"},   {"PROCEDURE", "N"}, {"SPECIFIC", "N"}, {"TRIGGER", "N"}, {"TYPE", "SQLUDT"},
+    {"VARIABLE", "SRVPGM"}, {"MASK", "N"},   {"PERMISSION", "N"}, {"PACKAGE", "SQLPKG"}, {"XSROBJECT", "SQLXSR"},
+};
+
+} // namespace
+
 qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
 {
     const QString what = t[1].text;
+    int i = 2;
+    // IF EXISTS: dropping what is not there is no error (IBM i 7.3 and later, every kind).
+    const bool ifExists = t[i].is("IF") && t[i + 1].is("EXISTS");
+    if (ifExists)
+        i += 2;
+    Catalog &cat = m_job->catalog();
     if (what == u"SCHEMA" || what == u"COLLECTION") {
-        const QString lib = t[2].text;
-        if (!t[2].isName() || t[3].kind != SqlToken::End)
-            tr.syntaxError(2);
-        if (!m_job->catalog().libraryExists(lib) || lib == u"QTEMP")
+        const QString lib = t[i].text;
+        int k = i + 1;
+        if (t[k].is("CASCADE") || t[k].is("RESTRICT"))
+            ++k;
+        if (!t[i].isName() || t[k].kind != SqlToken::End)
+            tr.syntaxError(i);
+        if (!cat.libraryExists(lib) || lib == u"QTEMP") {
+            if (ifExists)
+                return 0;
             throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
+        }
         if (!prepareOnly)
-            m_job->catalog().deleteLibrary(lib);
+            cat.deleteLibrary(lib);
         return 0;
     }
-    if (what != u"TABLE" && what != u"VIEW" && what != u"ALIAS")
+    for (const auto &a : absentKinds) {
+        if (what != QLatin1String(a.word))
+            continue;
+        const QualifiedName q = tr.readName(what == u"SPECIFIC" ? i + 1 : i);
+        if (ifExists)
+            return 0;
+        throw sqlError(QStringLiteral("SQL0204"),
+                       {q.name, q.library.isEmpty() ? tr.defaultLibrary() : q.library, QLatin1String(a.type)});
+    }
+    if (what == u"SEQUENCE") {
+        const QualifiedName q = tr.readName(i);
+        int k = q.next;
+        if (t[k].is("RESTRICT"))
+            ++k;
+        if (t[k].kind != SqlToken::End)
+            tr.syntaxError(k);
+        const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
+        const QString seq = Catalog::schemaOf(lib) + QStringLiteral(".cat_seq");
+        if (!scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ?").arg(seq), lib, q.name)
+                 .isValid()) {
+            if (ifExists)
+                return 0;
+            throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("DTAARA")});
+        }
+        if (!prepareOnly) {
+            execBound(m_job->db(), QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ?").arg(seq), lib, q.name);
+            cat.deleteObject(lib, q.name, QStringLiteral("*DTAARA"));
+        }
+        return 0;
+    }
+    if (what != u"TABLE" && what != u"VIEW" && what != u"ALIAS" && what != u"INDEX")
         tr.syntaxError(1);
-    QualifiedName q = tr.readName(2);
-    int i = q.next;
+    QualifiedName q = tr.readName(i);
+    i = q.next;
     const bool restrict = t[i].is("RESTRICT");
     if (t[i].is("CASCADE") || restrict)
         ++i;
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    Catalog &cat = m_job->catalog();
     if (const QString system = systemNameOfSqlName(cat, lib, q.name); !system.isEmpty() && !cat.file(lib, q.name))
         q.name = system; // named by its SQL name
     const auto info = cat.file(lib, q.name);
@@ -298,15 +346,26 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
         info
         && ((what == u"ALIAS" && kind == FileKind::Alias)
             || (what == u"VIEW" && (kind == FileKind::View || kind == FileKind::Logical))
-            || (what == u"TABLE" && kind != FileKind::Alias && kind != FileKind::View));
-    if (!matches)
+            || (what == u"INDEX" && kind == FileKind::Index)
+            || (what == u"TABLE" && kind != FileKind::Alias && kind != FileKind::View && kind != FileKind::Index));
+    if (!matches) {
+        if (ifExists)
+            return 0;
         throw sqlError(QStringLiteral("SQL0204"),
                        {q.name, lib, what == u"ALIAS" ? QStringLiteral("ALIAS") : QStringLiteral("FILE")});
+    }
     // CASCADE is the default: the views and logical files built over the object go with it
-    // (aliases stay; an alias may name a missing table). RESTRICT refuses while any exist.
+    // (aliases stay; an alias may name a missing table). RESTRICT refuses while any exist,
+    // and while another table's foreign key names the table as its parent.
     const QList<Dependent> dependents = what == u"ALIAS" ? QList<Dependent>() : dependentsDeep(cat, lib, q.name);
     if (restrict && !dependents.isEmpty())
         throw sqlError(QStringLiteral("SQL0478"), {q.name, lib, what});
+    if (restrict && what == u"TABLE") {
+        for (const TableConstraint &c : constraints::referencing(cat, lib, q.name)) {
+            if (!(c.library == lib && c.file == q.name))
+                throw sqlError(QStringLiteral("SQL0478"), {q.name, lib, what});
+        }
+    }
     if (!prepareOnly) {
         for (const Dependent &d : dependents)
             cat.deleteFile(d.library, d.name);
@@ -324,6 +383,8 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
     if (!t[1].is("ON"))
         tr.syntaxError(1);
     int i = 2;
+    if (isComment && (t[i].is("CONSTRAINT") || t[i].is("SEQUENCE")))
+        return commentOnObject(tr, t, prepareOnly);
     struct Entry {
         QString column;
         bool text;
@@ -388,7 +449,7 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
             entries << e;
         }
     } else {
-        if (t[i].is("TABLE") || t[i].is("VIEW") || t[i].is("ALIAS"))
+        if (t[i].is("TABLE") || t[i].is("VIEW") || t[i].is("ALIAS") || t[i].is("INDEX"))
             ++i;
         table = tr.readName(i);
         i = table.next;
@@ -416,9 +477,11 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
             if (!f.alias.isEmpty() && f.alias == e.column && f.name != e.column)
                 e.column = f.name;
     for (const Entry &e : entries) {
-        const int limit = e.column.isEmpty() ? 50 : e.text ? 50 : 60;
-        if (!isComment && e.value.size() > limit)
+        const int limit = isComment ? CommentLimit : e.column.isEmpty() ? 50 : e.text ? 50 : 60;
+        if (e.value.size() > limit)
             throw sqlError(QStringLiteral("SQL0107"), {e.value.left(20), QString::number(limit)});
+        if (isComment && e.text)
+            tr.syntaxError(2);
         if (!e.column.isEmpty()) {
             const bool exists =
                 std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == e.column; });
@@ -426,8 +489,23 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
                 throw sqlError(QStringLiteral("SQL0205"), {e.column, table.name, lib});
         }
     }
-    if (prepareOnly || isComment)
-        return 0; // long comments are accepted but not kept
+    if (prepareOnly)
+        return 0;
+    if (isComment) {
+        const QString schema = Catalog::schemaOf(lib);
+        for (const Entry &e : entries) {
+            if (e.column.isEmpty())
+                execBound(m_job->db(), QStringLiteral("UPDATE %1.cat_file SET lcomment = ? WHERE lib = ? AND name = ?")
+                                           .arg(schema),
+                          e.value, lib, table.name);
+            else
+                execBound(m_job->db(),
+                          QStringLiteral("UPDATE %1.cat_fld SET lcomment = ? WHERE lib = ? AND file = ? AND name = ?")
+                              .arg(schema),
+                          e.value, lib, table.name, e.column);
+        }
+        return 0;
+    }
     for (const Entry &e : entries) {
         if (e.column.isEmpty())
             m_job->catalog().setFileText(lib, table.name, e.value);
@@ -436,6 +514,30 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
         else
             m_job->catalog().setFieldHeading(lib, table.name, e.column, e.value);
     }
+    return 0;
+}
+
+// COMMENT ON CONSTRAINT|SEQUENCE name IS '...': kept with the constraint or sequence.
+qint64 SqlEngine::commentOnObject(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
+{
+    const bool constraint = t[2].is("CONSTRAINT");
+    const QualifiedName q = tr.readName(3);
+    const int i = q.next;
+    if (!t[i].is("IS") || t[i + 1].kind != SqlToken::String || t[i + 2].kind != SqlToken::End)
+        tr.syntaxError(i);
+    const QString text = t[i + 1].text;
+    if (text.size() > CommentLimit)
+        throw sqlError(QStringLiteral("SQL0107"), {text.left(20), QString::number(CommentLimit)});
+    const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
+    const QString table =
+        Catalog::schemaOf(lib) + (constraint ? QStringLiteral(".cat_cst") : QStringLiteral(".cat_seq"));
+    if (!scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ?").arg(table), lib, q.name)
+             .isValid())
+        throw sqlError(QStringLiteral("SQL0204"),
+                       {q.name, lib, constraint ? QStringLiteral("N") : QStringLiteral("DTAARA")});
+    if (!prepareOnly)
+        execBound(m_job->db(), QStringLiteral("UPDATE %1 SET lcomment = ? WHERE lib = ? AND name = ?").arg(table), text,
+                  lib, q.name);
     return 0;
 }
 

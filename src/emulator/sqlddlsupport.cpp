@@ -1,6 +1,10 @@
 #include "emulator/sqlddlsupport.h"
 
+#include "emulator/catalog.h"
 #include "emulator/sqltranslator.h"
+
+#include <QSet>
+#include <functional>
 
 namespace emu::ddl {
 
@@ -46,6 +50,37 @@ QStringList columnList(const QList<SqlToken> &t, int &i, SqlTranslator &tr)
     }
     ++i;
     return cols;
+}
+
+int constraintName(const QList<SqlToken> &t, int i, QString &name)
+{
+    if (!t[i].isName())
+        return -1;
+    if ((t[i + 1].isOp(".") || t[i + 1].isOp("/")) && t[i + 2].isName()) {
+        name = t[i + 2].text;
+        return i + 3;
+    }
+    name = t[i].text;
+    return i + 1;
+}
+
+// Every view and logical file built over the file, directly or through another one; the
+// deepest first, so each goes before what it is built over.
+QList<Dependent> dependentsDeep(const Catalog &cat, const QString &library, const QString &file)
+{
+    QList<Dependent> out;
+    QSet<QString> seen{library + u'/' + file};
+    std::function<void(const QString &, const QString &)> visit = [&](const QString &lib, const QString &name) {
+        for (const Dependent &d : cat.dependents(lib, name)) {
+            if (seen.contains(d.library + u'/' + d.name) || !cat.file(d.library, d.name))
+                continue;
+            seen.insert(d.library + u'/' + d.name);
+            visit(d.library, d.name);
+            out << d;
+        }
+    };
+    visit(library, file);
+    return out;
 }
 
 } // namespace emu::ddl

@@ -9,6 +9,7 @@
 #include "emulator/sqlgenerated.h"
 #include "emulator/sqllongnames.h"
 #include "emulator/sqlsequence.h"
+#include "emulator/sqlregisters.h"
 #include "emulator/sqltranslator.h"
 #include "sqltext/statements.h"
 
@@ -220,6 +221,10 @@ qint64 SqlEngine::call(const QList<SqlToken> &t, const db::Params &params, bool 
 {
     SqlTranslator tr(*m_job, t);
     const QualifiedName proc = tr.readName(1);
+    if (proc.name == u"WLM_SET_CLIENT_INFO" && (proc.library.isEmpty() || proc.library == u"SYSPROC")) {
+        setClientInfo(*m_job, tr, t, proc.next, params, prepareOnly);
+        return 0;
+    }
     const bool qcmdexc =
         proc.name == u"QCMDEXC" && (proc.library.isEmpty() || proc.library == u"QSYS" || proc.library == u"QSYS2");
     if (!qcmdexc)
@@ -323,9 +328,13 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 return createAlias(tr, t, i + 1, prepareOnly);
             if (t[i].is("SEQUENCE"))
                 return createSequence(*m_job, tr, t, i + 1, i > 1, prepareOnly);
+            if (t[i].is("INDEX") || t[i].is("UNIQUE") || t[i].is("ENCODED"))
+                return createIndex(tr, t, t[i].is("UNIQUE") ? i + 1 : i, t[i].is("UNIQUE"), prepareOnly);
             if (t[i].is("SCHEMA") || t[i].is("COLLECTION")) {
-                if (!t[i + 1].isName() || t[i + 2].kind != SqlToken::End)
+                if (!t[i + 1].isName())
                     tr.syntaxError(i + 1);
+                if (t[i + 2].kind != SqlToken::End)
+                    tr.syntaxError(i + 2, validTokens::endOfStatement);
                 const QString lib = t[i + 1].text;
                 checkSqlName(lib, SqlNameKind::Schema);
                 if (m_job->catalog().libraryExists(lib))
@@ -334,7 +343,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                     m_job->catalog().createLibrary(lib, QString());
                 return 0;
             }
-            tr.syntaxError(i);
+            tr.syntaxError(i, validTokens::createObject);
         }
         if (k.is("RENAME") && !t[1].is("INDEX"))
             return renameTable(*m_job, tr, t, prepareOnly);
@@ -346,6 +355,10 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             return drop(tr, t, prepareOnly);
         if (k.is("LABEL") || k.is("COMMENT"))
             return label(tr, t, prepareOnly);
+        if (k.is("ALTER") && t[1].is("TABLE"))
+            return alterTable(tr, t, prepareOnly);
+        if (k.is("GRANT") || k.is("REVOKE"))
+            return grant(tr, t, prepareOnly);
         if (k.is("SET")) {
             int i = 1;
             if (t[i].is("CURRENT"))
@@ -371,7 +384,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
                 return 0;
             tr.syntaxError(i);
         }
-        tr.syntaxError(0);
+        tr.syntaxError(0, validTokens::statementStart);
     }
 }
 

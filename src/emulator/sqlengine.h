@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "emulator/sqlconstraints.h"
 #include "emulator/sqllexer.h"
 
 #include <QSet>
@@ -50,6 +51,21 @@ private:
                              QSet<QString> &names);
     // A constraint clause of a column definition at i; -1 when there is none.
     int readColumnConstraint(SqlTranslator &tr, const QList<SqlToken> &t, int i, FieldDef &f, FileSpec &spec);
+    // The constraint at i (after its CONSTRAINT name); column: the column of a column constraint.
+    int readConstraintBody(SqlTranslator &tr, const QList<SqlToken> &t, int i, const QString &column,
+                           TableConstraint &c);
+    // Checks a constraint read from a statement against the catalogue and names it.
+    void completeConstraint(TableConstraint &c, const QString &library, const QString &file,
+                            const QList<FieldDef> &fields, const QList<TableConstraint> &sameStatement);
+    void addConstraints(QList<TableConstraint> pending, const QString &library, const QString &file,
+                        const QList<FieldDef> &fields, bool existingRows);
+    qint64 alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    qint64 createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool unique, bool prepareOnly);
+    qint64 commentOnObject(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
+    // The store's unique index behind a unique SQL index, built (again) over its table's rows.
+    void guardIndex(const QString &library, const QString &name);
+    static constexpr int CommentLimit = 2000; // characters of a COMMENT ON text
+    qint64 grant(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
     qint64 createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
     qint64 createAlias(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly);
     qint64 drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
@@ -58,6 +74,9 @@ private:
     QString checkNewObject(SqlTranslator &tr, const QList<SqlToken> &t, int i, int &next, QString &name);
 
     std::shared_ptr<Job> m_job;
+    // Constraints read from the statement being run, and a CONSTRAINT name waiting for its column constraint.
+    QList<TableConstraint> m_pendingConstraints;
+    QString m_pendingConstraintName;
 };
 
 } // namespace emu

@@ -1,5 +1,6 @@
 #include "emulator/sqlfunctions.h"
 
+#include "emulator/catalogfunctions.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
 #include "emulator/sqlsequence.h"
@@ -879,7 +880,7 @@ bool isHostFunction(const char *name)
     for (const Fn &f : fns)
         if (sqlite3_stricmp(f.name, name) == 0)
             return true;
-    return isSequenceFunction(name);
+    return isSequenceFunction(name) || isCatalogFunction(name);
 }
 
 } // namespace emu

@@ -4,7 +4,9 @@
 #include "emulator/job.h"
 #include "emulator/sqllongnames.h"
 #include "emulator/sqlsequence.h"
+#include "emulator/sqlregisters.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace emu {
@@ -68,12 +70,21 @@ QString SqlTranslator::expandStars(QString out) const
     return out;
 }
 
-void SqlTranslator::syntaxError(int i) const
+void SqlTranslator::syntaxError(int i, const char *expected) const
 {
     const SqlToken &t = m_t[std::min<qsizetype>(i, m_t.size() - 1)];
     const QString tok = t.kind == SqlToken::End ? QStringLiteral("<END-OF-STATEMENT>") : tokenSql(t);
-    throw sqlError(QStringLiteral("SQL0104"),
-                   {tok, QStringLiteral("( + - ? : DAY INF NAN RID ROW RRN CASE CAST CHAR DATE")});
+    QStringList tokens = QString::fromLatin1(expected).split(u' ', Qt::SkipEmptyParts);
+    std::stable_sort(tokens.begin(), tokens.end(),
+                     [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    // The message has room for about 61 characters of tokens.
+    QString list;
+    for (const QString &token : std::as_const(tokens)) {
+        if (!list.isEmpty() && list.size() + 1 + token.size() > 61)
+            break;
+        list += (list.isEmpty() ? QString() : QStringLiteral(" ")) + token;
+    }
+    throw sqlError(QStringLiteral("SQL0104"), {tok, list});
 }
 
 bool SqlTranslator::isCorrelation(const SqlToken &t) const
@@ -234,6 +245,9 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
         r.readOnly = true;
         return r;
     }
+    // An index orders and guards the rows of its table; SQL reads the table, not the index.
+    if (info->kind == FileKind::Index)
+        throw sqlError(QStringLiteral("SQL0156"), {info->name, info->library});
     QString member;
     FileInfo rows = *info;
     if (info->kind == FileKind::Alias) {
@@ -269,7 +283,8 @@ ResolvedTable SqlTranslator::resolve(const QualifiedName &q)
             r.columns << quoteIdent(f.name);
         QStringList keys;
         for (const KeyField &key : cat.keys(r.library, r.name))
-            keys << quoteIdent(key.name) + (key.descending ? QStringLiteral(" DESC") : QString());
+            keys << quoteIdent(key.name)
+                        + (key.descending ? QStringLiteral(" DESC NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         if (!keys.isEmpty())
             r.baseOrder = QStringLiteral(" ORDER BY ") + keys.join(u',');
     }
@@ -433,6 +448,7 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         bool query;
         bool fromList = false;
         int id = 0;
+        bool orderBy = false; // inside its ORDER BY's sort keys
     };
     QList<Frame> frames{{true, false, ++m_frameSeq}};
     bool expectTable = false;
@@ -443,12 +459,30 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'('))
             out += u' ';
     };
+    // DB2 sorts null above every value: last ascending, first descending. SQLite does the
+    // opposite, so each sort key without a NULLS clause of its own gets DB2's.
+    auto endSortKey = [&](int end) {
+        if (end - 2 >= from && m_t[end - 2].is("NULLS") && (m_t[end - 1].is("FIRST") || m_t[end - 1].is("LAST")))
+            return;
+        out += m_t[end - 1].is("DESC") ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+    };
     int i = from;
     while (i < to) {
         const SqlToken &t = m_t[i];
         Frame &f = frames.last();
         if (t.kind == SqlToken::End)
             break;
+        if (f.orderBy
+            && (t.isOp(",") || t.isOp(")")
+                || (t.kind == SqlToken::Ident
+                    && (t.is("FETCH") || t.is("OFFSET") || t.is("LIMIT") || t.is("FOR") || t.is("OPTIMIZE")
+                        || t.is("UNION") || t.is("EXCEPT") || t.is("INTERSECT") || t.is("WITH") || t.is("ROWS")
+                        || t.is("RANGE"))))) {
+            endSortKey(i);
+            f.orderBy = t.isOp(",");
+        }
+        if (t.is("ORDER") && m_t[i + 1].is("BY"))
+            f.orderBy = true;
         if (expectTable) {
             expectTable = false;
             const bool target = std::exchange(changeTarget, false);
@@ -458,6 +492,11 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 sep();
                 m_fromFrame = f.id;
                 i = emitTableRef(i, to, out, tableAlias, target);
+                // Two names in a row after a table and its correlation: nothing of the
+                // statement can follow there.
+                if (m_t[i].kind == SqlToken::QuotedIdent
+                    || (m_t[i].kind == SqlToken::Ident && isCorrelation(m_t[i]) && !m_t[i].is("OVERRIDING")))
+                    syntaxError(i, validTokens::afterTable);
                 continue;
             }
         }
@@ -549,6 +588,12 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
                 out += (t.is("NEXT") || t.is("NEXTVAL") ? QStringLiteral("orv_nextval(") : QStringLiteral("orv_prevval("))
                        + quoteString(lib) + u',' + quoteString(q.name) + u')';
                 i = q.next;
+                continue;
+            }
+            if (QString value; const int used = specialRegister(m_job, m_t, i, value)) {
+                sep();
+                out += value;
+                i += used;
                 continue;
             }
             if (t.is("CURRENT") || t.is("CURRENT_DATE") || t.is("CURRENT_TIME") || t.is("CURRENT_TIMESTAMP")
@@ -729,6 +774,8 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         }
         ++i;
     }
+    if (frames.last().orderBy && i > from)
+        endSortKey(i);
     if (!pendingOffset.isEmpty())
         out += QStringLiteral(" LIMIT -1 OFFSET ") + pendingOffset;
 }

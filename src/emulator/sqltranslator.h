@@ -10,6 +10,22 @@ namespace emu {
 
 class Job;
 
+// The tokens SQL0104 names as valid where a statement went wrong, as the host words them:
+// shortest first, as many as its message has room for.
+namespace validTokens {
+inline constexpr const char *expression = "( + - ? : DAY INF NAN RID ROW RRN CASE CAST CHAR DATE";
+inline constexpr const char *statementStart =
+    "( CL END GET SET TAG CALL DROP FREE HOLD LOCK OPEN WITH ALTER BEGIN CLOSE FETCH GRANT LABEL MERGE";
+inline constexpr const char *createObject = "OR VIEW ALIAS INDEX TABLE SCHEMA UNIQUE SEQUENCE COLLECTION";
+inline constexpr const char *afterTable =
+    ", AS FOR USE JOIN SKIP WAIT WITH FETCH GROUP INNER LIMIT ORDER WHERE UNION EXCEPT HAVING OFFSET";
+inline constexpr const char *dataType =
+    "DEC INT BLOB CHAR CLOB DATE NUM REAL TIME BIGINT BINARY DOUBLE FLOAT GRAPHIC INTEGER NUMERIC";
+inline constexpr const char *columnAttribute =
+    ") , FOR NOT NULL WITH CCSID CHECK UNIQUE DEFAULT PRIMARY GENERATED CONSTRAINT REFERENCES";
+inline constexpr const char *endOfStatement = "<END-OF-STATEMENT>";
+} // namespace validTokens
+
 // A table reference resolved to the catalogue.
 struct ResolvedTable {
     FileInfo file;   // the object named (an alias stays the alias)
@@ -55,7 +71,8 @@ public:
     // Every file resolved so far (library, name of the rows' file), in order of appearance.
     const QList<std::pair<QString, QString>> &resolvedFiles() const { return m_resolved; }
 
-    [[noreturn]] void syntaxError(int i) const;
+    // SQL0104 for the token at i; `expected` lists the tokens valid there (see validTokens).
+    [[noreturn]] void syntaxError(int i, const char *expected = validTokens::expression) const;
 
     // The name (correlation or file) by which a statement reads its rows when it is one SELECT
     // with an ORDER BY and no row limit that reads a single member table: such a statement can

@@ -43,6 +43,7 @@ QList<FieldRecord> ReadFieldRecords(db::Cursor &cursor)
             f.WHSQLT = text(r, 17);
             f.WHNULL = text(r, 18);
             f.WHVARL = text(r, 19);
+            f.WHALIS = text(r, 20).trimmed();
             fields += f;
         }
         if (rows.isEmpty())

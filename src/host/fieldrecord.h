@@ -29,12 +29,13 @@ struct FieldRecord {
     QString WHSQLT;
     QString WHNULL; // "Y" allows null
     QString WHVARL; // "Y" variable length
+    QString WHALIS; // the SQL (alias) name when it differs from the system name WHFLDE, else blank
 };
 
 // The query that reads the field records after DSPFFD has written QTEMP/DSPFFD.
 inline const char *const FieldRecordSelect =
     "select WHFLDI, WHFLDE, WHFOBO, WHIBO, WHFLDB, WHFLDD, WHFLDP, WHFTXT, WHRFIL, WHRLIB, WHRFLD, WHFLDT, WHFIOB, "
-    "WHDFT, WHMAP, WHMAPS, WHMAPL, WHSQLT, WHNULL, WHVARL from qtemp.DSPFFD";
+    "WHDFT, WHMAP, WHMAPS, WHMAPL, WHSQLT, WHNULL, WHVARL, WHALIS from qtemp.DSPFFD";
 
 // Reads every remaining row of a cursor over FieldRecordSelect (columns by position).
 QList<FieldRecord> ReadFieldRecords(db::Cursor &cursor);

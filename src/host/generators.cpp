@@ -5,6 +5,8 @@
 #include "sqltext/quoting.h"
 #include "sqltext/statements.h"
 
+#include <QRegularExpression>
+
 namespace host {
 
 namespace {
@@ -42,6 +44,21 @@ QString sqlName(const QString &name)
 QString blanks(int n)
 {
     return QString(n, u' ');
+}
+
+// An SQL name of a file or field that is not its system name (blank when it has none).
+bool hasOwnName(const QString &own, const QString &systemName)
+{
+    const QString name = own.trimmed();
+    return !name.isEmpty() && name != systemName.trimmed();
+}
+
+// DDS takes an ALIAS of up to 30 characters written as an ordinary name: a delimited SQL name
+// (lower case, blanks) has no DDS spelling, so such a field goes without one.
+bool ddsAlias(const QString &alias)
+{
+    static const QRegularExpression ordinary(QStringLiteral("^[A-Z][A-Z0-9_]{0,29}$"));
+    return ordinary.match(alias.trimmed()).hasMatch();
 }
 
 const FieldType *typeOf(QChar letter)
@@ -169,17 +186,25 @@ const QList<FieldType> &FieldTypes()
 }
 
 void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QString &library, const QString &file,
-                 bool labels)
+                 bool labels, const QString &sqlTable)
 {
     lines.clear();
     if (fields.isEmpty())
         return;
-    const QString table = sqlName(library) + u'.' + sqlName(file);
-    lines << QStringLiteral("CREATE TABLE ") + table << QStringLiteral("(");
+    // A long SQL name names the table; the system name stays the one CL and DSPFFD know.
+    const bool longName = hasOwnName(sqlTable, file);
+    const QString table = sqlName(library) + u'.' + sqlName(longName ? sqlTable : file);
+    QString create = QStringLiteral("CREATE TABLE ") + table;
+    if (longName)
+        create += QLatin1String(" FOR SYSTEM NAME ") + sqlName(file);
+    lines << create << QStringLiteral("(");
     QStringList entries;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const FieldRecord &f = fields[i];
-        QString line = blanks(5) + u' ' + sqlName(f.WHFLDE).leftJustified(10) + u' ' + ddlType(f);
+        QString name = sqlName(f.WHFLDE).leftJustified(10);
+        if (hasOwnName(f.WHALIS, f.WHFLDE))
+            name = sqlName(f.WHALIS) + QLatin1String(" FOR COLUMN ") + name;
+        QString line = blanks(5) + u' ' + name + u' ' + ddlType(f);
         if (f.WHNULL.trimmed() == u"N")
             line += QLatin1String(" NOT NULL");
         if (i + 1 < fields.size())
@@ -236,6 +261,8 @@ void GenerateDDS(const QList<FieldRecord> &fields, QStringList &lines, const QSt
             lines << blanks(44) + QLatin1String("FLTPCN(*DOUBLE)");
         if (isYes(f.WHNULL))
             lines << blanks(44) + QLatin1String("ALWNULL");
+        if (hasOwnName(f.WHALIS, f.WHFLDE) && ddsAlias(f.WHALIS))
+            lines << blanks(44) + QLatin1String("ALIAS(") + f.WHALIS.trimmed() + u')';
     }
     lines << stars;
 }

@@ -22,8 +22,11 @@ const QList<FieldType> &FieldTypes();
 
 // The generators clear lines and fill them from the fields in their order; an empty field
 // list leaves lines empty (no valid source has no fields).
+// A field with an SQL name other than its system name (WHALIS) is written "name FOR COLUMN
+// sysname" in DDL and gets ALIAS(name) in DDS; the copybook names every item by its system name.
+// sqlTable, when it differs from file, names the table with FOR SYSTEM NAME file.
 void GenerateDDL(const QList<FieldRecord> &fields, QStringList &lines, const QString &library, const QString &file,
-                 bool labels);
+                 bool labels, const QString &sqlTable = QString());
 void GenerateDDS(const QList<FieldRecord> &fields, QStringList &lines, const QString &library, const QString &file,
                  bool comments, bool commentsEmpty);
 void GenerateCopybook(const QList<FieldRecord> &fields, QStringList &lines, const QString &file, bool comments,

@@ -22,7 +22,7 @@ bool attributeSelected(int fileAttributes, QChar letter)
     case AttributePhysical:
         return letter == u'P' || letter == u'T';
     case AttributeLogical:
-        return letter == u'L' || letter == u'V';
+        return letter == u'L' || letter == u'V' || letter == u'I';
     case AttributeSqlTable:
         return letter == u'T';
     case AttributeSqlView:

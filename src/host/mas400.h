@@ -15,7 +15,7 @@ enum FileTypeCode : int {
 enum FileAttributeCode : int {
     AttributeAll = 1,      // every file, aliases and DDM files included
     AttributePhysical = 2, // P and T: a table created by SQL is a physical file
-    AttributeLogical = 3,  // L and V: a view is a logical file
+    AttributeLogical = 3,  // L, V and I: a view and an SQL index are logical files
     AttributeSqlTable = 4, // T
     AttributeSqlView = 5,  // V
 };

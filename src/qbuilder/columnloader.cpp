@@ -10,9 +10,10 @@ namespace qb {
 namespace {
 
 // No literal in the text, so the naming conversion touches only the catalog's name. Field
-// indexes in model files count in this order.
-const QString ColumnQuery = QStringLiteral("SELECT COLUMN_NAME FROM QSYS2.SYSCOLUMNS"
-                                           " WHERE TABLE_SCHEMA = :library AND TABLE_NAME = :file"
+// indexes in model files count in this order. Boxes name files by their system names, and
+// their fields go by the system names too (COLUMN_NAME is the SQL name of an aliased field).
+const QString ColumnQuery = QStringLiteral("SELECT SYSTEM_COLUMN_NAME FROM QSYS2.SYSCOLUMNS"
+                                           " WHERE SYSTEM_TABLE_SCHEMA = :library AND SYSTEM_TABLE_NAME = :file"
                                            " ORDER BY ORDINAL_POSITION");
 
 constexpr int RowsPerRead = 500;

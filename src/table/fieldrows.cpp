@@ -18,7 +18,7 @@ const Column Columns[] = {
     {"WHFTXT", &R::WHFTXT}, {"WHRFIL", &R::WHRFIL}, {"WHRLIB", &R::WHRLIB}, {"WHRFLD", &R::WHRFLD},
     {"WHFLDT", &R::WHFLDT}, {"WHFIOB", &R::WHFIOB}, {"WHDFT", &R::WHDFT}, {"WHMAP", &R::WHMAP},
     {"WHMAPS", nullptr, &R::WHMAPS}, {"WHMAPL", nullptr, &R::WHMAPL}, {"WHSQLT", &R::WHSQLT},
-    {"WHNULL", &R::WHNULL}, {"WHVARL", &R::WHVARL},
+    {"WHNULL", &R::WHNULL}, {"WHVARL", &R::WHVARL}, {"WHALIS", &R::WHALIS},
 };
 
 } // namespace

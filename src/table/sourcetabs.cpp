@@ -251,7 +251,8 @@ QStringList SourceTabs::generated(Kind kind, bool strip) const
                           settings.flag(Setting::DdsCommentsEmpty));
         break;
     case Ddl:
-        host::GenerateDDL(fields, lines, m_form.libraryName(), m_form.fileName(), settings.flag(Setting::DdlComments));
+        host::GenerateDDL(fields, lines, m_form.libraryName(), m_form.fileName(), settings.flag(Setting::DdlComments),
+                          m_form.sqlTableName());
         break;
     }
     return lines;

@@ -4,7 +4,10 @@ namespace table {
 
 const char *const TableDefinition::FieldQuery =
     "select WHFLDI, WHFLDE, WHFOBO, WHIBO, WHFLDB, WHFLDD, WHFLDP, WHFTXT, WHRFIL, WHRLIB, WHRFLD, WHFLDT, WHFIOB, "
-    "WHDFT, WHMAP, WHMAPS, WHMAPL, WHSQLT, WHNULL, WHVARL from qtemp.DSPFFD";
+    "WHDFT, WHMAP, WHMAPS, WHMAPL, WHSQLT, WHNULL, WHVARL, WHALIS from qtemp.DSPFFD";
+// By the system names: TABLE_NAME is the long SQL name of a table that has one.
+const char *const TableDefinition::SqlNameQuery =
+    "select TABLE_NAME from qsys2.systables where SYSTEM_TABLE_SCHEMA = ? and SYSTEM_TABLE_NAME = ?";
 const char *const TableDefinition::KeyQuery = "select * from qsys.qadbkfld where DBKFIL = ? and DBKLIB = ?";
 const char *const TableDefinition::MemberQuery =
     "select MLFTYP, MLNOMB, MLNAME, MLNRCD, MLNDTR, MLSIZE, MLCCEN, MLCDAT, MLCHGC, MLCHGD, MLCHGT, MLMTXT, MLSEU2, "
@@ -112,7 +115,7 @@ QList<db::MemField> TableDefinition::fieldListFields()
                      {"WHRFIL", Text, 10}, {"WHRLIB", Text, 10}, {"WHRFLD", Text, 10}, {"WHFLDT", Text, 1},
                      {"WHFIOB", Text, 1},  {"WHDFT", Text, 30},  {"WHMAP", Text, 1},   {"WHMAPS", Int, 0},
                      {"WHMAPL", Int, 0},   {"WHSQLT", Text, 1},  {"WHNULL", Text, 1},  {"WHVARL", Text, 1},
-                     {"cnt", Int, 0}});
+                     {"WHALIS", Text, 30}, {"cnt", Int, 0}});
 }
 
 QList<db::MemField> TableDefinition::keyFields()
@@ -207,6 +210,12 @@ LoadResult TableDefinition::loadFields(db::MemTable &fields, db::MemTable &keys)
     // Read before the keys, so a failing key query leaves no half-filled list behind.
     auto fieldQuery = m_runner.OpenQuery(query(FieldQuery));
     loadKeys(m_library, m_file, keys);
+    m_sqlName.clear();
+    auto nameQuery = m_runner.OpenQuery(query(SqlNameQuery), {m_library, m_file});
+    if (!nameQuery->atEnd())
+        if (const QList<db::Row> named = nameQuery->fetch(1); !named.isEmpty())
+            m_sqlName = named.first().value(0).toString().trimmed();
+    nameQuery->close();
     Copy copy = byName(*fieldQuery, fields);
     copy.counter = fields.fieldIndex(QStringLiteral("cnt"));
     copyRows(*fieldQuery, fields, copy);

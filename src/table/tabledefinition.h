@@ -25,7 +25,7 @@ public:
     TableDefinition(host::CommandRunner &runner, const QString &system, const QString &library, const QString &file);
 
     // The memory tables' field lists, as the grids and the generators expect them.
-    static QList<db::MemField> fieldListFields();  // 20 WH fields then cnt
+    static QList<db::MemField> fieldListFields();  // 21 WH fields (WHALIS last) then cnt
     static QList<db::MemField> keyFields();        // DBKLIB .. DBKLB2
     static QList<db::MemField> memberFields();     // cnt then 20 ML fields
     static QList<db::MemField> dependentFields();  // Number, File, Library, Type
@@ -33,7 +33,11 @@ public:
     static QList<db::MemField> basedOnFields();    // MBBOF, MBBOL, MBBOM
     static QList<db::MemField> ddmFields();        // DDSYSN .. DDRLN
 
+    // Also reads the file's SQL name (sqlName).
     LoadResult loadFields(db::MemTable &fields, db::MemTable &keys);
+    // The SQL name of the file as the last loadFields read it: a long table name, or the
+    // system name; empty before, or when the catalogue does not list the file.
+    QString sqlName() const { return m_sqlName; }
     LoadResult loadMembers(db::MemTable &members);
     LoadResult loadDependents(db::MemTable &dependents); // loaded=false when the outfile has no row
     // Keys of one dependent file (the key query with its library and file).
@@ -53,6 +57,7 @@ public:
     static const char *const SelectOmitQuery;
     static const char *const BasedOnQuery;
     static const char *const DdmQuery;
+    static const char *const SqlNameQuery;
 
 private:
     // "\\SYSTEM\LIBRARY\FILE" after the message's words.
@@ -66,6 +71,7 @@ private:
     QString m_system;
     QString m_library;
     QString m_file;
+    QString m_sqlName;
 };
 
 } // namespace table

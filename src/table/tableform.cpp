@@ -588,4 +588,9 @@ void TTableForm::CloneTableExecute()
     m_services.openDesigner(fieldRecords(*DFields, order), m_library);
 }
 
+QString TTableForm::sqlTableName() const
+{
+    return m_definition ? m_definition->sqlName() : QString();
+}
+
 } // namespace table

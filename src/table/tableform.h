@@ -80,6 +80,8 @@ public:
 
     QString fileName() const { return m_file; }
     QString libraryName() const { return m_library; }
+    // The file's SQL name as the field list's load read it (a long table name, or the system name).
+    QString sqlTableName() const;
     QString systemName() const { return m_system; }
     QString description() const { return m_description; }
     QChar kindLetter() const { return m_kind; }

@@ -33,7 +33,7 @@ const QList<MemColumn> FieldColumns = {
     {"N.", "cnt", 20},           {"Field Name", "WHFLDE", 86}, {"Type", "WHFLDT", 85},
     {"Size", "WHFLDD", 28},      {"Dec.", "WHFLDP", 28},       {"PS", "", 28},
     {"Pos.", "WHFOBO", 35},      {"I/O", "WHFIOB", 22},        {"Description", "WHFTXT", 174},
-    {"Default Value", "WHDFT", 133}, {"Allow Null", "WHNULL", 0},
+    {"Default Value", "WHDFT", 133}, {"Allow Null", "WHNULL", 0}, {"Alias", "WHALIS", 160},
 };
 const QList<MemColumn> KeyColumns = {
     {"Field", "DBKFLD", 140}, {"Pos.", "DBKPOS", 30}, {"Ord.", "DBKORD", 0}, {"Attr.", "DBKATR", 0}};

@@ -6,6 +6,9 @@
 #include "app/mainform.h"
 #include "app/session.h"
 #include "app/splash.h"
+#include "emulator/catalog.h"
+#include "emulator/hoststore.h"
+#include "emulator/job.h"
 #include "host/aliasfile.h"
 #include "host/logger.h"
 #include "output/sourceviewer.h"
@@ -127,6 +130,44 @@ private slots:
             f.aliasFile(),
             QStringLiteral("\"Alias\",\"system\",\"library\",\"Kind\",\r\n\"Demo\",\"DEMO400\",\"ORVDEMO\",,\r\n"));
         QCOMPARE(f.main->lastUsedAlias(), QStringLiteral("Demo"));
+    }
+
+    // An SQL index is a keyed logical file: it goes with the logical files, in the tree and in
+    // the library's list of logical files.
+    void sqlIndexGoesWithTheLogicalFiles()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        {
+            emu::Job job(emu::HostStore::storePath(f.dir.path(), emu::HostStore::DemoSystem),
+                         emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
+            emu::FileSpec index;
+            index.library = QStringLiteral("ORVDEMO");
+            index.name = QStringLiteral("CUSTIX");
+            index.kind = emu::FileKind::Index;
+            index.text = QStringLiteral("Customers by name");
+            index.fields = job.catalog().fields(index.library, QStringLiteral("CUSTMAST"));
+            index.keys = {{QStringLiteral("CMNAME"), false}};
+            index.addMember = false;
+            job.catalog().createFile(index);
+        }
+        answerRegistration(QStringLiteral("Demo"), QStringLiteral("orvdemo"));
+        f.main->action(QStringLiteral("AddSystem"))->trigger();
+        QTreeWidgetItem *node = f.main->aliasTree().FindAliasNode(QStringLiteral("Demo"));
+        QVERIFY(node);
+        QTreeWidgetItem *index = nullptr;
+        for (QTreeWidgetItem *kind : {folder(node, "Logical File"), folder(node, "Others")})
+            for (int i = 0; i < kind->childCount(); ++i)
+                if (kind->child(i)->text(0) == u"CUSTIX")
+                    index = kind->child(i);
+        QVERIFY(index);
+        QCOMPARE(index->parent()->text(0), QStringLiteral("Logical File"));
+        QCOMPARE(index->data(0, TAliasTree::KindRole).toChar(), QChar(u'L'));
+        QCOMPARE(index->data(0, TAliasTree::AttributeRole).toChar(), QChar(u'L'));
+        QCOMPARE(index->toolTip(0), QStringLiteral("Customers by name"));
+        QStringList logical;
+        f.session->AS400().ListFileNames(QStringLiteral("ORVDEMO"), host::FileTypeAll, host::AttributeLogical, logical);
+        QVERIFY2(logical.contains(QStringLiteral("CUSTIX")), qPrintable(logical.join(u',')));
     }
 
     void annotations_data()

@@ -23,7 +23,8 @@ QString describe(const cli::Options &o)
     add(!o.dataDir.isEmpty(), QStringLiteral("dir=") + o.dataDir);
     add(!o.system.isEmpty(), QStringLiteral("system=") + o.system);
     add(o.systemNaming, QStringLiteral("sys"));
-    add(o.csv, QStringLiteral("csv"));
+    add(o.format == cli::RowFormat::Csv, QStringLiteral("csv"));
+    add(o.format == cli::RowFormat::Json, QStringLiteral("json"));
     add(!o.encoding.isEmpty(), QStringLiteral("encoding=") + o.encoding);
     add(!o.statements.isEmpty(), QStringLiteral("statements=") + o.statements.join(u'|'));
     add(!o.scriptFile.isEmpty(), QStringLiteral("file=") + o.scriptFile);
@@ -137,7 +138,7 @@ void TestOptions::usageErrors_data()
     QTest::newRow("switch with a value") << QStringList{"--generate", "cobol", "--ile=yes", "A/B"} << "--ile";
     QTest::newRow("bad naming") << QStringList{"--naming", "dotted", "-c", "X"} << "--naming takes sql or sys";
     QTest::newRow("naming is case-sensitive") << QStringList{"--naming", "SYS", "-c", "X"} << "--naming takes";
-    QTest::newRow("bad format") << QStringList{"--format", "xml"} << "--format takes table or csv";
+    QTest::newRow("bad format") << QStringList{"--format", "xml"} << "--format takes table, csv or json";
     QTest::newRow("unknown encoding") << QStringList{"--encoding", "EBCDIC-XYZ", "a.sql"}
                                       << "unknown character set \"EBCDIC-XYZ\"; give one of UTF-8";
     QTest::newRow("encoding with -c") << QStringList{"--encoding", "ISO-8859-1", "-c", "X"}
@@ -266,7 +267,7 @@ void TestOptions::usageTextComesFromTheTable()
     QCOMPARE(modes[11].simplified(), QStringLiteral("[--data-dir DIR] [--system NAME] --about"));
     QCOMPARE(modes[12].simplified(), QStringLiteral("[--data-dir DIR] [--system NAME] --add-qrydfn LIB/NAME TEXT SQL"));
     QCOMPARE(modes[13].simplified(),
-             QStringLiteral("[--data-dir DIR] [--system NAME] [--naming sql|sys] [--format table|csv] --qrydfn "
+             QStringLiteral("[--data-dir DIR] [--system NAME] [--naming sql|sys] [--format table|csv|json] --qrydfn "
                             "LIB[/NAME]"));
     const QString modelLine = modes[14].simplified();
     QVERIFY2(modelLine.endsWith(QLatin1String("[--naming sql|sys] --model FILE [--save OUT]")), qPrintable(modelLine));
@@ -285,7 +286,7 @@ void TestOptions::usageTextComesFromTheTable()
                  report.contains(QLatin1String("[-c STATEMENT]...")) && !report.contains(QLatin1String("--format")),
              qPrintable(report));
     const QString describe = modes[6].simplified();
-    QVERIFY2(describe.contains(QLatin1String("[--format table|csv]")) && !describe.contains(QLatin1String("--ile")),
+    QVERIFY2(describe.contains(QLatin1String("[--format table|csv|json]")) && !describe.contains(QLatin1String("--ile")),
              qPrintable(describe));
     QVERIFY2(describe.endsWith(QLatin1String("LIB/FILE...")), qPrintable(describe));
     const QString run = modes[0].simplified(), fill = modes[1].simplified(), ddl = modes[2].simplified(),

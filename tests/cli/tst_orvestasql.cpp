@@ -1,10 +1,14 @@
 // orvesta-sql run as a real process against a data directory of its own.
 #include "emulator/hoststore.h"
+#include "cli/resultprinter.h"
+#include "support/aliasedfile.h"
 #include "support/clirun.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -107,6 +111,8 @@ private slots:
 
     void csvFormat();
     void tableFormat();
+    void tableFormatInBatches();
+    void jsonFormat();
     void nonQueryReportsRowsAffected();
     void commandStatementsShareOneJob();
     void scriptFromFile();
@@ -120,6 +126,8 @@ private slots:
     void unknownSystem();
     void generateSource_data();
     void generateSource();
+    void generateFromSqlNames_data();
+    void generateFromSqlNames();
     void fillGeneratesRows();
     void invalidUtf8IsRefused_data();
     void invalidUtf8IsRefused();
@@ -218,6 +226,60 @@ void TestOrvestaSql::csvFormat()
     QCOMPARE(first, QStringLiteral("%1,%2,\"Smith, J\",\"say \"\"hi\"\"\",,%3")
                         .arg(expected[0][0].toString(), expected[0][1].toString(), expected[0][5].toString()));
     QVERIFY(r.out.startsWith(QStringLiteral("CMCUST,CMNAME,CONTACT,REMARK,ABSENT,CMCRLIM\r\n")));
+}
+
+void TestOrvestaSql::jsonFormat()
+{
+    const Run r = run({QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("-c"),
+                       QStringLiteral("CREATE TABLE QTEMP.J (ID INTEGER, NAME VARCHAR(20), AMT DECIMAL(31,2),"
+                                      " F DOUBLE, D DATE)"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("INSERT INTO QTEMP.J VALUES (7, 'say \"hi\"\\', 12345678901234567890123456789.01,"
+                                      " 0.5, '2026-12-13'), (NULL, NULL, NULL, NULL, NULL)"),
+                       QStringLiteral("-c"), QStringLiteral("SELECT * FROM QTEMP.J ORDER BY ID")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QStringList objects;
+    for (const QString &line : r.out.split(u'\n'))
+        if (line.startsWith(u'{'))
+            objects << line;
+    QCOMPARE(objects.size(), 2);
+    QJsonParseError error;
+    const QJsonObject first = QJsonDocument::fromJson(objects[0].toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    // Numbers stay numbers; an exact decimal is a string with every digit.
+    QVERIFY(first.value(QStringLiteral("ID")).isDouble());
+    QCOMPARE(first.value(QStringLiteral("ID")).toInt(), 7);
+    QCOMPARE(first.value(QStringLiteral("NAME")).toString(), QStringLiteral("say \"hi\"\\"));
+    QCOMPARE(first.value(QStringLiteral("AMT")).toString(), QStringLiteral("12345678901234567890123456789.01"));
+    QCOMPARE(first.value(QStringLiteral("F")).toDouble(), 0.5);
+    QCOMPARE(first.value(QStringLiteral("D")).toString(), QStringLiteral("2026-12-13"));
+    const QJsonObject second = QJsonDocument::fromJson(objects[1].toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(second.keys().size(), 5);
+    for (const QString &key : second.keys())
+        QVERIFY2(second.value(key).isNull(), qPrintable(key));
+}
+
+void TestOrvestaSql::tableFormatInBatches()
+{
+    // Widths are measured per batch: a later, wider batch shows the heading again above it.
+    auto c = testsupport::connect(dataDir());
+    c->executeDirect(QStringLiteral("CREATE TABLE QTEMP.B (N INTEGER, T VARCHAR(10))"));
+    c->executeDirect(QStringLiteral("INSERT INTO QTEMP.B VALUES (1, 'a'), (2, 'b'), (3, 'cccccccc'), (4, 'd'),"
+                                    " (5, 'e')"));
+    auto cursor = c->openCursor(QStringLiteral("SELECT N, T FROM QTEMP.B ORDER BY N"));
+    QString text;
+    QTextStream out(&text);
+    cli::printTable(*cursor, out, 2);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.count(QStringLiteral("N  T")), 2);
+    QCOMPARE(lines.count(QStringLiteral("-  --------")), 1);
+    QVERIFY(lines.contains(QStringLiteral("3  cccccccc")));
+    QVERIFY(lines.contains(QStringLiteral("5  e")));
+    QVERIFY(text.endsWith(QStringLiteral("\n5 rows selected.\n")));
+    // The first heading holds the first batch's widths.
+    QCOMPARE(lines.at(1), QStringLiteral("-  -"));
 }
 
 void TestOrvestaSql::tableFormat()
@@ -865,4 +927,29 @@ void TestOrvestaSql::uploadReportsTheHostsError()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QLatin1String("Message id: CPF7306")), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+// A field with an SQL name of its own: the DDL names it "name FOR COLUMN sysname", the DDS
+// gives it ALIAS, the copybook keeps the system name.
+void TestOrvestaSql::generateFromSqlNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("ddl") << "ddl" << "      CUSTOMER_NUMBER FOR COLUMN CUSNO      DECIMAL(7, 0) NOT NULL," << "ALIAS(";
+    QTest::newRow("dds") << "dds" << QString(44, u' ') + "ALIAS(CUSTOMER_NUMBER)" << "FOR COLUMN";
+    QTest::newRow("cobol") << "cobol" << "           05 CUSNO      PIC 9(7) COMP-3." << "CUSTOMER";
+}
+
+void TestOrvestaSql::generateFromSqlNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QFETCH(QString, absent);
+    testsupport::connect(dataDir()); // the demo store, before the file goes into it
+    testsupport::createAliasedFile(dataDir(), QStringLiteral("ORVDEMO"), QStringLiteral("ALIASED"));
+    const Run r = run({QStringLiteral("--generate"), kind, QStringLiteral("ORVDEMO/ALIASED")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.split(u'\n').contains(expected), qPrintable(r.out));
+    QVERIFY2(!r.out.contains(absent), qPrintable(r.out));
 }

@@ -139,6 +139,7 @@ private slots:
     void warnings_data();
     void warnings();
     void ccsid();
+    void fileCcsidForDbcsTypes();
     void badSources_data();
     void badSources();
     void allErrorsReportedInLineOrder();
@@ -598,9 +599,8 @@ void TstDdsCompiler::warnings_data()
     QTest::addColumn<int>("line");
 
     const QString fld = field(QStringLiteral("F1"), QStringLiteral("5"));
-    QTest::newRow("REF ignored") << QStringList{keywords(QStringLiteral("REF(FLDREF)")), record(QStringLiteral("R1")),
-                                                fld}
-                                 << "CPD7950" << 1;
+    QTest::newRow("FIFO ignored") << QStringList{keywords(QStringLiteral("FIFO")), record(QStringLiteral("R1")), fld}
+                                  << "CPD7950" << 1;
     QTest::newRow("ABSVAL ignored") << QStringList{record(QStringLiteral("R1")), fld,
                                                    key(QStringLiteral("F1"), QStringLiteral("ABSVAL"))}
                                     << "CPD7950" << 3;
@@ -643,6 +643,23 @@ void TstDdsCompiler::ccsid()
     QVERIFY2(r.ok, qPrintable(describe(r.messages)));
     QCOMPARE(r.spec.fields[0].ccsid, 273);
     QCOMPARE(r.spec.fields[1].ccsid, 1208);
+}
+
+void TstDdsCompiler::fileCcsidForDbcsTypes()
+{
+    // A file CCSID of mixed data reaches DBCS-open fields; graphic fields keep their own.
+    const DdsResult r =
+        compileDds({keywords(QStringLiteral("CCSID(937)")), record(QStringLiteral("R1")),
+                    field(QStringLiteral("O1"), QStringLiteral("10"), u'O'),
+                    field(QStringLiteral("G1"), QStringLiteral("10"), u'G'),
+                    field(QStringLiteral("A1"), QStringLiteral("10"), u'A')},
+                   QStringLiteral("LIB"), QStringLiteral("FILE"));
+    QVERIFY2(r.ok, qPrintable(describe(r.messages)));
+    QCOMPARE(r.spec.fields[0].ccsid, 937);
+    QCOMPARE(r.spec.fields[0].typeLetter(), QChar(u'O'));
+    QCOMPARE(r.spec.fields[1].ccsid, 65535);
+    QCOMPARE(r.spec.fields[1].bytes(), 20);
+    QCOMPARE(r.spec.fields[2].ccsid, 937);
 }
 
 void TstDdsCompiler::badSources_data()
@@ -701,7 +718,7 @@ void TstDdsCompiler::badSources_data()
         "CPD7911", 2);
     row("decimals on timestamp", {r1, field(QStringLiteral("F2"), QString(), u'Z', QStringLiteral("0"))}, "CPD7911", 2);
     row("type not valid", {r1, field(QStringLiteral("F2"), QStringLiteral("5"), u'X')}, "CPD7912", 2);
-    row("graphic", {r1, field(QStringLiteral("F2"), QStringLiteral("5"), u'G')}, "CPD7913", 2);
+    row("DBCS-only", {r1, field(QStringLiteral("F2"), QStringLiteral("6"), u'J')}, "CPD7913", 2);
     row("hexadecimal", {r1, field(QStringLiteral("F2"), QStringLiteral("5"), u'H')}, "CPD7913", 2);
     row("binary character", {r1, field(QStringLiteral("F2"), QStringLiteral("5"), u'5')}, "CPD7913", 2);
     row("scaled binary", {r1, field(QStringLiteral("F2"), QStringLiteral("9"), u'B', QStringLiteral("2"))}, "CPD7914",
@@ -822,7 +839,7 @@ void TstDdsCompiler::allErrorsReportedInLineOrder()
     // messages still come back in line order, and one error does not hide the next.
     const QStringList lines = {
         record(QStringLiteral("R1")),
-        field(QStringLiteral("F1"), QStringLiteral("5"), u'G'),
+        field(QStringLiteral("F1"), QStringLiteral("6"), u'J'),
         field(QStringLiteral("F1"), QStringLiteral("5")),
         field(QStringLiteral("F3"), QStringLiteral("5"), u'A', QString(), QStringLiteral("NOSUCH")),
         field(QStringLiteral("F4"), QStringLiteral("5"), u'A', QString(), QStringLiteral("TEXT('x') +")),

@@ -168,6 +168,64 @@ private slots:
         }
     }
 
+    // Null sorts above every value, as on DB2: last ascending, first descending, unless the
+    // key says otherwise; in every place an ORDER BY may stand.
+    void nullsSortHigh_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ascending") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY N") << QStringLiteral("1,2,-");
+        QTest::newRow("ascending named") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY N ASC")
+                                         << QStringLiteral("1,2,-");
+        QTest::newRow("descending") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY N DESC")
+                                    << QStringLiteral("-,2,1");
+        QTest::newRow("nulls first given") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY N NULLS FIRST")
+                                           << QStringLiteral("-,1,2");
+        QTest::newRow("second key") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY K, N DESC")
+                                    << QStringLiteral("-,2,1");
+        QTest::newRow("expression key") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY COALESCE(N, N), K")
+                                        << QStringLiteral("1,2,-");
+        QTest::newRow("fetch first") << QStringLiteral("SELECT N FROM QTEMP.NS ORDER BY N FETCH FIRST 2 ROWS ONLY")
+                                     << QStringLiteral("1,2");
+        QTest::newRow("subquery") << QStringLiteral("SELECT N FROM (SELECT N FROM QTEMP.NS ORDER BY N DESC"
+                                                    " FETCH FIRST 1 ROW ONLY) X")
+                                  << QStringLiteral("-");
+        QTest::newRow("window") << QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY N) FROM QTEMP.NS ORDER BY N DESC")
+                                << QStringLiteral("3,2,1");
+    }
+    void nullsSortHigh()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        auto c = testsupport::connectEmbedded(m_dir.path());
+        c->executeDirect(QStringLiteral("CREATE TABLE QTEMP.NS (N INTEGER, K INTEGER)"));
+        c->executeDirect(QStringLiteral("INSERT INTO QTEMP.NS VALUES (2, 0), (NULL, 0), (1, 0)"));
+        QStringList got;
+        for (const db::Row &r : rows(*c, query))
+            got << (r.first().isNull() ? QStringLiteral("-") : r.first().toString());
+        QCOMPARE(got.join(u','), expected);
+    }
+
+    // DB2 for i allows 8,000 columns a table; the store holds them all, in a row and a result.
+    void tableOfEightThousandColumns()
+    {
+        auto c = testsupport::connectEmbedded(m_dir.path());
+        QStringList columns;
+        for (int i = 1; i <= 8000; ++i)
+            columns << QStringLiteral("C%1 CHAR(1)").arg(i);
+        c->executeDirect(QStringLiteral("CREATE TABLE ORVDEMO.WIDE (%1)").arg(columns.join(u',')));
+        c->executeDirect(QStringLiteral("INSERT INTO ORVDEMO.WIDE (C1, C8000) VALUES ('A', 'Z')"));
+        const QList<db::Row> r = rows(*c, QStringLiteral("SELECT * FROM ORVDEMO.WIDE"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().size(), 8000);
+        QCOMPARE(r.first().first().toString(), QStringLiteral("A"));
+        QCOMPARE(r.first().last().toString(), QStringLiteral("Z"));
+        QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM QSYS2.SYSCOLUMNS WHERE TABLE_SCHEMA = 'ORVDEMO'"
+                                          " AND TABLE_NAME = 'WIDE'"))
+                     .toInt(),
+                 8000);
+    }
+
     void currentDateIsToday()
     {
         auto c = testsupport::connectEmbedded(m_dir.path());

@@ -91,6 +91,72 @@ private slots:
         QVERIFY(!types[3].decimalsAllowed);
     }
 
+    // Fields with an SQL name of their own and tables with a long one: "name FOR COLUMN sysname"
+    // and FOR SYSTEM NAME in the DDL, ALIAS(name) in the DDS where DDS can spell the name, the
+    // system name in the copybook.
+    void sqlNames_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<FieldRecord>("f");
+        QTest::addColumn<QString>("sqlTable");
+        QTest::addColumn<QStringList>("present"); // lines the source must have
+        QTest::addColumn<QString>("absent");      // text it must not have
+        FieldRecord aliased = field("CUSNO", "P", 4, 7, 0, "Customer number");
+        aliased.WHALIS = QStringLiteral("CUSTOMER_NUMBER");
+        FieldRecord same = field("CITY", "A", 20);
+        same.WHALIS = QStringLiteral("CITY");
+        FieldRecord delimited = field("LOWER", "A", 5);
+        delimited.WHALIS = QStringLiteral("lower_name");
+        FieldRecord tooLong = field("LONGER", "A", 5);
+        tooLong.WHALIS = QString(31, u'A');
+        const QString aliasedLine = sp(6) + "CUSTOMER_NUMBER FOR COLUMN CUSNO      DECIMAL(7, 0) NOT NULL";
+        QTest::newRow("ddl alias") << "DDL" << aliased << "" << QStringList{"CREATE TABLE LIB.CUSTMAST", aliasedLine}
+                                   << "FOR SYSTEM NAME";
+        QTest::newRow("ddl delimited alias")
+            << "DDL" << delimited << "" << QStringList{sp(6) + "\"lower_name\" FOR COLUMN LOWER      CHAR(5) NOT NULL"}
+            << "ALIAS";
+        QTest::newRow("ddl alias equal to the name")
+            << "DDL" << same << "" << QStringList{sp(6) + "CITY" + sp(7) + "CHAR(20) NOT NULL"} << "FOR COLUMN";
+        QTest::newRow("ddl long table name")
+            << "DDL" << aliased << "CUSTOMER_MASTER"
+            << QStringList{"CREATE TABLE LIB.CUSTOMER_MASTER FOR SYSTEM NAME CUSTMAST", aliasedLine,
+                           "LABEL ON COLUMN LIB.CUSTOMER_MASTER ("}
+            << "LIB.CUSTMAST";
+        QTest::newRow("ddl table name equal to the file")
+            << "DDL" << aliased << "CUSTMAST" << QStringList{"CREATE TABLE LIB.CUSTMAST"} << "FOR SYSTEM NAME";
+        QTest::newRow("dds alias") << "DDS" << aliased << ""
+                                   << QStringList{sp(18) + "CUSNO" + sp(10) + "7P 0" + sp(7)
+                                                      + "TEXT('Customer number')",
+                                                  sp(44) + "ALIAS(CUSTOMER_NUMBER)"}
+                                   << "FOR COLUMN";
+        QTest::newRow("dds alias equal to the name") << "DDS" << same << "" << QStringList{} << "ALIAS";
+        // DDS cannot spell a delimited name, nor one over 30 characters: no ALIAS at all.
+        QTest::newRow("dds delimited alias") << "DDS" << delimited << "" << QStringList{} << "ALIAS";
+        QTest::newRow("dds alias too long") << "DDS" << tooLong << "" << QStringList{} << "ALIAS";
+        QTest::newRow("cobol system name") << "COBOL" << aliased << ""
+                                           << QStringList{sp(11) + "05 CUSNO      PIC 9(7) COMP-3."} << "CUSTOMER";
+    }
+
+    void sqlNames()
+    {
+        QFETCH(QString, kind);
+        QFETCH(FieldRecord, f);
+        QFETCH(QString, sqlTable);
+        QFETCH(QStringList, present);
+        QFETCH(QString, absent);
+        QStringList lines;
+        if (kind == u"DDL")
+            host::GenerateDDL({f}, lines, QStringLiteral("LIB"), QStringLiteral("CUSTMAST"), true, sqlTable);
+        else if (kind == u"DDS")
+            host::GenerateDDS({f}, lines, QStringLiteral("LIB"), QStringLiteral("CUSTMAST"), true, false);
+        else
+            host::GenerateCopybook({f}, lines, QStringLiteral("CUSTMAST"), false, false, false);
+        for (const QString &line : present)
+            QVERIFY2(lines.contains(line),
+                     qPrintable(QStringLiteral("no line \"%1\" in:\n").arg(line) + lines.join(u'\n')));
+        QVERIFY2(!lines.join(u'\n').contains(absent), qPrintable(lines.join(u'\n')));
+    }
+
     void ddlColumnLine_data()
     {
         QTest::addColumn<FieldRecord>("f");

@@ -6,6 +6,7 @@
 #include "host/commandrunner.h"
 #include "db/memtable.h"
 #include "output/sourceviewer.h"
+#include "support/aliasedfile.h"
 #include "support/modal.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
@@ -15,6 +16,7 @@
 #include "testsupport.h"
 #include "ui/datasetmodel.h"
 #include "ui/memtablemodel.h"
+#include "ui/sqleditor.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -36,6 +38,7 @@ private slots:
     void fieldsWithKeys();
     void fieldCellTexts_data();
     void fieldCellTexts();
+    void aliasesShowBesideTheSystemNames();
     void fileWithoutKeysHidesThePanel();
     void fieldListFailureIsReported();
     void titleClickSortsLocally();
@@ -137,6 +140,23 @@ void TestDefinitionTabs::fieldCellTexts()
     const int row = rowOf(form->FieldGrid, QStringLiteral("Field Name"), field);
     QVERIFY2(row >= 0, qPrintable(field));
     QCOMPARE(cell(form->FieldGrid, row, title), text);
+}
+
+// A field with an SQL name (DDS ALIAS, a long SQL column name) is listed by its system name,
+// the SQL name in a column of its own; the DDL tab writes both, the DDS tab the ALIAS.
+void TestDefinitionTabs::aliasesShowBesideTheSystemNames()
+{
+    testsupport::createAliasedFile(m_dir.path(), QStringLiteral("ORVDEMO"), QStringLiteral("ALIASED"));
+    table::TTableForm *form = open(QStringLiteral("ALIASED"), u'F', u'P');
+    QVERIFY(form->isLoaded(table::TTableForm::Mark::Fields));
+    QCOMPARE(column(form->FieldGrid, QStringLiteral("Field Name")), (QStringList{"CUSNO", "CITY"}));
+    QCOMPARE(column(form->FieldGrid, QStringLiteral("Alias")), (QStringList{"CUSTOMER_NUMBER", ""}));
+    form->PageControl->setCurrentWidget(form->TsDDL);
+    const QString ddl = form->findChild<ui::SqlEditor *>(QStringLiteral("MemoDDL"))->text();
+    QVERIFY2(ddl.contains(QLatin1String("CUSTOMER_NUMBER FOR COLUMN CUSNO")), qPrintable(ddl));
+    form->PageControl->setCurrentWidget(form->TsDDS);
+    const QString dds = form->findChild<ui::SqlEditor *>(QStringLiteral("MemoDDS"))->text();
+    QVERIFY2(dds.contains(QLatin1String("ALIAS(CUSTOMER_NUMBER)")), qPrintable(dds));
 }
 
 void TestDefinitionTabs::fileWithoutKeysHidesThePanel()

@@ -113,11 +113,14 @@ private slots:
         QFETCH(QStringList, keys);
         open(sqlNaming);
         db::MemTable fields(TableDefinition::fieldListFields()), keyTable(TableDefinition::keyFields());
-        QCOMPARE(fields.fieldCount(), 21);
+        QCOMPARE(fields.fieldCount(), 22); // WHFLDI .. WHVARL, WHALIS, cnt
         // Rows of an earlier file go.
         fields.append({QStringLiteral("OLD")});
         keyTable.append({QStringLiteral("OLD")});
-        const LoadResult r = definition(file).loadFields(fields, keyTable);
+        TableDefinition def = definition(file);
+        const LoadResult r = def.loadFields(fields, keyTable);
+        // The SQL name the DDL generator names the table by; these files have no long one.
+        QCOMPARE(def.sqlName(), file);
         QVERIFY(r.loaded);
         QCOMPARE(r.error, QString());
         // The host's own column list, in order.

@@ -92,7 +92,7 @@ void makePhysical(Job &job, const Directive &d)
     spec.fields = cat.fields(d.library, d.name);
     for (FieldDef &f : spec.fields) {
         f.nullable = false;
-        if (!f.hasDefault) {
+        if (!f.hasDefault || f.defaultSql.isEmpty()) { // a nullable SQL column's default is NULL
             f.hasDefault = true;
             f.defaultSql = f.isCharacter() ? QStringLiteral("''") : QStringLiteral("0");
         }

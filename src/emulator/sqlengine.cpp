@@ -7,6 +7,7 @@
 #include "emulator/job.h"
 #include "emulator/names.h"
 #include "emulator/sqlgenerated.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqlsequence.h"
 #include "emulator/sqlregisters.h"
 #include "emulator/sqltranslator.h"
@@ -344,6 +345,8 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             }
             tr.syntaxError(i, validTokens::createObject);
         }
+        if (k.is("RENAME") && !t[1].is("INDEX"))
+            return renameTable(*m_job, tr, t, prepareOnly);
         if (k.is("ALTER") && t[1].is("SEQUENCE"))
             return alterSequence(*m_job, tr, t, 2, prepareOnly);
         if (k.is("DROP") && t[1].is("SEQUENCE"))

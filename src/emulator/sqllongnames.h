@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emulator/sqllexer.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -7,6 +9,8 @@
 namespace emu {
 
 class Catalog;
+class Job;
+class SqlTranslator;
 struct FieldDef;
 
 // The system (ten-character) name of the file whose SQL name is `sqlName`; empty when no file
@@ -20,5 +24,10 @@ QString generatedSystemName(const QString &sqlName, const std::function<bool(con
 // Gives every field of a CREATE TABLE its system name: a column named longer than ten
 // characters without FOR COLUMN keeps its name as the alias and gets a generated one.
 void assignSystemColumnNames(QList<FieldDef> &fields);
+
+// RENAME [TABLE] name TO {new-name [FOR SYSTEM NAME system-name] | SYSTEM NAME system-name}:
+// a table (or view) renamed by either of its names, getting the SQL and system names IBM i
+// gives a new name.
+qint64 renameTable(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
 
 } // namespace emu

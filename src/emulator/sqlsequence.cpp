@@ -232,12 +232,11 @@ constexpr SequenceFn sequenceFns[] = {
     {"identity_val_local", 0, identityValLocal},
 };
 
-// The sequence named at i in a statement on it: its library, name and the index after it.
-QualifiedName sequenceName(Job &job, SqlTranslator &tr, int i, QString &library)
+// The sequence named at i in a statement on it: its name, and its library into `library`.
+QualifiedName sequenceName(SqlTranslator &tr, int i, QString &library)
 {
     const QualifiedName q = tr.readName(i);
     library = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    Q_UNUSED(job);
     return q;
 }
 
@@ -346,8 +345,8 @@ int readSequenceOptions(const QList<SqlToken> &t, int i, SequenceOptions &o, con
 qint64 createSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int i, bool orReplace, bool prepareOnly)
 {
     QString lib;
-    const QualifiedName q = sequenceName(job, tr, i, lib);
-    checkSqlName(q.name, SqlNameKind::SystemName);
+    const QualifiedName q = sequenceName(tr, i, lib);
+    checkSqlName(q.name, SqlNameKind::Table);
     if (!job.catalog().libraryExists(lib))
         throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
     i = q.next;
@@ -394,14 +393,16 @@ qint64 createSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int
               lib, q.name, o.sqlType, o.length, QString::number(o.start), QString::number(o.increment),
               QString::number(o.minValue), QString::number(o.maxValue), int(o.cycle), o.cache,
               QString::number(o.start), nowStamp());
-    job.catalog().addObject(lib, q.name, QStringLiteral("*DTAARA"), QString(), QString());
+    // A sequence named longer than a system name works in SQL but lists as no object.
+    if (q.name.size() <= 10)
+        job.catalog().addObject(lib, q.name, QStringLiteral("*DTAARA"), QString(), QString());
     return 0;
 }
 
 qint64 alterSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
 {
     QString lib;
-    const QualifiedName q = sequenceName(job, tr, i, lib);
+    const QualifiedName q = sequenceName(tr, i, lib);
     if (!sequenceExists(job, lib, q.name))
         throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("DTAARA")});
     const QString table = Catalog::schemaOf(lib) + QStringLiteral(".cat_seq");
@@ -447,7 +448,7 @@ qint64 dropSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int i
     if (ifExists)
         i += 2;
     QString lib;
-    const QualifiedName q = sequenceName(job, tr, i, lib);
+    const QualifiedName q = sequenceName(tr, i, lib);
     i = q.next;
     if (t[i].is("RESTRICT"))
         ++i;

@@ -300,6 +300,9 @@ private slots:
         QTest::newRow("unqualified in the current schema")
             << QStringList{"CREATE SEQUENCE QGPL.S2 START WITH 3", "SET SCHEMA QGPL", "VALUES NEXT VALUE FOR S2"}
             << "3";
+        QTest::newRow("long name") << QStringList{"CREATE SEQUENCE QGPL.ORDER_NUMBER_SEQUENCE START WITH 4",
+                                                  "VALUES NEXT VALUE FOR QGPL.ORDER_NUMBER_SEQUENCE"}
+                                   << "4";
         QTest::newRow("start out of range") << QStringList{"CREATE SEQUENCE QGPL.S2 AS SMALLINT START WITH 99999"}
                                             << "error:SQL0574";
     }

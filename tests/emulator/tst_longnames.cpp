@@ -128,6 +128,49 @@ private slots:
                  QStringLiteral("CUSTOMER_NOTES"));
     }
 
+    void renameTable_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("sqlName");
+        QTest::newRow("to another long name") << "RENAME TABLE QGPL.RN_LONG_TABLE_ONE TO RN_LONG_TABLE_TWO"
+                                              << "RN_LO00001" << "RN_LONG_TABLE_TWO";
+        QTest::newRow("to a short name") << "RENAME TABLE QGPL.RN_LONG_TABLE_ONE TO RNSHORT" << "RNSHORT" << "";
+        QTest::newRow("system name only") << "RENAME QGPL.RN_LONG_TABLE_ONE TO SYSTEM NAME RNSYS" << "RNSYS"
+                                          << "RN_LONG_TABLE_ONE";
+        QTest::newRow("by system name, for system name")
+            << "RENAME TABLE QGPL.RN_LO00001 TO RN_OTHER_NAME FOR SYSTEM NAME RNOTHER" << "RNOTHER" << "RN_OTHER_NAME";
+    }
+
+    void renameTable()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, system);
+        QFETCH(QString, sqlName);
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.RN_LONG_TABLE_ONE (N INT)"));
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.RN_LONG_TABLE_ONE VALUES (1)"));
+        m_c->executeDirect(statement);
+        const auto file = m_job->catalog().file(QStringLiteral("QGPL"), system);
+        QVERIFY(file);
+        QCOMPARE(file->sqlName, sqlName);
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.%1").arg(system)).toInt(), 1);
+        if (!sqlName.isEmpty())
+            QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.%1").arg(sqlName)).toInt(), 1);
+        if (sqlName != u"RN_LONG_TABLE_ONE")
+            QCOMPARE(errorId(*m_c, QStringLiteral("SELECT * FROM QGPL.RN_LONG_TABLE_ONE")), QStringLiteral("SQL0204"));
+        m_c->executeDirect(QStringLiteral("DROP TABLE QGPL.%1").arg(system));
+    }
+
+    void renameRefusesATakenName()
+    {
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.RN_FIRST_TABLE (N INT)"));
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.RN_SECOND_TABLE (N INT)"));
+        QCOMPARE(errorId(*m_c, QStringLiteral("RENAME TABLE QGPL.RN_FIRST_TABLE TO RN_SECOND_TABLE")),
+                 QStringLiteral("SQL0601"));
+        QCOMPARE(errorId(*m_c, QStringLiteral("RENAME TABLE QGPL.RN_NO_SUCH_TABLE TO RN_THIRD")),
+                 QStringLiteral("SQL0204"));
+    }
+
     void throughOrvestaSql()
     {
         const testsupport::CliRun r = testsupport::runOrvestaSql(

@@ -18,7 +18,9 @@ void runStatements(const Options &options, QTextStream &out)
             auto cursor = connection->openCursor(statement);
             printRows(*cursor, out, options.format);
         } else {
-            out << "Rows affected: " << connection->executeDirect(statement) << '\n';
+            // Run first: a failing statement must print no half line.
+            const qint64 affected = connection->executeDirect(statement);
+            out << "Rows affected: " << affected << '\n';
         }
         out.flush();
     }

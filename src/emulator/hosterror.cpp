@@ -17,6 +17,7 @@ const QHash<QString, SqlCode> &sqlCodes()
     static const QHash<QString, SqlCode> codes = {
         {QStringLiteral("SQL0100"), {"02000", 100}},   {QStringLiteral("SQL0104"), {"42601", -104}},
         {QStringLiteral("SQL0117"), {"42802", -117}},  {QStringLiteral("SQL0181"), {"22007", -181}},
+        {QStringLiteral("SQL0171"), {"42815", -171}},
         {QStringLiteral("SQL0199"), {"42601", -199}},  {QStringLiteral("SQL0203"), {"42702", -203}},
         {QStringLiteral("SQL0204"), {"42704", -204}},  {QStringLiteral("SQL0206"), {"42703", -206}},
         {QStringLiteral("SQL0404"), {"22001", -404}},  {QStringLiteral("SQL0406"), {"22003", -406}},
@@ -62,6 +63,7 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("SQL0117"), QStringLiteral("Statement contains wrong number of values.")},
         {QStringLiteral("SQL0150"), QStringLiteral("View or logical file %1 in %2 read-only.")},
         {QStringLiteral("SQL0181"), QStringLiteral("Value in date, time, or timestamp string not valid.")},
+        {QStringLiteral("SQL0171"), QStringLiteral("Argument %1 of function %2 not valid.")},
         {QStringLiteral("SQL0199"), QStringLiteral("Keyword %1 not expected. Valid tokens: %2.")},
         {QStringLiteral("SQL0203"), QStringLiteral("Name %1 ambiguous.")},
         {QStringLiteral("SQL0204"), QStringLiteral("%1 in %2 type *%3 not found.")},

@@ -211,6 +211,10 @@ int readDefault(const QList<SqlToken> &t, int i, FieldDef &f, Job &job, SqlTrans
         f.defaultSql = v.kind == SqlToken::Number ? v.text : v.text + t[i + 1].text;
         return v.kind == SqlToken::Number ? i + 1 : i + 2;
     }
+    if (v.is("TRUE") || v.is("FALSE")) { // BOOLEAN columns; stored as 1 and 0
+        f.defaultSql = v.is("TRUE") ? QStringLiteral("1") : QStringLiteral("0");
+        return i + 1;
+    }
     if (v.is("NULL")) {
         f.defaultSql.clear();
         return i + 1;

@@ -748,6 +748,24 @@ void sumValue(sqlite3_context *ctx)
     sumResult(ctx, false);
 }
 
+// BINARY(x [, n]) and VARBINARY(x [, n]): the bytes of x; BINARY pads with X'00' to n.
+template <bool Fixed> void binaryFn(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const auto *p = static_cast<const char *>(sqlite3_value_blob(a[0]));
+    QByteArray bytes(p ? p : "", sqlite3_value_bytes(a[0]));
+    if (argc > 1) {
+        const int n = sqlite3_value_int(a[1]);
+        if (n < 1 || n > 32766)
+            return fail(ctx, QStringLiteral("SQL0171"), {QStringLiteral("2"), QStringLiteral("BINARY")});
+        bytes.truncate(n);
+        if (Fixed)
+            bytes = bytes.leftJustified(n, '\0');
+    }
+    sqlite3_result_blob(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 struct Fn {
     const char *name;
     int args;
@@ -847,6 +865,10 @@ const Fn fns[] = {
     {"translate", 3, translateFn, true},
     {"translate", 4, translateFn, true},
     {"regexp_like", 2, regexpLike, true},
+    {"binary", 1, binaryFn<true>, true},
+    {"binary", 2, binaryFn<true>, true},
+    {"varbinary", 1, binaryFn<false>, true},
+    {"varbinary", 2, binaryFn<false>, true},
 };
 
 } // namespace

@@ -112,6 +112,7 @@ private slots:
     void csvFormat();
     void tableFormat();
     void tableFormatInBatches();
+    void failingStatementPrintsNoHalfLine();
     void jsonFormat();
     void nonQueryReportsRowsAffected();
     void commandStatementsShareOneJob();
@@ -259,6 +260,15 @@ void TestOrvestaSql::jsonFormat()
     QCOMPARE(second.keys().size(), 5);
     for (const QString &key : second.keys())
         QVERIFY2(second.value(key).isNull(), qPrintable(key));
+}
+
+void TestOrvestaSql::failingStatementPrintsNoHalfLine()
+{
+    const Run r = run({QStringLiteral("-c"), QStringLiteral("CREATE TABLE QTEMP.H (N INTEGER)"), QStringLiteral("-c"),
+                       QStringLiteral("INSERT INTO QTEMP.H VALUES ('not a number')")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringLiteral("Rows affected: 0\n"));
+    QVERIFY2(r.err.contains(QLatin1String("Message id:")), qPrintable(r.err));
 }
 
 void TestOrvestaSql::tableFormatInBatches()

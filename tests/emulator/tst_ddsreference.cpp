@@ -146,7 +146,7 @@ private slots:
         const QStringList rows = ffd(QStringLiteral("REFLIB"), QStringLiteral("FLDREF"));
         QCOMPARE(rows.size(), 7);
         QCOMPARE(rows[0], QStringLiteral("CUSTNO|S|7|7|0|CUSTOMER_NUMBER|Z||Customer number|Customer|Number|N"));
-        QCOMPARE(rows[2], QStringLiteral("AMOUNT|P|6|11|2|||   ,   ,  0.  -|Amount|||N"));
+        QCOMPARE(rows[2], QStringLiteral("AMOUNT|P|6|11|2|||'   ,   ,  0.  -'|Amount|||N"));
     }
 
     void referencedFields_data()
@@ -168,10 +168,10 @@ private slots:
         row("headings replaced", {refField(n, QStringLiteral("COLHDG('Full' 'name')"))},
             "NAME|A|30|0|0||||Name|Full|name|N");
         row("decimals increased", {refField(a, {}, QString(), u' ', QStringLiteral("+2"))},
-            "AMOUNT|P|6|11|4|||   ,   ,  0.  -|Amount|||N");
+            "AMOUNT|P|6|11|4|||'   ,   ,  0.  -'|Amount|||N");
         row("digits and decimals replaced", {refField(a, {}, QStringLiteral("15"), u' ', QStringLiteral("3"))},
-            "AMOUNT|P|8|15|3|||   ,   ,  0.  -|Amount|||N");
-        row("packed made zoned", {refField(a, {}, QString(), u'S')}, "AMOUNT|S|11|11|2|||   ,   ,  0.  -|Amount|||N");
+            "AMOUNT|P|8|15|3|||'   ,   ,  0.  -'|Amount|||N");
+        row("packed made zoned", {refField(a, {}, QString(), u'S')}, "AMOUNT|S|11|11|2|||'   ,   ,  0.  -'|Amount|||N");
         // Editing does not outlive a change to character; the alias does.
         row("zoned made character", {refField(c, {}, QString(), u'A')},
             "CUSTNO|A|7|0|0|CUSTOMER_NUMBER|||Customer number|Customer|Number|N");
@@ -180,7 +180,7 @@ private slots:
         row("edit code with asterisk fill", {refField(a, QStringLiteral("EDTCDE(1 *)"))},
             "AMOUNT|P|6|11|2||1*||Amount|||N");
         row("edit word replaces edit code", {refField(c, QStringLiteral("EDTWRD('0      ')"))},
-            "CUSTNO|S|7|7|0|CUSTOMER_NUMBER||0|Customer number|Customer|Number|N");
+            "CUSTNO|S|7|7|0|CUSTOMER_NUMBER||'0      '|Customer number|Customer|Number|N");
         row("alias replaced", {refField(c, QStringLiteral("ALIAS(CUST_NO)"))},
             "CUSTNO|S|7|7|0|CUST_NO|Z||Customer number|Customer|Number|N");
         row("binary", {refField(QStringLiteral("COUNT"))}, "COUNT|B|4|9|0|||||||N");
@@ -203,7 +203,7 @@ private slots:
             "LENGTH|S|5|5|0|||||||N");
         row("edit word of a date", {field(QStringLiteral("D6"), QStringLiteral("6"), u'S', QStringLiteral("0"),
                                            QStringLiteral("EDTWRD('  /  /  ')"))},
-            "D6|S|6|6|0|||  /  /||||N");
+            "D6|S|6|6|0|||'  /  /  '||||N");
         row("own alias", {field(QStringLiteral("F1"), QStringLiteral("10"), u' ', QString(),
                                 QStringLiteral("ALIAS(FIRST_FIELD_OF_THE_RECORD_)"))},
             "F1|A|10|0|0|FIRST_FIELD_OF_THE_RECORD_||||||N");

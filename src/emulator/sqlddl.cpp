@@ -198,7 +198,8 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
     QString name;
     const QString lib = checkNewObject(tr, t, i, i, name);
     QString columns;
-    if (t[i].isOp("(")) {
+    const bool columnsGiven = t[i].isOp("(");
+    if (columnsGiven) {
         QStringList cols = columnList(t, i, tr);
         for (QString &c : cols) {
             checkSqlName(c, SqlNameKind::Column);
@@ -211,19 +212,37 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
     const QString select = tr.translate(i + 1, int(t.size()) - 1);
     const QString schema = Catalog::schemaOf(lib);
     const QString sqlRef = schema + u'.' + quoteIdent(Catalog::viewTableName(lib, name));
-    // Validate first, so that nothing is created for a bad view.
+    // Validate first, so that nothing is created for a bad view; the result's columns give
+    // the view's fields.
+    QList<FieldDef> fields;
     {
         Stmt check(m_job->db(), prepareUser(*m_job, select));
+        const bool hasRow = check.step();
+        const int n = sqlite3_column_count(check.handle());
+        for (int c = 0; c < n; ++c)
+            fields << FieldDef::fromColumn(describeColumn(*m_job, check.handle(), c, hasRow));
     }
     if (prepareOnly)
         return 0;
+    if (!columnsGiven) {
+        // Columns named by SQL names (long names, DDS aliases) keep them as the view's SQL
+        // names, with system names of their own, as IBM i names a view's columns.
+        assignSystemColumnNames(fields);
+        QStringList names;
+        for (const FieldDef &f : std::as_const(fields))
+            names << quoteIdent(f.name);
+        columns = u'(' + names.join(u',') + u')';
+    }
     execSql(m_job->db(), QStringLiteral("CREATE VIEW ") + sqlRef + columns + QStringLiteral(" AS ") + select);
-    Stmt s(m_job->db(), QStringLiteral("SELECT * FROM ") + sqlRef);
-    const bool hasRow = s.step();
-    QList<FieldDef> fields;
-    const int n = sqlite3_column_count(s.handle());
-    for (int c = 0; c < n; ++c)
-        fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
+    if (columnsGiven) {
+        // Described again from the view itself: the statement's column list names them.
+        Stmt s(m_job->db(), QStringLiteral("SELECT * FROM ") + sqlRef);
+        const bool hasRow = s.step();
+        fields.clear();
+        const int n = sqlite3_column_count(s.handle());
+        for (int c = 0; c < n; ++c)
+            fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
+    }
     m_job->catalog().registerView(lib, name, sqlRef, fields, QString());
     for (const auto &[baseLib, baseFile] : tr.resolvedFiles())
         m_job->catalog().addDependency(baseLib, baseFile, lib, name, u'V');

@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(errorId(*m_c, QStringLiteral("CREATE TABLE QGPL.CUSTOMER_MASTER (X INT)")), QStringLiteral("SQL0601"));
     }
 
+    // A view over long-named columns names its columns by those SQL names, each with a
+    // system name of its own, and answers to them.
+    void viewKeepsTheSqlNames()
+    {
+        m_c->executeDirect(QStringLiteral("CREATE VIEW QGPL.ORDVIEW AS"
+                                          " SELECT ORDER_NUMBER, CUSTOMER_NUMBER FROM QGPL.CUSTOMER_ORDERS"));
+        QCOMPARE(fieldNames(QStringLiteral("ORDVIEW"), false), (QStringList{"ORDER00001", "CUSTO00001"}));
+        QCOMPARE(fieldNames(QStringLiteral("ORDVIEW"), true), (QStringList{"ORDER_NUMBER", "CUSTOMER_NUMBER"}));
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.CUSTOMER_ORDERS VALUES (7, 42)"));
+        QCOMPARE(testsupport::value(*m_c, QStringLiteral("SELECT CUSTOMER_NUMBER FROM QGPL.ORDVIEW"
+                                                         " WHERE ORDER_NUMBER = 7"))
+                     .toInt(),
+                 42);
+        m_c->executeDirect(QStringLiteral("DELETE FROM QGPL.CUSTOMER_ORDERS"));
+    }
+
     void systemNamingFindsTheSqlName()
     {
         auto sys = testsupport::connectEmbedded(m_dir.path(), true);

@@ -3,6 +3,7 @@
 #include "app/boxcloser.h"
 #include "app/configform.h"
 #include "app/datadirlock.h"
+#include "app/firstrun.h"
 #include "app/mainform.h"
 #include "app/session.h"
 #include "app/splash.h"
@@ -69,6 +70,13 @@ int main(int argc, char *argv[])
     const DataDirLock::Access access = dirLock.acquire(&splash);
     if (access == DataDirLock::Access::Declined || access == DataDirLock::Access::Unusable || stopBeforeWindow)
         return access == DataDirLock::Access::Unusable ? 1 : 0;
+    if (access != DataDirLock::Access::ReadOnly) {
+        try {
+            registerDemoOnFirstRun(dataDir);
+        } catch (const std::exception &) {
+            // The tree then starts empty, as it would without the registration.
+        }
+    }
     Session session(dataDir, {.readOnly = access == DataDirLock::Access::ReadOnly});
     int result = 1;
     {

@@ -191,6 +191,13 @@ void TMainForm::showManual(const QString &page)
 void TMainForm::setStatusSystem(const QString &name)
 {
     m_panels[2]->setText(name);
+    // The title names the host too, so a task bar with two programs open tells them apart.
+    QString title = QStringLiteral("Orvesta");
+    if (!name.isEmpty())
+        title += QStringLiteral(" - ") + name;
+    if (m_session.readOnly())
+        title += QStringLiteral(" (read-only)");
+    setWindowTitle(title);
 }
 
 void TMainForm::setStatusDescription(const QString &text)

@@ -213,6 +213,7 @@ private slots:
         TSplash splash;
         QVERIFY(main.RunStartup(splash, config));
         QCOMPARE(main.statusText(2), QStringLiteral("TEST400"));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Orvesta - TEST400"));
         QCOMPARE(session.SQLConnection().param(QStringLiteral("Database")), QStringLiteral("TEST400"));
         QVERIFY(cfgText(dir.path()).contains(QLatin1String("As400=*DEFAULT")));
     }
@@ -275,6 +276,7 @@ private slots:
         QVERIFY(!f.session->SQLConnection().isOpen());
         QCOMPARE(f.session->SQLConnection().param(QStringLiteral("Database")), QStringLiteral("TEST400"));
         QCOMPARE(f.main->statusText(2), QStringLiteral("TEST400"));
+        QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvesta - TEST400"));
     }
 
     void childWindowsRegisterWithTheWindowBar()

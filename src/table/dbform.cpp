@@ -111,16 +111,27 @@ void TDBForm::ApplyConfiguration()
 
 bool TDBForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FieldGrid && event->type() == QEvent::KeyRelease) {
+    if (watched == FieldGrid && event->type() == QEvent::KeyPress) {
+        // The grid acts on release, but only on the release of a key it saw go down: the Enter
+        // that closes the field dialog is released over the grid and must not reopen it.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat())
+            m_pressedKey = key->key();
+    } else if (watched == FieldGrid && event->type() == QEvent::KeyRelease) {
         static const std::pair<int, const char *> keys[] = {{Qt::Key_Return, "EditField"},
                                                             {Qt::Key_Enter, "EditField"},
                                                             {Qt::Key_End, "AppendField"},
                                                             {Qt::Key_Insert, "InsertField"},
                                                             {Qt::Key_Delete, "DeleteField"}};
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->isAutoRepeat())
+            return ui::TMyChildForm::eventFilter(watched, event);
+        const int key = keyEvent->key();
+        const bool pressedHere = std::exchange(m_pressedKey, 0) == key;
         for (const auto &[k, name] : keys) {
             if (k == key) {
-                action(QString::fromLatin1(name))->trigger();
+                if (pressedHere)
+                    action(QString::fromLatin1(name))->trigger();
                 return true;
             }
         }

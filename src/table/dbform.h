@@ -94,6 +94,7 @@ private:
     TableServices &m_services;
     ui::MemTableModel *m_model = nullptr;
     QHash<QString, QAction *> m_actions;
+    int m_pressedKey = 0;
 };
 
 } // namespace table

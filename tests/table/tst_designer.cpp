@@ -81,8 +81,12 @@ QList<int> counters(const table::TDBForm &form)
     return out;
 }
 
-void releaseKey(QWidget *w, Qt::Key key)
+void releaseKey(QWidget *w, Qt::Key key, bool pressedFirst = true)
 {
+    if (pressedFirst) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
@@ -201,6 +205,10 @@ private slots:
         answer(Cancel);
         releaseKey(form->FieldGrid, Qt::Key_Return);
         QCOMPARE(form->fields()[1].WHFLDE, QStringLiteral("B2"));
+        // The release of an Enter pressed elsewhere (the one that closed the dialog) opens nothing.
+        QSignalSpy edits(form->action(QStringLiteral("EditField")), &QAction::triggered);
+        releaseKey(form->FieldGrid, Qt::Key_Return, false);
+        QCOMPARE(edits.size(), 0);
 
         // Delete asks nothing.
         QSignalSpy removed(form->FieldGrid->model(), &QAbstractItemModel::rowsRemoved);

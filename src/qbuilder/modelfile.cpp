@@ -221,11 +221,28 @@ WindowLayout readLayout(const QString &line4, QString line5)
 
 } // namespace
 
+namespace {
+
+// The first delimiter outside double quotes: a quoted IBM i name may hold "," or ";" itself.
+qsizetype unquotedIndexOf(const QString &line, QChar delimiter)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'"')
+            quoted = !quoted;
+        else if (!quoted && line[i] == delimiter)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 QString TakeToken(QString &line)
 {
-    qsizetype end = line.indexOf(u',');
+    qsizetype end = unquotedIndexOf(line, u',');
     if (end < 0)
-        end = line.indexOf(u';');
+        end = unquotedIndexOf(line, u';');
     if (end < 0)
         return {};
     const QString token = line.left(end);

@@ -14,6 +14,7 @@ qb::ColumnRead catalog(const QString &name)
         {QStringLiteral("L.A"), {"ID", "NAME", "STATE"}},
         {QStringLiteral("L.B"), {"ID", "NAME"}},
         {QStringLiteral("\"MY.LIB\".\"C\""), {"X"}},
+        {QStringLiteral("\"A,B\".\"C;D\""), {"X", "\"Y,1\""}},
         {QStringLiteral("L/A"), {"ID", "NAME", "STATE"}},
         {QStringLiteral("L/B"), {"ID", "NAME"}},
     };
@@ -114,6 +115,9 @@ private slots:
             << crlf(maximised + QStringList{"\"MY.LIB\".\"C\",0,0,1,1;", "[Links]", "[Columns]",
                                             "1,*,\"MY.LIB\".\"C\",Show,,,,;", "[End]"});
         QTest::newRow("nothing placed") << file({"[Links]", "[Columns]", "[End]"});
+        QTest::newRow("delimiters inside delimited names")
+            << file({"\"A,B\".\"C;D\",5,6,1,0,1;", "[Links]", "[Columns]", "1,\"Y,1\",\"A,B\".\"C;D\",Show,Asc,,,;",
+                     "[End]"});
     }
     void roundTrip()
     {
@@ -307,6 +311,11 @@ private slots:
         QCOMPARE(line, QStringLiteral("C"));
         QCOMPARE(qb::TakeToken(line), QString());
         QCOMPARE(line, QStringLiteral("C"));
+        // Delimiters inside a quoted name belong to the name.
+        line = QStringLiteral("\"A,B\".\"F;1\",10;\"X;\"");
+        QCOMPARE(qb::TakeToken(line), QStringLiteral("\"A,B\".\"F;1\""));
+        QCOMPARE(qb::TakeToken(line), QStringLiteral("10"));
+        QCOMPARE(qb::TakeToken(line), QString()); // the ";" left is inside quotes
     }
 };
 

@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvesta"));
     QApplication::setOrganizationName(QStringLiteral("Delvane"));
+    // Lets the desktop match the windows to the installed orvesta.desktop and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("orvesta"));
     QApplication::setApplicationVersion(about::buildInfo().version);
 
     QCommandLineParser parser;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12), then configures and builds into build/
+# Installs what the build and its tests need (Debian 12; dpkg-dev to desktop-file-utils for
+# the package and its test), then configures and builds into build/
 # (with --packages-only it stops after the packages). Other arguments go to CMake.
 # ORVESTA_EXTRA_PACKAGES names further packages to install, blank-separated.
 set -euo pipefail
@@ -8,6 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
           libsqlite3-dev unixodbc-dev unixodbc libsqliteodbc qtkeychain-qt6-dev poppler-utils
           libxlsxwriter-dev pkg-config unzip
+          dpkg-dev lintian file appstream desktop-file-utils
           ${ORVESTA_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do

@@ -16,28 +16,13 @@
 #include <QDir>
 #include <QUrl>
 
-namespace {
-
-QString manualPath()
-{
-    // Installed next to the program, or in the source tree's docs when run from a build.
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString &candidate :
-         {here + QStringLiteral("/docs/manual/index.html"), here + QStringLiteral("/../docs/manual/index.html"),
-          QStringLiteral(ORVESTA_SOURCE_DIR "/docs/manual/index.html")}) {
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    }
-    return {};
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvesta"));
     QApplication::setOrganizationName(QStringLiteral("Delvane"));
+    // Lets the desktop match the windows to the installed orvesta.desktop and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("orvesta"));
     QApplication::setApplicationVersion(about::buildInfo().version);
 
     QCommandLineParser parser;
@@ -92,7 +77,8 @@ int main(int argc, char *argv[])
             QObject::connect(&mainForm, &TMainForm::configRequested, &mainForm,
                              [&] { ui::guarded(&mainForm, [&] { configForm.showOnConnectionPage(); }); });
             QObject::connect(&mainForm, &TMainForm::helpRequested, &mainForm, [&](const QString &page) {
-                QString manual = manualPath();
+                QString manual =
+                    client::manualIndex(QCoreApplication::applicationDirPath(), QStringLiteral(ORVESTA_SOURCE_DIR));
                 if (!manual.isEmpty() && !page.isEmpty() && QFileInfo::exists(QFileInfo(manual).dir().filePath(page)))
                     manual = QFileInfo(manual).dir().filePath(page);
                 if (manual.isEmpty() || !ui::prompter().openExternally(QUrl::fromLocalFile(manual)))

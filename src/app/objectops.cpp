@@ -5,6 +5,7 @@
 #include "app/newnames.h"
 #include "app/remotecmd.h"
 #include "app/searchobjectform.h"
+#include "client/datadir.h"
 #include "host/commandrunner.h"
 #include "host/mas400.h"
 #include "output/sourceviewer.h"
@@ -49,7 +50,7 @@ QString objectOf(QTreeWidgetItem *node)
 
 TObjectOps::TObjectOps(TMainForm &main, Session &session, TAliasTree &tree)
     : QObject(&main), m_main(main), m_session(session), m_tree(tree),
-      m_textDirectory(QCoreApplication::applicationDirPath())
+      m_textDirectory(client::textDirectory(QCoreApplication::applicationDirPath()))
 {
     const std::pair<const char *, void (TObjectOps::*)()> actions[] = {
         {"Drop", &TObjectOps::Drop},

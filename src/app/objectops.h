@@ -25,7 +25,7 @@ public:
     static QString dropQuestion(const QString &library, const QString &object, bool sqlNaming);
     static QString dropStatement(QChar attribute, const QString &library, const QString &object, bool sqlNaming);
 
-    // Where Readme.txt and License.txt are read: the program's directory unless set.
+    // Where Readme.txt and License.txt are read: client::textDirectory() of the program unless set.
     QString textDirectory() const { return m_textDirectory; }
     void setTextDirectory(const QString &directory) { m_textDirectory = directory; }
 

@@ -21,6 +21,7 @@
 #include "sql/queryform.h"
 #include "sql/rexcsql.h"
 #include "sql/rtvqrydfn.h"
+#include "support/keyrecorder.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
 #include "table/dbform.h"
@@ -165,19 +166,6 @@ const std::map<QString, Case> &cases()
     return table;
 }
 
-// A widget that records the keys pressed on it.
-class KeyRecorder : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        keys << event->key();
-        event->accept();
-    }
-};
-
 // Where a user's F1 lands: the first control of the window that takes the focus.
 QWidget *focusTarget(QWidget *window)
 {
@@ -261,7 +249,7 @@ private slots:
         QObject owner;
         QStringList opened;
         ui::watchHelpKey(&owner, [&](const QString &page) { opened << page; });
-        KeyRecorder lone;
+        testsupport::KeyRecorder lone;
         lone.show();
         QTest::keyClick(&lone, Qt::Key_F1);
         QCOMPARE(lone.keys, QList<int>{Qt::Key_F1});

@@ -59,6 +59,7 @@ struct Fixture {
     std::unique_ptr<TConfigForm> config;
     TSplash splash;
     bool started = false;
+    std::unique_ptr<qb::TOQBEngineMODBC> engine;
     // Windows made by a case that nothing else owns.
     std::vector<std::unique_ptr<QWidget>> owned;
     std::unique_ptr<dataexport::CursorSource> exportSource;
@@ -145,6 +146,12 @@ const std::map<QString, Case> &cases()
               auto engine = std::make_unique<qb::TOQBEngineMODBC>(f.session->SQLConnection(), true);
               engine->SetDatabaseName(QStringLiteral("ORVDEMO"));
               return f.own(new qb::TOQBForm(*f.main, *f.session, std::move(engine), f.main.get()));
+          }}},
+        {"select database",
+         {"builder.html",
+          [](Fixture &f) {
+              f.engine = std::make_unique<qb::TOQBEngineMODBC>(f.session->SQLConnection(), true);
+              return f.own(f.engine->PickLibrary(nullptr));
           }}},
         {"export",
          {"export.html",

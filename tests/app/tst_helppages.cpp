@@ -22,6 +22,7 @@
 #include "sql/rexcsql.h"
 #include "sql/rtvqrydfn.h"
 #include "support/keyrecorder.h"
+#include "support/modal.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
 #include "table/dbform.h"
@@ -266,6 +267,24 @@ private slots:
         QTest::keyClick(&lone, Qt::Key_F1);
         QCOMPARE(opened, QStringList{QStringLiteral("lone.html")});
         QCOMPARE(lone.keys, QList<int>{Qt::Key_F1});
+    }
+
+    // In a dialog the program runs modally, F1 opens the dialog's page, not the main window's.
+    void f1InAModalDialog()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QVERIFY(f.started);
+        f.main->show();
+        bool shown = false;
+        testsupport::whenShown<TRemoteCmd>([&](TRemoteCmd *d) {
+            shown = true;
+            QTest::keyClick(focusTarget(d), Qt::Key_F1);
+            d->reject();
+        });
+        f.main->action(QStringLiteral("RunRmtCmd"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(prompts.opened, (QList<QUrl>{QUrl::fromLocalFile(ManualDir + QStringLiteral("/remotecmd.html"))}));
     }
 
     // Help > Help.. opens the active window's page, and the index when no window is open.

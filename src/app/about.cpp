@@ -1,4 +1,5 @@
 #include "app/about.h"
+#include "ui/helppage.h"
 
 #include "app/session.h"
 #include "app/splashlogo.h"
@@ -65,6 +66,7 @@ TAbout::TAbout(const QStringList &lines, const Links &links, QWidget *parent) : 
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("About"));
+    ui::setHelpPage(this, QStringLiteral("about.html"));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,5 +1,6 @@
 // Layout of the configuration dialog: the page tree, the pages and their controls.
 #include "app/configform.h"
+#include "ui/helppage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +60,7 @@ void TConfigForm::buildLayout()
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Config"));
+    ui::setHelpPage(this, QStringLiteral("configuring.html"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto *layout = new QVBoxLayout(this);
     auto *body = new QHBoxLayout();

@@ -1,4 +1,5 @@
 #include "app/fconnect.h"
+#include "ui/helppage.h"
 
 #include "host/namecheck.h"
 #include "ui/upperedit.h"
@@ -19,6 +20,7 @@ TFConnect::TFConnect(ui::MainServices &services, host::CommandRunner &runner, db
     : QDialog(parent), m_services(services), m_runner(runner), m_sql(sql)
 {
     setObjectName(QStringLiteral("FConnect"));
+    ui::setHelpPage(this, QStringLiteral("register.html"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     // The list query names the temporary library in any case; the program's name and naming
     // are put in at creation.

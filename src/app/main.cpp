@@ -5,6 +5,7 @@
 #include "app/datadirlock.h"
 #include "app/firstrun.h"
 #include "app/mainform.h"
+#include "app/manualpage.h"
 #include "app/session.h"
 #include "app/splash.h"
 #include "client/datadir.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QUrl>
 
 int main(int argc, char *argv[])
 {
@@ -77,12 +77,10 @@ int main(int argc, char *argv[])
             QObject::connect(&mainForm, &TMainForm::configRequested, &mainForm,
                              [&] { ui::guarded(&mainForm, [&] { configForm.showOnConnectionPage(); }); });
             QObject::connect(&mainForm, &TMainForm::helpRequested, &mainForm, [&](const QString &page) {
-                QString manual =
-                    client::manualIndex(QCoreApplication::applicationDirPath(), QStringLiteral(ORVESTA_SOURCE_DIR));
-                if (!manual.isEmpty() && !page.isEmpty() && QFileInfo::exists(QFileInfo(manual).dir().filePath(page)))
-                    manual = QFileInfo(manual).dir().filePath(page);
-                if (manual.isEmpty() || !ui::prompter().openExternally(QUrl::fromLocalFile(manual)))
-                    ui::showError(&mainForm, QStringLiteral("The user manual cannot be opened."));
+                openManualPage(&mainForm,
+                               client::manualIndex(QCoreApplication::applicationDirPath(),
+                                                   QStringLiteral(ORVESTA_SOURCE_DIR)),
+                               page);
             });
             // Step 5 (a stop requested meanwhile closes the window at its end)
             if (!mainForm.RunStartup(splash, configForm))

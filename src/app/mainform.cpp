@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "ui/helppage.h"
 
 #include "app/about.h"
 #include "app/aliastree.h"
@@ -40,6 +41,8 @@
 TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
 {
     setObjectName(QStringLiteral("MainForm"));
+    ui::setHelpPage(this, QStringLiteral("main.html"));
+    ui::watchHelpKey(this, [this](const QString &page) { emit helpRequested(page); });
     setWindowTitle(m_session.readOnly() ? QStringLiteral("Orvesta (read-only)") : QStringLiteral("Orvesta"));
     createActions();
     createMenus();
@@ -55,13 +58,10 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     on("Config", [this] { emit configRequested(); });
     on("Logging", [this] { emit configRequested(); });
     on("Help", [this] {
-        // A window with a topic of its own opens it.
+        // The active window's page; the manual's index without one.
         QMdiSubWindow *sub = m_mdi->activeSubWindow();
-        auto *child = sub ? qobject_cast<ui::TMyChildForm *>(sub->widget()) : nullptr;
-        if (child && child->helpContext() != 0)
-            m_session.showHelp(child->helpContext());
-        else
-            emit helpRequested();
+        const QString page = sub ? ui::helpPageOf(sub->widget()) : QString();
+        emit helpRequested(page == QStringLiteral("main.html") ? QString() : page);
     });
     on("HidePanel", [this] { m_libTree->setVisible(!m_libTree->isVisible()); });
     on("CloseAll", [this] {

@@ -1,4 +1,5 @@
 #include "app/newnames.h"
+#include "ui/helppage.h"
 
 #include "host/namecheck.h"
 #include "ui/upperedit.h"
@@ -48,6 +49,7 @@ TNewNames::TNewNames(const QString &caption, Panels panels, const Values &start,
     : QDialog(parent), m_panels(panels)
 {
     setObjectName(QStringLiteral("NewNames"));
+    ui::setHelpPage(this, QStringLiteral("fileops.html"));
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);
     // The dialog is as big as the panels shown.

@@ -1,4 +1,5 @@
 #include "app/remotecmd.h"
+#include "ui/helppage.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ TRemoteCmd::TRemoteCmd(Runner native, Runner sqlContext, QWidget *parent)
 {
     setObjectName(QStringLiteral("RemoteCmd"));
     setWindowTitle(QStringLiteral("Remote Command"));
+    ui::setHelpPage(this, QStringLiteral("remotecmd.html"));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *commandLabel = new QLabel(QStringLiteral("Remote command to Run"), this);

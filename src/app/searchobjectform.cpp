@@ -1,4 +1,5 @@
 #include "app/searchobjectform.h"
+#include "ui/helppage.h"
 
 #include "ui/upperedit.h"
 
@@ -18,6 +19,7 @@ TSearchObjectForm::TSearchObjectForm(const QTreeWidget &tree, std::function<void
 {
     setObjectName(QStringLiteral("SearchObjectForm"));
     setWindowTitle(QStringLiteral("Search a File"));
+    ui::setHelpPage(this, QStringLiteral("search.html"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout();
     auto *label = new QLabel(QStringLiteral("Search for file "), this);

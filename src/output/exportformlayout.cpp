@@ -1,5 +1,6 @@
 // The export dialog's pages, controls and buttons.
 #include "output/exportform.h"
+#include "ui/helppage.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -90,6 +91,7 @@ void TExportForm::createLayout()
 {
     setObjectName(QStringLiteral("ExportForm"));
     setWindowTitle(QStringLiteral("Export As..."));
+    ui::setHelpPage(this, QStringLiteral("export.html"));
     auto *layout = new QVBoxLayout(this);
 
     PageControl = new QTabWidget(this);

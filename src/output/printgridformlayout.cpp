@@ -1,5 +1,6 @@
 // The controls of "Report Properties".
 #include "output/printgridform.h"
+#include "ui/helppage.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@ void TPrintGridForm::createLayout()
 {
     setObjectName(QStringLiteral("PrintGridForm"));
     setWindowTitle(QStringLiteral("Report Properties"));
+    ui::setHelpPage(this, QStringLiteral("report.html"));
     auto *layout = new QVBoxLayout(this);
 
     auto *titleLabel = new QLabel(QStringLiteral("Title"), this);

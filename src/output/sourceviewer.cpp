@@ -1,4 +1,5 @@
 #include "output/sourceviewer.h"
+#include "ui/helppage.h"
 
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
@@ -18,6 +19,7 @@ TViewSource::TViewSource(const QString &caption, const QStringList &lines, QWidg
     : QDialog(parent), m_services(services)
 {
     setObjectName(QStringLiteral("ViewSource"));
+    ui::setHelpPage(this, QStringLiteral("viewer.html"));
     setWindowTitle(caption);
     resize(720, 480);
     auto *layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "output/uploadform.h"
+#include "ui/helppage.h"
 
 #include "db/hostfailure.h"
 #include "host/sourceupload.h"
@@ -33,6 +34,7 @@ TUploadForm::TUploadForm(host::CommandRunner &runner, ui::MainServices &services
 {
     setObjectName(QStringLiteral("UploadForm"));
     setWindowTitle(QStringLiteral("Upload To"));
+    ui::setHelpPage(this, QStringLiteral("upload.html"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout();
     E_Member = nameEdit(this, form, QStringLiteral("E_Member"), QStringLiteral("Member"));

@@ -1,4 +1,5 @@
 #include "qbform/qbengine.h"
+#include "ui/helppage.h"
 
 #include "db/dataset.h"
 #include "qbuilder/tablename.h"
@@ -44,6 +45,7 @@ QWidget *TOQBEngineMODBC::PickLibrary(QWidget *parent)
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("TOQBDBForm"));
     dialog->setWindowTitle(QStringLiteral("Select Database"));
+    ui::setHelpPage(dialog, QStringLiteral("builder.html"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(new QLabel(QStringLiteral("Select Library"), dialog));

@@ -1,4 +1,5 @@
 #include "qbform/qbform.h"
+#include "ui/helppage.h"
 
 #include "qbform/qbengine.h"
 #include "qbform/qbscene.h"
@@ -126,6 +127,7 @@ TOQBForm::TOQBForm(ui::WindowHost &host, ui::MainServices &main, std::unique_ptr
     : ui::TMyChildForm(host, parent), m_engine(std::move(engine)), m_main(main), m_builderHost(builderHost)
 {
     setObjectName(QStringLiteral("TOQBForm"));
+    ui::setHelpPage(this, QStringLiteral("builder.html"));
     WindowImageIndex = 8;
     buildLayout();
     connect(m_engine.get(), &TOQBEngineMODBC::resultChanged, this, &TOQBForm::resultChanged);
@@ -468,6 +470,7 @@ QDialog *TOQBForm::openLinkOptions(int link)
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("LinkOptionsDialog"));
     dialog->setWindowTitle(QStringLiteral("QBuilder Link Options"));
+    ui::setHelpPage(dialog, QStringLiteral("builder.html"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *form = new QFormLayout(dialog);
     const auto label = [dialog](const QString &name, const QString &text) {

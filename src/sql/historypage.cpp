@@ -1,4 +1,5 @@
 #include "sql/historypage.h"
+#include "ui/helppage.h"
 
 #include "host/historystore.h"
 #include "ui/datagrid.h"
@@ -81,6 +82,7 @@ THistoryPage::THistoryPage(host::StatementHistory &history, QWidget *parent)
     : QWidget(parent), m_history(history), m_view(&history.table())
 {
     m_model = new HistoryModel(m_view, this);
+    ui::setHelpPage(this, QStringLiteral("history.html"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "sql/queryform.h"
+#include "ui/helppage.h"
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -56,6 +57,7 @@ TQueryForm::TQueryForm(ui::WindowHost &host, ui::MainServices &main, QueryServic
     : ui::TMyChildForm(host, parent), m_main(main), m_services(services)
 {
     setObjectName(QStringLiteral("QueryForm"));
+    ui::setHelpPage(this, QStringLiteral("query.html"));
     createActions();
     createLayout();
     createMenus();

@@ -1,4 +1,5 @@
 #include "sql/rexcsql.h"
+#include "ui/helppage.h"
 
 #include "ui/upperedit.h"
 
@@ -43,6 +44,7 @@ void TRExcSQl::createLayout()
 {
     setObjectName(QStringLiteral("RExcSQl"));
     setWindowTitle(QStringLiteral("Exec Sql"));
+    ui::setHelpPage(this, QStringLiteral("execsql.html"));
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,5 +1,6 @@
 // The retrieval dialog's controls and actions.
 #include "sql/rtvqrydfn.h"
+#include "ui/helppage.h"
 #include "ui/actionhint.h"
 #include "ui/datagrid.h"
 #include "ui/memtablemodel.h"
@@ -20,6 +21,7 @@ namespace sql {
 void TRtvQryDfn::createLayout()
 {
     setWindowTitle(QStringLiteral("Retrieve QueryDfn Source"));
+    ui::setHelpPage(this, QStringLiteral("qrydfn.html"));
     resize(640, 520);
     const std::pair<const char *, const char *> actions[] = {
         {"GetData", "Refresh Data"},

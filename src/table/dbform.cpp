@@ -1,4 +1,5 @@
 #include "table/dbform.h"
+#include "ui/helppage.h"
 
 #include "db/memtable.h"
 #include "host/generators.h"
@@ -35,6 +36,7 @@ TDBForm::TDBForm(ui::WindowHost &host, ui::MainServices &main, TableServices &se
 {
     setObjectName(QStringLiteral("DBForm"));
     setWindowTitle(QStringLiteral("Create New Table"));
+    ui::setHelpPage(this, QStringLiteral("designer.html"));
     createActions();
     createLayout();
 

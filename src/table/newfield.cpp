@@ -1,4 +1,5 @@
 #include "table/newfield.h"
+#include "ui/helppage.h"
 
 #include "host/generators.h"
 #include "host/namecheck.h"
@@ -30,6 +31,7 @@ TNewField::TNewField(const host::FieldRecord &field, QWidget *parent) : QDialog(
 {
     setObjectName(QStringLiteral("NewField"));
     setWindowTitle(QStringLiteral("Field Property"));
+    ui::setHelpPage(this, QStringLiteral("field.html"));
     createLayout();
     for (const host::FieldType &type : host::FieldTypes())
         KC_FieldType->addEntry(type.name, QString(type.letter));

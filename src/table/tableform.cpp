@@ -1,4 +1,5 @@
 #include "table/tableform.h"
+#include "ui/helppage.h"
 
 #include "db/connection.h"
 #include "db/gridformats.h"
@@ -33,6 +34,7 @@ TTableForm::TTableForm(ui::WindowHost &host, ui::MainServices &main, TableServic
     : ui::TMyChildForm(host, parent), m_main(main), m_services(services)
 {
     setObjectName(QStringLiteral("TableForm"));
+    ui::setHelpPage(this, QStringLiteral("table.html"));
     createActions();
     createLayout();
     createMenus();

@@ -1,4 +1,5 @@
 #include "ui/reconciledialog.h"
+#include "ui/helppage.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -31,6 +32,7 @@ ReconcileDialog::ReconcileDialog(const ReconcileRequest &request, QWidget *paren
 {
     setObjectName(QStringLiteral("ReconcileDialog"));
     setWindowTitle(QStringLiteral("Update Error"));
+    ui::setHelpPage(this, QStringLiteral("reconcile.html"));
     auto *layout = new QVBoxLayout(this);
 
     auto *what = new QLabel(QStringLiteral("%1 of a row of %2 was not applied.").arg(request.change, request.table));

@@ -1,4 +1,5 @@
 #include "ui/signondialog.h"
+#include "ui/helppage.h"
 
 #include "ui/upperedit.h"
 
@@ -16,6 +17,7 @@ SignOnDialog::SignOnDialog(const SignOnRequest &request, QWidget *parent) : QDia
 {
     setObjectName(QStringLiteral("SignOnDialog"));
     setWindowTitle(QStringLiteral("Sign On"));
+    ui::setHelpPage(this, QStringLiteral("signon.html"));
     auto *layout = new QVBoxLayout(this);
     auto *system = new QLabel(QStringLiteral("System: %1").arg(request.system), this);
     system->setObjectName(QStringLiteral("L_System"));

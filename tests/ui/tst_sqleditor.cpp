@@ -2,6 +2,7 @@
 // owner-controlled drops and menu) and the completion pop-up driven by keys on the editor.
 #include "ui/completionpopup.h"
 #include "ui/sqleditor.h"
+#include "support/keyrecorder.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -25,18 +26,7 @@ const QStringList keywords = {QStringLiteral("ADD"),      QStringLiteral("ALIAS"
                               QStringLiteral("ALLOCATE"), QStringLiteral("ALTER"), QStringLiteral("AND"),
                               QStringLiteral("SELECT")};
 
-// A window around the editor that records the keys reaching it.
-class KeyRecorder : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        keys << event->key();
-        event->accept();
-    }
-};
+using testsupport::KeyRecorder;
 
 struct Fixture {
     KeyRecorder window;

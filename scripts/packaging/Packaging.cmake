@@ -8,7 +8,7 @@ set(ORVESTA_PACKAGE_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(ORVESTA_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvesta)
 
 # The maintainer as Debian's own tools find one: DEBFULLNAME/DEBEMAIL, else the git identity,
-# else the about box's contact address, else the user at this host.
+# else the about box's contact address, else the project's no-reply address.
 set(ORVESTA_PACKAGE_MAINTAINER "" CACHE STRING "Maintainer of the Debian package (\"Name <address>\"); found when empty")
 if(ORVESTA_PACKAGE_MAINTAINER)
   set(CPACK_PACKAGE_CONTACT "${ORVESTA_PACKAGE_MAINTAINER}")
@@ -31,11 +31,11 @@ else()
     set(_mail "${ORVESTA_CONTACT_MAIL}")
   endif()
   if(NOT _mail)
-    cmake_host_system_information(RESULT _host QUERY FQDN)
-    execute_process(COMMAND id -un OUTPUT_VARIABLE _user OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    set(_mail "${_user}@${_host}")
-    message(WARNING "No maintainer identity (DEBEMAIL, git user.email): the package names ${_mail}, which "
-      "lintian may refuse. Set -DORVESTA_PACKAGE_MAINTAINER=\"Name <address>\".")
+    # A build machine without an identity (a CI runner): the project's no-reply address, which
+    # lintian accepts, rather than user@host, which it refuses.
+    set(_mail "orvesta@users.noreply.github.com")
+    message(STATUS "No maintainer identity (DEBEMAIL, git user.email): the package names ${_mail}. "
+      "Set -DORVESTA_PACKAGE_MAINTAINER=\"Name <address>\" to name yourself.")
   endif()
   set(CPACK_PACKAGE_CONTACT "${_name} <${_mail}>")
 endif()

@@ -813,8 +813,10 @@ QString usageText()
         "test data.\n"
         "--model reads a model file of the visual query builder (the columns of its tables from the\n"
         "system) and prints the SQL the builder generates from it; --save writes the model back.\n"
-        "the data directory's Orvesta.cfg. --clone creates NEWLIB/NAME with the fields of LIB/FILE,\n"
-        "by an SQL script (with --labels, the field texts as column labels) or by compiled DDS.\n"
+        "--clone creates NEWLIB/NAME with the fields of LIB/FILE, by an SQL script (with --labels,\n"
+        "the field texts as column labels) or by compiled DDS.\n"
+        "Without -c or FILE and with a terminal on standard input, a session starts where statements\n"
+        "are typed (ended by ';') and commands given; \\h lists them, \\q leaves.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

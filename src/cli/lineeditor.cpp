@@ -166,7 +166,9 @@ LineEditor::~LineEditor()
     for (const QString &entry : d->entered)
         d->enter(merged, entry);
     const QByteArray temporary = file + ".$$$" + QByteArray::number(qint64(::getpid()));
-    if (::history(merged, &event, H_SAVE, temporary.constData()) >= 0)
+    // Statements may hold passwords (CHGUSRPRF, CONNECT): the file is the user's alone.
+    if (::history(merged, &event, H_SAVE, temporary.constData()) >= 0 &&
+        QFile::setPermissions(QFile::decodeName(temporary), QFile::ReadOwner | QFile::WriteOwner))
         std::rename(temporary.constData(), file.constData());
     else
         QFile::remove(QFile::decodeName(temporary));

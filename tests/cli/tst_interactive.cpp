@@ -59,6 +59,7 @@ private slots:
         s->write(";\r");
         QVERIFY2(s->waitFor(QStringLiteral("A;B")), qPrintable(s->output()));
         QVERIFY(s->waitFor(QStringLiteral("1 row selected.")));
+        QVERIFY(s->waitFor(Prompt));
         s->write("\x04");
         QCOMPARE(s->finish(), 0);
     }
@@ -132,10 +133,10 @@ private slots:
         auto s = start();
         QVERIFY(s);
         QVERIFY(s->waitFor(Prompt));
-        s->mark();
+        const qsizetype from = s->output().size();
         s->write(command + '\r');
         QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
-        const QString out = s->output().mid(s->output().lastIndexOf(QString::fromUtf8(command)));
+        const QString out = s->output().mid(from);
         for (const QString &text : expected)
             QVERIFY2(out.contains(text), qPrintable(text + QStringLiteral(" missing in:\n") + out));
         s->write("\\q\r");
@@ -198,6 +199,7 @@ private slots:
         QVERIFY(s->waitFor(Prompt));
         s->write("VALUES 7;\r");
         QVERIFY2(s->waitFor(QStringLiteral("1 row selected.")), qPrintable(s->output()));
+        QVERIFY(s->waitFor(Prompt));
         s->write("\x04");
         QCOMPARE(s->finish(), 0);
     }

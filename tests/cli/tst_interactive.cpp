@@ -47,6 +47,7 @@ private slots:
         QVERIFY(history.open(QIODevice::ReadOnly));
         const QByteArray kept = history.readAll();
         QVERIFY2(kept.contains("CMCUST") && kept.contains("CUSTMAST"), kept.constData());
+        QCOMPARE(history.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void semicolonInsideTextOrCommentDoesNotEnd()

@@ -113,9 +113,14 @@ const Shell::Command Shell::commands[] = {
 
 void Shell::connect()
 {
-    m_connection = openConnection(m_options);
-    m_runner = std::make_unique<host::CommandRunner>(*m_connection, !m_options.systemNaming);
-    m_system = hostName(*m_runner, m_options);
+    // The job in use stays until the new one is open; its runner goes before it.
+    std::unique_ptr<db::Connection> connection = openConnection(m_options);
+    auto runner = std::make_unique<host::CommandRunner>(*connection, !m_options.systemNaming);
+    const QString system = hostName(*runner, m_options);
+    m_runner.reset();
+    m_connection = std::move(connection);
+    m_runner = std::move(runner);
+    m_system = system;
     if (!m_schema.isEmpty())
         m_connection->executeDirect(QStringLiteral("SET SCHEMA \"%1\"").arg(m_schema));
 }
@@ -254,9 +259,7 @@ void Shell::describe(const QString &argument)
         return listFiles(what.toUpper());
     const std::optional<QualifiedName> name = parseQualifiedName(what);
     if (!name)
-        return report(QStringLiteral("%1 is not a valid LIB/FILE: give two IBM i names of 1 to 10 characters (letters, "
-                                     "digits, $ # @ _, starting with a letter or $ # @).")
-                          .arg(what));
+        return report(invalidQualifiedName(what));
     describeFile(*name);
 }
 

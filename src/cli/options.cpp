@@ -54,12 +54,6 @@ struct OptionRow {
     Apply apply = nullptr;            // any other use of a value
 };
 
-QString invalidName(const QString &text)
-{
-    return QStringLiteral("%1 is not a valid LIB/FILE: give two IBM i names of 1 to 10 characters (letters, digits, "
-                          "$ # @ _, starting with a letter or $ # @)")
-        .arg(text);
-}
 
 QString applyNaming(Options &o, const QString &value)
 {
@@ -93,7 +87,7 @@ QString applyFillTarget(Options &o, const QString &value)
 {
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--fill: ") + invalidName(value);
+        return QStringLiteral("--fill: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -104,7 +98,7 @@ QString applyAddQueryTarget(Options &o, const QString &value)
 {
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--add-qrydfn: ") + invalidName(value);
+        return QStringLiteral("--add-qrydfn: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -123,7 +117,7 @@ QString applyQueryTarget(Options &o, const QString &value)
     }
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--qrydfn: ") + invalidName(value);
+        return QStringLiteral("--qrydfn: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -132,7 +126,7 @@ QString applyCloneSource(Options &o, const QString &value)
 {
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--clone: ") + invalidName(value);
+        return QStringLiteral("--clone: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -506,7 +500,7 @@ QString takeFile(Options &o, const QStringList &operands)
         return QStringLiteral("--generate needs one LIB/FILE");
     const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
     if (!name)
-        return QStringLiteral("--generate: ") + invalidName(operands[0]);
+        return QStringLiteral("--generate: ") + invalidQualifiedName(operands[0]);
     o.target = *name;
     return {};
 }
@@ -528,7 +522,7 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     for (const QString &operand : operands) {
         const std::optional<QualifiedName> name = parseQualifiedName(operand);
         if (!name)
-            return QStringLiteral("--describe: ") + invalidName(operand);
+            return QStringLiteral("--describe: ") + invalidQualifiedName(operand);
         o.targets << *name;
     }
     return {};
@@ -560,7 +554,7 @@ QString takeCloneTarget(Options &o, const QStringList &operands)
         return QStringLiteral("--clone needs --via sql or --via dds");
     const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
     if (!name)
-        return QStringLiteral("--clone: ") + invalidName(operands[0]);
+        return QStringLiteral("--clone: ") + invalidQualifiedName(operands[0]);
     o.cloneTo = *name;
     return {};
 }
@@ -711,6 +705,13 @@ PickedMode pickMode(const QCommandLineParser &parser)
 }
 
 } // namespace
+
+QString invalidQualifiedName(const QString &text)
+{
+    return QStringLiteral("%1 is not a valid LIB/FILE: give two IBM i names of 1 to 10 characters (letters, digits, "
+                          "$ # @ _, starting with a letter or $ # @)")
+        .arg(text);
+}
 
 std::optional<QualifiedName> parseQualifiedName(const QString &text)
 {

@@ -41,15 +41,16 @@ private:
     db::Cursor &m_rows;
 };
 
-// A DDS data type as the field list gives it, in words for the describe command.
+// A DDS data type as the field list gives it, by its SQL name for the describe command (B, a
+// binary number, may have decimals: its digits and scale show beside it).
 struct TypeName {
     QChar code;
     const char *name;
 };
 
 const TypeName typeNames[] = {
-    {u'A', "CHAR"},    {u'P', "DECIMAL"},  {u'S', "NUMERIC"}, {u'B', "BINARY"}, {u'F', "FLOAT"},
-    {u'L', "DATE"},    {u'T', "TIME"},     {u'Z', "TIMESTAMP"}, {u'H', "HEX"},  {u'O', "OPEN"},
+    {u'A', "CHAR"},    {u'P', "DECIMAL"},  {u'S', "NUMERIC"}, {u'B', "INTEGER"}, {u'F', "FLOAT"},
+    {u'L', "DATE"},    {u'T', "TIME"},     {u'Z', "TIMESTAMP"}, {u'H', "BINARY"},  {u'O', "OPEN"},
     {u'J', "ONLY"},    {u'E', "EITHER"},   {u'G', "GRAPHIC"},
 };
 
@@ -86,6 +87,7 @@ private:
     void help(const QString &);
     void quit(const QString &) { m_leaving = true; }
     void listLibraries(const QString &);
+    void readLibraries();
     void describe(const QString &argument);
     void listFiles(const QString &library);
     void describeFile(const QualifiedName &name);
@@ -242,12 +244,18 @@ void Shell::help(const QString &)
 
 void Shell::listLibraries(const QString &)
 {
-    m_runner->RunHostCommand(
-        host::Format(host::CommandTemplate::LibraryList, {host::TempLibrary, QStringLiteral("LIBLIST")}));
+    readLibraries();
     const std::unique_ptr<db::Cursor> cursor = m_runner->OpenQuery(m_runner->ApplyNaming(
         QStringLiteral("SELECT ODOBNM AS LIBRARY, ODOBTX AS TEXT FROM QTEMP/LIBLIST ORDER BY ODOBNM")));
     StoppableCursor rows(*cursor);
     printRows(rows, m_out, m_options.format);
+}
+
+// The libraries of the system into QTEMP/LIBLIST (the outfile of DSPOBJD).
+void Shell::readLibraries()
+{
+    m_runner->RunHostCommand(
+        host::Format(host::CommandTemplate::LibraryList, {host::TempLibrary, QStringLiteral("LIBLIST")}));
 }
 
 void Shell::describe(const QString &argument)
@@ -269,6 +277,13 @@ void Shell::listFiles(const QString &library)
         return report(wrong);
     QString literal = library;
     literal.replace(u'\'', QLatin1String("''"));
+    // The catalogue has no rows for a library that is not there: say so rather than list none.
+    readLibraries();
+    const std::unique_ptr<db::Cursor> found = m_runner->OpenQuery(m_runner->ApplyNaming(
+        QStringLiteral("SELECT ODOBNM FROM QTEMP/LIBLIST WHERE ODOBNM = '%1'").arg(literal)));
+    if (found->fetch(1).isEmpty())
+        return report(QStringLiteral("Library %1 not found. \\l lists the libraries.").arg(library));
+    found->close();
     const std::unique_ptr<db::Cursor> cursor = m_runner->OpenQuery(m_runner->ApplyNaming(
         QStringLiteral("SELECT SYSTEM_TABLE_NAME AS FILE, TABLE_TYPE AS TYPE, TABLE_TEXT AS TEXT FROM QSYS2/SYSTABLES "
                        "WHERE SYSTEM_TABLE_SCHEMA = '%1' ORDER BY SYSTEM_TABLE_NAME")

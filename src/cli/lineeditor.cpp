@@ -1,6 +1,5 @@
 #include "cli/lineeditor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>

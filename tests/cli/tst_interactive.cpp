@@ -121,7 +121,11 @@ private slots:
         QTest::newRow("files of a library") << QByteArray("\\d ORVDEMO") << QStringList{"FILE", "CUSTMAST", "ORDHDR"};
         QTest::newRow("libraries") << QByteArray("\\l") << QStringList{"LIBRARY", "ORVDEMO"};
         QTest::newRow("help") << QByteArray("\\h") << QStringList{"\\q", "\\d", "\\schema", "\\naming"};
-        QTest::newRow("missing file") << QByteArray("\\d ORVDEMO/NOSUCH") << QStringList{"NOSUCH"};
+        QTest::newRow("missing file") << QByteArray("\\d ORVDEMO/NOSUCH")
+                                      << QStringList{"File NOSUCH in library ORVDEMO not found", "CPF3012"};
+        QTest::newRow("missing library") << QByteArray("\\d NOLIB") << QStringList{"Library NOLIB not found"};
+        QTest::newRow("invalid library name")
+            << QByteArray("\\d NO'LIB") << QStringList{"NO'LIB is not a valid library name"};
         QTest::newRow("invalid file name")
             << QByteArray("\\d ORVDEMO/BAD'NAME") << QStringList{"is not a valid LIB/FILE"};
         QTest::newRow("unknown command") << QByteArray("\\x") << QStringList{"Unknown command \\x"};

@@ -1,5 +1,6 @@
 // --describe: the rows the table window's definition tabs receive, through their loaders.
 #include "cli/errors.h"
+#include "cli/memtablecursor.h"
 #include "cli/modes.h"
 #include "cli/resultprinter.h"
 #include "cli/session.h"
@@ -11,48 +12,6 @@ namespace {
 
 using table::LoadResult;
 using table::TableDefinition;
-
-// A memory table read as a query result, so the printers serve both.
-class MemTableCursor : public db::Cursor {
-public:
-    explicit MemTableCursor(const db::MemTable &table) : m_table(table)
-    {
-        for (const db::MemField &f : table.fields()) {
-            db::ColumnInfo c;
-            c.name = f.name;
-            switch (f.type) {
-            case QMetaType::Int:
-                c.typeName = QStringLiteral("INTEGER");
-                c.length = 10;
-                break;
-            case QMetaType::LongLong:
-                c.typeName = QStringLiteral("BIGINT");
-                c.length = 19;
-                break;
-            default:
-                c.typeName = QStringLiteral("CHAR");
-                c.length = f.size;
-                break;
-            }
-            m_columns << c;
-        }
-    }
-    const QList<db::ColumnInfo> &columns() const override { return m_columns; }
-    QList<db::Row> fetch(int n) override
-    {
-        QList<db::Row> rows;
-        for (; m_next < m_table.rowCount() && rows.size() < n; ++m_next)
-            rows << m_table.row(m_next);
-        return rows;
-    }
-    bool atEnd() const override { return m_next >= m_table.rowCount(); }
-    void close() override { m_next = m_table.rowCount(); }
-
-private:
-    const db::MemTable &m_table;
-    QList<db::ColumnInfo> m_columns;
-    int m_next = 0;
-};
 
 // The error box of a tab as a failure of the run: its text, then the host's message when
 // the box does not carry it.
@@ -112,10 +71,7 @@ void describeFiles(const Options &options, QTextStream &out)
     const std::unique_ptr<db::Connection> connection = openConnection(options);
     host::CommandRunner runner(*connection, !options.systemNaming);
     // The name the error boxes give the system: the host's own.
-    auto info = runner.OpenQuery(runner.ApplyNaming(QStringLiteral("SELECT HOST_NAME FROM SYSIBMADM.ENV_SYS_INFO")));
-    const QList<db::Row> host = info->fetch(1);
-    info->close();
-    const QString system = host.isEmpty() ? options.system.toUpper() : host.first().value(0).toString().trimmed();
+    const QString system = hostName(runner, options);
     for (qsizetype i = 0; i < options.describe.size(); ++i) {
         const QualifiedName &target = options.targets.value(i, options.targets.last());
         TableDefinition definition(runner, system, target.library, target.file);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <unistd.h>
 
 namespace {
 
@@ -65,9 +66,12 @@ int main(int argc, char *argv[])
         return 0;
     }
     try {
-        for (const ModeHandler &h : handlers)
-            if (h.mode == parsed.options.mode)
-                h.run(parsed.options, out);
+        if (cli::wantsInteractiveSession(parsed.options, ::isatty(STDIN_FILENO) != 0))
+            cli::runInteractive(parsed.options, out);
+        else
+            for (const ModeHandler &h : handlers)
+                if (h.mode == parsed.options.mode)
+                    h.run(parsed.options, out);
     } catch (const cli::UsageError &e) {
         out.flush();
         return usageError(e.message);

@@ -13,6 +13,11 @@ namespace cli {
 
 // Runs the statements of each -c, else of the script file or standard input, in one job.
 void runStatements(const Options &options, QTextStream &out);
+// True when a run of statements has none on the command line, no FILE and a terminal on
+// standard input: it is then a session typed at the terminal.
+bool wantsInteractiveSession(const Options &options, bool terminalInput);
+// Reads statements and commands typed at the terminal until \q or Ctrl+D.
+void runInteractive(const Options &options, QTextStream &out);
 // Adds generated rows to a file, created when missing.
 void fillFile(const Options &options, QTextStream &out);
 // Adds a query definition to a library (test data: IBM i has no command that creates one).

@@ -54,12 +54,6 @@ struct OptionRow {
     Apply apply = nullptr;            // any other use of a value
 };
 
-QString invalidName(const QString &text)
-{
-    return QStringLiteral("%1 is not a valid LIB/FILE: give two IBM i names of 1 to 10 characters (letters, digits, "
-                          "$ # @ _, starting with a letter or $ # @)")
-        .arg(text);
-}
 
 QString applyNaming(Options &o, const QString &value)
 {
@@ -93,7 +87,7 @@ QString applyFillTarget(Options &o, const QString &value)
 {
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--fill: ") + invalidName(value);
+        return QStringLiteral("--fill: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -104,7 +98,7 @@ QString applyAddQueryTarget(Options &o, const QString &value)
 {
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--add-qrydfn: ") + invalidName(value);
+        return QStringLiteral("--add-qrydfn: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -123,7 +117,7 @@ QString applyQueryTarget(Options &o, const QString &value)
     }
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--qrydfn: ") + invalidName(value);
+        return QStringLiteral("--qrydfn: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -132,7 +126,7 @@ QString applyCloneSource(Options &o, const QString &value)
 {
     const std::optional<QualifiedName> name = parseQualifiedName(value);
     if (!name)
-        return QStringLiteral("--clone: ") + invalidName(value);
+        return QStringLiteral("--clone: ") + invalidQualifiedName(value);
     o.target = *name;
     return {};
 }
@@ -506,7 +500,7 @@ QString takeFile(Options &o, const QStringList &operands)
         return QStringLiteral("--generate needs one LIB/FILE");
     const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
     if (!name)
-        return QStringLiteral("--generate: ") + invalidName(operands[0]);
+        return QStringLiteral("--generate: ") + invalidQualifiedName(operands[0]);
     o.target = *name;
     return {};
 }
@@ -528,7 +522,7 @@ QString takeDescribeTargets(Options &o, const QStringList &operands)
     for (const QString &operand : operands) {
         const std::optional<QualifiedName> name = parseQualifiedName(operand);
         if (!name)
-            return QStringLiteral("--describe: ") + invalidName(operand);
+            return QStringLiteral("--describe: ") + invalidQualifiedName(operand);
         o.targets << *name;
     }
     return {};
@@ -560,7 +554,7 @@ QString takeCloneTarget(Options &o, const QStringList &operands)
         return QStringLiteral("--clone needs --via sql or --via dds");
     const std::optional<QualifiedName> name = parseQualifiedName(operands[0]);
     if (!name)
-        return QStringLiteral("--clone: ") + invalidName(operands[0]);
+        return QStringLiteral("--clone: ") + invalidQualifiedName(operands[0]);
     o.cloneTo = *name;
     return {};
 }
@@ -712,6 +706,13 @@ PickedMode pickMode(const QCommandLineParser &parser)
 
 } // namespace
 
+QString invalidQualifiedName(const QString &text)
+{
+    return QStringLiteral("%1 is not a valid LIB/FILE: give two IBM i names of 1 to 10 characters (letters, digits, "
+                          "$ # @ _, starting with a letter or $ # @)")
+        .arg(text);
+}
+
 std::optional<QualifiedName> parseQualifiedName(const QString &text)
 {
     const QStringList parts = text.toUpper().split(QRegularExpression(QStringLiteral("[/.]")));
@@ -813,8 +814,10 @@ QString usageText()
         "test data.\n"
         "--model reads a model file of the visual query builder (the columns of its tables from the\n"
         "system) and prints the SQL the builder generates from it; --save writes the model back.\n"
-        "the data directory's Orvesta.cfg. --clone creates NEWLIB/NAME with the fields of LIB/FILE,\n"
-        "by an SQL script (with --labels, the field texts as column labels) or by compiled DDS.\n"
+        "--clone creates NEWLIB/NAME with the fields of LIB/FILE, by an SQL script (with --labels,\n"
+        "the field texts as column labels) or by compiled DDS.\n"
+        "Without -c or FILE and with a terminal on standard input, a session starts where statements\n"
+        "are typed (ended by ';') and commands given; \\h lists them, \\q leaves.\n"
         "\n"
         "Options:\n");
     QList<std::pair<QString, QString>> lines;

@@ -34,6 +34,8 @@ struct QualifiedName {
 // "LIB/FILE" or "LIB.FILE" in any letter case, upper-cased; nullopt unless both parts are
 // valid IBM i object names, so the result may go into CL commands and SQL as it is.
 std::optional<QualifiedName> parseQualifiedName(const QString &text);
+// What to say of a text parseQualifiedName refuses.
+QString invalidQualifiedName(const QString &text);
 
 // How rows go to standard output (--format).
 enum class RowFormat { Table, Csv, Json };

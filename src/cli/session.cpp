@@ -83,6 +83,14 @@ std::unique_ptr<db::Cursor> runToLastCursor(db::Connection &connection, const QS
     return connection.openCursor(statements.last());
 }
 
+QString hostName(host::CommandRunner &runner, const Options &options)
+{
+    auto info = runner.OpenQuery(runner.ApplyNaming(QStringLiteral("SELECT HOST_NAME FROM SYSIBMADM.ENV_SYS_INFO")));
+    const QList<db::Row> host = info->fetch(1);
+    info->close();
+    return host.isEmpty() ? options.system.toUpper() : host.first().value(0).toString().trimmed();
+}
+
 std::shared_ptr<emu::Job> openJob(const Options &options)
 {
     return emu::HostStore::openJob(client::dataDirectory(options.dataDir), options.system);

@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "db/connection.h"
+#include "host/commandrunner.h"
 
 #include <memory>
 
@@ -21,6 +22,9 @@ std::unique_ptr<db::Connection> openConnection(const Options &options);
 QStringList statementsEndingInRows(const Options &options, const QString &purpose);
 // Runs every statement but the last in the connection's job, then opens the last one's cursor.
 std::unique_ptr<db::Cursor> runToLastCursor(db::Connection &connection, const QStringList &statements);
+
+// The host's own name for its system (as --system names it when the host gives none).
+QString hostName(host::CommandRunner &runner, const Options &options);
 
 // The same job below SQL, for work the embedded host does directly (--fill).
 std::shared_ptr<emu::Job> openJob(const Options &options);

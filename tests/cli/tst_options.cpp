@@ -288,6 +288,13 @@ void TestOptions::usageTextComesFromTheTable()
     const QString describe = modes[6].simplified();
     QVERIFY2(describe.contains(QLatin1String("[--format table|csv|json]")) && !describe.contains(QLatin1String("--ile")),
              qPrintable(describe));
+    // The prose after the usage lines: every sentence starts with a capital or an option, so a
+    // fragment pasted in after a full stop shows.
+    const qsizetype proseStart = usage.indexOf(QLatin1String("\nRuns "));
+    const QString prose = usage.mid(proseStart, usage.indexOf(QLatin1String("\nOptions:")) - proseStart);
+    const QRegularExpression fragment(QStringLiteral(R"(\.\s+[a-z])"));
+    QVERIFY2(!prose.contains(fragment), qPrintable(fragment.match(prose).captured() + u'\n' + prose));
+    QVERIFY2(prose.contains(QLatin1String("\\q leaves")), qPrintable(prose));
     QVERIFY2(describe.endsWith(QLatin1String("LIB/FILE...")), qPrintable(describe));
     const QString run = modes[0].simplified(), fill = modes[1].simplified(), ddl = modes[2].simplified(),
                   cobol = modes[4].simplified(), upload = modes[5].simplified();

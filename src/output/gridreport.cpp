@@ -112,7 +112,9 @@ GridReport::GridReport(QTableView *grid) : m_grid(grid)
         column.titleColor = titlePalette.color(QPalette::Button);
         column.titleAlignment = alignOf(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole),
                                         alignOf(int(header->defaultAlignment()), ReportAlign::Center));
-        column.titleCaption = model->headerData(c, Qt::Horizontal).toString();
+        // Titles print on one line: a result's in the one-line shape of its grid's choice.
+        column.titleCaption = dataModel ? dataModel->columnTitle(c, db::TitleShape::OneLine)
+                                        : model->headerData(c, Qt::Horizontal).toString();
         column.fieldName = fieldOf(grid, c);
         column.columnIndex = c;
         m_columns << column;

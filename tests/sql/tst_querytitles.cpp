@@ -100,7 +100,8 @@ private slots:
         QVERIFY2(f->result(), qPrintable(f->Memo1->toPlainText()));
         QCOMPARE(headerTitles(f.get()), grid);
         QStringList report;
-        for (const output::ReportColumn &c : output::GridReport(f->DataGrid).columns())
+        output::GridReport print(f->DataGrid);
+        for (const output::ReportColumn &c : print.columns())
             report << c.titleCaption;
         QCOMPARE(report, printed);
         // Each column at least as wide as its title.
@@ -184,8 +185,13 @@ private slots:
         if (format == int(dataexport::Format::Csv)) {
             QCOMPARE(exporttest::readDelimited(bytes, u',').value(0), header);
         } else {
-            // The text file's header line: the titles in order, each padded to its column.
-            const QString line = bytes.section(u'\n', 0, 0);
+            // The text file's header line, above the rules: the titles in order, each padded to its column.
+            const QStringList lines = bytes.split(QStringLiteral("\r\n"));
+            qsizetype rules = 0;
+            while (rules < lines.size() && !lines[rules].startsWith(u'-'))
+                ++rules;
+            QVERIFY(rules > 0 && rules < lines.size());
+            const QString line = lines[rules - 1];
             qsizetype at = 0;
             for (const QString &title : header) {
                 const qsizetype found = line.indexOf(title, at);

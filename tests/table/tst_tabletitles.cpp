@@ -111,7 +111,8 @@ void TestTableTitles::titlesPerSetting()
     QCOMPARE(form->DSQuery->columnCount(), 6);
     QCOMPARE(titles(*form).mid(0, 3), grid);
     QStringList report;
-    for (const output::ReportColumn &c : output::GridReport(form->DataGrid).columns())
+    output::GridReport print(form->DataGrid);
+    for (const output::ReportColumn &c : print.columns())
         report << c.titleCaption;
     QCOMPARE(report.mid(0, 3), printed);
     // A sort reads the rows again; the titles stay.

@@ -274,6 +274,7 @@ private slots:
         titles->setCurrentIndex(1);
         f.control<QPushButton>("B_OK")->click();
         QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("ColumnTitles=1")));
+        QCoreApplication::processEvents(); // the windows hear of it through a posted event
         QCOMPARE(form->DataSource1->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Warehouse\nName"));
         f.session->config().WriteString(QStringLiteral("GRID"), QStringLiteral("ColumnTitles"),
                                         QStringLiteral("Name and heading"));

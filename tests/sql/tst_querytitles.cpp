@@ -104,6 +104,10 @@ private slots:
         for (const output::ReportColumn &c : print.columns())
             report << c.titleCaption;
         QCOMPARE(report, printed);
+        // A printed heading has room for its one line.
+        const QFontMetrics titleFont(f->DataGrid->horizontalHeader()->font());
+        for (const output::ReportColumn &c : print.columns())
+            QVERIFY2(c.width >= titleFont.horizontalAdvance(c.titleCaption), qPrintable(c.titleCaption));
         // Each column at least as wide as its title.
         const QFontMetrics metrics(f->DataGrid->horizontalHeader()->font());
         for (int c = 0; c < grid.size(); ++c)

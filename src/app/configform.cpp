@@ -222,6 +222,7 @@ void TConfigForm::LoadSettings()
         {m_intFormat, Setting::GridIntegerFormat}, {m_floatFormat, Setting::GridFloatFormat}};
     for (const auto &[edit, setting] : texts)
         edit->setText(m_settings.text(setting));
+    m_columnTitles->setCurrentIndex(int(m_settings.columnTitles()));
 
     m_settings.readFont(FontSetting::Editors, m_editorFont);
     m_settings.readFont(FontSetting::Grid, m_gridFont);
@@ -263,6 +264,7 @@ void TConfigForm::SaveSettings()
     m_settings.setFlag(Setting::GridAlternativeScroll, m_wheel->isChecked());
     m_settings.setFlag(Setting::GridUseFormat, m_useFormat->isChecked());
     m_settings.setFlag(Setting::GridUseFieldScale, m_fieldScale->isChecked());
+    m_settings.setNumber(Setting::GridColumnTitles, m_columnTitles->currentIndex());
     m_settings.setFont(FontSetting::Grid, m_gridFont);
     if (m_wheel->isChecked())
         m_host.installWheelHook();

@@ -116,6 +116,7 @@ private:
     QLineEdit *m_timeFormat = nullptr;
     QLineEdit *m_dateTimeFormat = nullptr;
     QCheckBox *m_fieldScale = nullptr;
+    QComboBox *m_columnTitles = nullptr;
     QPushButton *m_selectFont = nullptr;
     QCheckBox *m_wheel = nullptr;
     QPushButton *m_ok = nullptr;

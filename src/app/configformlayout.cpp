@@ -131,6 +131,12 @@ void TConfigForm::buildLayout()
     format->addRow(QStringLiteral("DateTime Fields"), m_dateTimeFormat);
     m_fieldScale = check(formatPage, "CB_FieldScale", QStringLiteral("Use Field scale"));
     format->addRow(m_fieldScale);
+    m_columnTitles = new QComboBox(formatPage);
+    m_columnTitles->setObjectName(QStringLiteral("CB_ColumnTitles"));
+    m_columnTitles->addItems(ui::columnTitleWords());
+    m_columnTitles->setToolTip(QStringLiteral("What the titles of result grids, grid prints and export header rows "
+                                              "show: the field name, its column heading, or both"));
+    format->addRow(QStringLiteral("Column titles:"), m_columnTitles);
     m_selectFont = new QPushButton(QStringLiteral("Select Font"), formatPage);
     m_selectFont->setObjectName(QStringLiteral("B_SelectFont"));
     format->addRow(m_selectFont);

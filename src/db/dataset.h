@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/columnlabels.h"
 #include "db/connection.h"
 
 #include <QBitArray>
@@ -40,6 +41,9 @@ public:
 
     const QList<ColumnInfo> &columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
+    // The catalogue's headings and texts of the columns, one per column (none: empty labels).
+    void setLabels(const QList<ColumnLabel> &labels) { m_labels = labels; }
+    ColumnLabel label(int col) const { return m_labels.value(col); }
 
     // Names the column holding each row's relative record number. It is hidden: kept out of
     // grids, exports and prints, never inserted or updated. -1: none.
@@ -151,6 +155,7 @@ private:
 
     std::unique_ptr<Cursor> m_cursor;
     QList<ColumnInfo> m_columns;
+    QList<ColumnLabel> m_labels;
     int m_packetSize;
     bool m_atEnd = false;
     qint64 m_fetched = 0;

@@ -12,6 +12,14 @@ constexpr int FetchSize = 500;
 
 } // namespace
 
+QList<db::ColumnInfo> ExportSource::titled(QList<db::ColumnInfo> columns) const
+{
+    for (qsizetype c = 0; c < columns.size() && c < m_titles.size(); ++c)
+        if (!m_titles[c].isEmpty())
+            columns[c].name = m_titles[c];
+    return columns;
+}
+
 CursorSource::CursorSource(db::Connection &connection, const QString &statement, int hiddenColumn)
     : m_connection(connection), m_statement(statement), m_hidden(hiddenColumn)
 {
@@ -35,7 +43,7 @@ QList<db::ColumnInfo> CursorSource::open(bool selectedOnly)
         columns.removeAt(m_hidden);
     else
         m_hidden = -1;
-    return columns;
+    return titled(columns);
 }
 
 bool CursorSource::take(const db::Row &row, qint64 position) const
@@ -97,7 +105,7 @@ QList<db::ColumnInfo> DataSetSource::open(bool selectedOnly)
     QList<db::ColumnInfo> columns;
     for (int col : m_shown)
         columns << m_data.columns().at(col);
-    return columns;
+    return titled(columns);
 }
 
 bool DataSetSource::next(db::Row &row)

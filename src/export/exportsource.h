@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace db {
@@ -28,6 +29,16 @@ public:
     virtual bool next(db::Row &row) = 0;
     // Ends the walk, however it went.
     virtual void close() {}
+
+    // The header row's text of each column the rows carry, in their order (the window's
+    // titles); a missing or empty one keeps the column's name.
+    void setTitles(const QStringList &titles) { m_titles = titles; }
+
+protected:
+    QList<db::ColumnInfo> titled(QList<db::ColumnInfo> columns) const;
+
+private:
+    QStringList m_titles;
 };
 
 // A fresh cursor on a statement: the rows as the host holds them now, in the statement's

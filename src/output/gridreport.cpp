@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QPrinter>
@@ -21,6 +22,8 @@ namespace output {
 namespace {
 
 constexpr int ReportResolution = 600;
+// Room beside a title in a grid column, in pixels.
+constexpr int TitlePadding = 8;
 
 ReportAlign alignOf(const QVariant &alignment, ReportAlign otherwise)
 {
@@ -113,6 +116,13 @@ GridReport::GridReport(QTableView *grid) : m_grid(grid)
         column.titleAlignment = alignOf(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole),
                                         alignOf(int(header->defaultAlignment()), ReportAlign::Center));
         column.titleCaption = model->headerData(c, Qt::Horizontal).toString();
+        if (dataModel) {
+            // Titles print on one line, a heading too, so its column widens to hold it.
+            column.titleCaption = dataModel->columnTitle(c, db::TitleShape::OneLine);
+            if (column.titleCaption != dataModel->columnInfo(c).name)
+                column.width = std::max(column.width, QFontMetrics(header->font()).horizontalAdvance(column.titleCaption) +
+                                                          TitlePadding);
+        }
         column.fieldName = fieldOf(grid, c);
         column.columnIndex = c;
         m_columns << column;

@@ -1,6 +1,7 @@
 #include "sql/queryform.h"
 #include "ui/helppage.h"
 
+#include "db/columnlabels.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "host/countrecord.h"
@@ -18,10 +19,12 @@
 #include "sqltext/reformatter.h"
 #include "sqltext/statements.h"
 #include "ui/completionpopup.h"
+#include "ui/datagridview.h"
 #include "ui/datasetmodel.h"
 #include "ui/mainservices.h"
 #include "ui/navigatorbar.h"
 #include "ui/prompt.h"
+#include "ui/settings.h"
 #include "ui/sqleditor.h"
 
 #include <QAction>
@@ -181,6 +184,8 @@ void TQueryForm::RegisterWindow(const QString &)
 void TQueryForm::ApplyConfiguration()
 {
     DataGrid->setFont(m_services.gridFont());
+    DataSource1->setColumnTitles(m_services.settings().columnTitles());
+    ui::widenToTitles(DataGrid);
     m_configPending = isCounting();
     if (m_result && !m_configPending) {
         QList<QString> formats = m_result->displayFormats();
@@ -267,6 +272,13 @@ void TQueryForm::ExcSQLExecute()
 void TQueryForm::openResult()
 {
     auto result = std::make_unique<db::DataSet>(m_services.sqlConnection().openCursor(SQLEdit->text()), 30);
+    // Headings help, the rows matter: a catalogue that cannot be read leaves the names.
+    try {
+        result->setLabels(db::readColumnLabels(m_services.sqlConnection(), db::tablesOf(SQLEdit->text()),
+                                               result->columns(), m_services.sqlNaming()));
+    } catch (const std::exception &e) {
+        appendMessage(QStringLiteral("Column headings not read: ") + db::failureText(e));
+    }
     result->fetchMore();
     result->setCurrentRow(0);
     QList<QString> formats;
@@ -278,6 +290,7 @@ void TQueryForm::openResult()
     const int digitWidth = QFontMetrics(DataGrid->font()).horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < m_result->columnCount(); ++c)
         DataGrid->setColumnWidth(c, db::resultColumnWidth(m_result->columns().at(c), digitWidth));
+    ui::widenToTitles(DataGrid);
     if (m_result->rowCount() > 0)
         DataGrid->setCurrentIndex(DataSource1->index(0, 0));
 }
@@ -384,6 +397,7 @@ void TQueryForm::ExportExecute()
     const int current = m_result->currentRow();
     dataexport::DataSetSource source(*m_result);
     source.setSelection(output::selectedGridRows(DataGrid));
+    source.setTitles(DataSource1->allTitles(db::TitleShape::OneLine));
     output::TExportForm form(m_services.settings(), source, this);
     const bool exported = form.exec() == QDialog::Accepted;
     // The rows read meanwhile join the grid; the current row is where it was.

@@ -1,6 +1,7 @@
 #include "table/tableform.h"
 #include "ui/helppage.h"
 
+#include "db/columnlabels.h"
 #include "db/connection.h"
 #include "db/gridformats.h"
 #include "host/namecheck.h"
@@ -16,6 +17,7 @@
 #include "ui/mainservices.h"
 #include "ui/navigatorbar.h"
 #include "ui/prompt.h"
+#include "ui/settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -182,6 +184,8 @@ void TTableForm::ApplyConfiguration()
     DataGrid->setFont(m_services.gridFont());
     m_sources->applyFont();
     m_sources->updateActions();
+    DSQuery->setColumnTitles(m_services.settings().columnTitles());
+    ui::widenToTitles(DataGrid);
     if (!m_data)
         return;
     QList<QString> formats = m_data->displayFormats();
@@ -247,8 +251,14 @@ void TTableForm::openData(const QString &orderBy)
     m_data = std::make_unique<db::DataSet>(std::move(cursor), 30);
     if (withRrn)
         m_data->setRrnColumn(m_data->columnCount() - 1);
+    try {
+        m_data->setLabels(db::readColumnLabels(c, {{m_library, m_file}}, m_data->columns(), true));
+    } catch (const std::exception &) {
+        // Headings help, the rows matter: a catalogue that cannot be read leaves the names.
+    }
     m_data->fetchMore();
     DSQuery->setDataSet(m_data.get());
+    ui::widenToTitles(DataGrid);
 }
 
 void TTableForm::ViewDataExecute()

@@ -5,6 +5,7 @@
 #include "output/exportform.h"
 #include "table/tableservices.h"
 #include "ui/datagridview.h"
+#include "ui/datasetmodel.h"
 
 namespace table {
 
@@ -27,6 +28,7 @@ void TTableForm::ExportExecute()
     }
     dataexport::CursorSource source(m_services.dataConnection(), m_queryText, rrn);
     source.setSelection(selected);
+    source.setTitles(DSQuery->allTitles(db::TitleShape::OneLine));
     output::TExportForm form(m_services.settings(), source, this);
     form.exec();
 }

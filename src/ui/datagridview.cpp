@@ -5,7 +5,9 @@
 #include "ui/datasetmodel.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 namespace ui {
 
@@ -103,6 +105,23 @@ void DataGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
         return;
     }
     QTableView::closeEditor(editor, hint);
+}
+
+void widenToTitles(QTableView *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    if (!model)
+        return;
+    QHeaderView *header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int padding = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int needed = metrics.size(0, model->headerData(c, Qt::Horizontal).toString()).width() + padding;
+        if (grid->columnWidth(c) < needed)
+            grid->setColumnWidth(c, needed);
+    }
+    // The header's height follows its titles' lines.
+    emit header->geometriesChanged();
 }
 
 } // namespace ui

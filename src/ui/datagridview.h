@@ -38,4 +38,8 @@ private:
     CellDelegate *m_delegate;
 };
 
+// Widens the columns of a grid that are narrower than their titles (headings run longer than
+// names, and over several lines); none is made narrower.
+void widenToTitles(QTableView *grid);
+
 } // namespace ui

@@ -105,13 +105,42 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (orientation == Qt::Vertical)
-        return section + 1;
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (!m_dataSet || section < 0 || section >= m_columns)
         return {};
-    return m_dataSet->columns().at(m_dataSet->shownColumn(section)).name;
+    if (role == Qt::ToolTipRole) {
+        const int col = m_dataSet->shownColumn(section);
+        return db::columnToolTip(m_dataSet->columns().at(col), m_dataSet->label(col));
+    }
+    return columnTitle(section, db::TitleShape::Lines);
+}
+
+void DataSetModel::setColumnTitles(db::ColumnTitles titles)
+{
+    if (titles == m_titles)
+        return;
+    m_titles = titles;
+    if (m_columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
+}
+
+QString DataSetModel::columnTitle(int column, db::TitleShape shape) const
+{
+    if (!m_dataSet || column < 0 || column >= m_columns)
+        return {};
+    const int col = m_dataSet->shownColumn(column);
+    return db::columnTitle(m_dataSet->columns().at(col).name, m_dataSet->label(col), m_titles, shape);
+}
+
+QStringList DataSetModel::allTitles(db::TitleShape shape) const
+{
+    QStringList titles;
+    for (int c = 0; c < m_columns; ++c)
+        titles << columnTitle(c, shape);
+    return titles;
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const

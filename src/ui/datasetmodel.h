@@ -1,9 +1,11 @@
 #pragma once
 
 #include "db/columninfo.h"
+#include "db/columnlabels.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 
 namespace db {
@@ -50,6 +52,12 @@ public:
     bool isEditable() const { return m_editable; }
     // The field behind a grid column.
     db::ColumnInfo columnInfo(int column) const;
+    // How the header names the columns; its tool tips always give name, heading, text and type.
+    void setColumnTitles(db::ColumnTitles titles);
+    db::ColumnTitles columnTitles() const { return m_titles; }
+    // A grid column's title in the shape given; every column's, in the grid's order.
+    QString columnTitle(int column, db::TitleShape shape) const;
+    QStringList allTitles(db::TitleShape shape) const;
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // EditRole takes the typed text; false when the field refuses it.
@@ -82,6 +90,7 @@ private:
     int m_rows = 0; // rows announced to the views
     int m_columns = 0;
     bool m_editable = false;
+    db::ColumnTitles m_titles = db::ColumnTitles::Name;
     int m_pendingRow = -1;
     bool m_pendingAppended = false; // the pending row was appended and never submitted
     QHash<int, QVariant> m_pending; // data-set column -> value held for the pending row

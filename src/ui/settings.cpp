@@ -63,6 +63,7 @@ const SettingKey Keys[] = {
     {Setting::GridAlternativeScroll, "GRID", "AlternativeScroll", Type::Flag, no},
     {Setting::GridUseFormat, "GRID", "UseFormat", Type::Flag, yes},
     {Setting::GridUseFieldScale, "GRID", "UseFieldScale", Type::Flag, yes},
+    {Setting::GridColumnTitles, "GRID", "ColumnTitles", Type::Number, zero},
     {Setting::ExportSavePath, "Export", "SavePath", Type::Text, none},
     {Setting::HtmlExportTitle, "HTMLExport", "Title", Type::Text, none},
     {Setting::HtmlExportTemplate, "HTMLExport", "Template", Type::Number, [] { return QVariant(1); }},
@@ -200,6 +201,23 @@ db::GridFormatSettings Settings::gridFormats() const
     s.dateTimeFormat = stored(Setting::GridDateTimeFormat);
     s.useFieldScale = m_file.ReadBool(sectionOf(Setting::GridUseFieldScale), keyOf(Setting::GridUseFieldScale), false);
     return s;
+}
+
+const QStringList &columnTitleWords()
+{
+    static const QStringList words{QStringLiteral("Name"), QStringLiteral("Heading"),
+                                   QStringLiteral("Name and heading")};
+    return words;
+}
+
+db::ColumnTitles Settings::columnTitles() const
+{
+    const QString value = stored(Setting::GridColumnTitles).trimmed();
+    for (int i = 0; i < columnTitleWords().size(); ++i)
+        if (value.compare(columnTitleWords().at(i), Qt::CaseInsensitive) == 0)
+            return db::ColumnTitles(i);
+    const int n = number(Setting::GridColumnTitles);
+    return n > 0 && n < columnTitleWords().size() ? db::ColumnTitles(n) : db::ColumnTitles::Name;
 }
 
 } // namespace ui

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "db/columnlabels.h"
 #include "db/gridformats.h"
 #include "ui/configfile.h"
 
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace ui {
@@ -31,6 +33,7 @@ enum class Setting {
     GridAlternativeScroll,
     GridUseFormat,
     GridUseFieldScale,
+    GridColumnTitles, // 0 name, 1 heading, 2 both (db::ColumnTitles); the words are read too
     ExportSavePath,
     HtmlExportTitle,
     HtmlExportTemplate,
@@ -66,6 +69,9 @@ struct SettingKey {
 };
 
 const SettingKey &settingKey(Setting setting);
+// The words of the column title choices, in db::ColumnTitles order: the configuration dialog
+// shows them and the file may hold them instead of the numbers.
+const QStringList &columnTitleWords();
 const QList<Setting> &allSettings();
 
 // Typed access to the configuration file: every key and default is written once, in the
@@ -100,6 +106,8 @@ public:
     // The display formats as the grids apply them: a missing text reads as empty and a
     // missing UseFieldScale as false, not as the dialog's defaults.
     db::GridFormatSettings gridFormats() const;
+    // How grids, prints and exports title their columns: the number, or the combo's words.
+    db::ColumnTitles columnTitles() const;
 
 private:
     ConfigFile &m_file;

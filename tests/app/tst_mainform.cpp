@@ -15,6 +15,7 @@
 #include "table/tableform.h"
 #include "ui/datagridview.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
 #include "ui/sqleditor.h"
 #include "support/registry.h"
 #include "support/scriptedprompter.h"
@@ -130,7 +131,8 @@ private slots:
         QVERIFY2(cfg.contains(QLatin1String("As400=DEMO400")), qPrintable(cfg));
         for (const char *key : {"Naming=SQL", "Logging=0", "LogFile=", "PackedSel=COMP-3", "ILEExtension=0",
                                 "CommentsEmpty=0", "IntegerFieldsFormat=#,###,##0", "FloatFieldsFormat=#,###,##0.00",
-                                "AlternativeScroll=0", "UseFormat=1", "UseFieldScale=1", "Font.Name=", "Font.Style=",
+                                "AlternativeScroll=0", "UseFormat=1", "UseFieldScale=1", "ColumnTitles=0",
+                                "Font.Name=", "Font.Style=",
                                 "DateFieldsFormat=", "TimeFieldsFormat=", "DateTimeFieldsFormat="})
             QVERIFY2(cfg.contains(QLatin1String(key)), key);
         // The light turns green after the first busy pair.
@@ -247,6 +249,38 @@ private slots:
         f.control<QPushButton>("B_OK")->click();
         QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("Font.Size=13")));
         QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("LogFile=/tmp/orvesta.log")));
+    }
+
+    // "Column titles:" on the Format page: read from the file, kept at OK, and applied at once
+    // to the result grids of open windows.
+    void columnTitlesReachOpenWindows()
+    {
+        testsupport::ScriptedPrompter prompts;
+        Fixture f;
+        QVERIFY(f.main->RunStartup(f.splash, *f.config));
+        f.main->show();
+        auto *titles = f.control<QComboBox>("CB_ColumnTitles");
+        QVERIFY(titles);
+        QCOMPARE(titles->currentIndex(), 0);
+        QCOMPARE(titles->count(), 3);
+        QCOMPARE(titles->itemText(2), QStringLiteral("Name and heading"));
+        f.main->action(QStringLiteral("ShowQuery"))->trigger();
+        auto *form = qobject_cast<sql::TQueryForm *>(f.main->children().value(0));
+        QVERIFY(form);
+        form->editor()->setText(QStringLiteral("select whid, whname from orvdemo.warehouse"));
+        form->action(QStringLiteral("runqry"))->trigger();
+        QVERIFY2(form->result(), qPrintable(form->Memo1->toPlainText()));
+        QCOMPARE(form->DataSource1->headerData(1, Qt::Horizontal).toString(), QStringLiteral("WHNAME"));
+        f.config->showPage(QStringLiteral("Format"));
+        titles->setCurrentIndex(1);
+        f.control<QPushButton>("B_OK")->click();
+        QVERIFY(cfgText(f.dir.path()).contains(QLatin1String("ColumnTitles=1")));
+        QCoreApplication::processEvents(); // the windows hear of it through a posted event
+        QCOMPARE(form->DataSource1->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Warehouse\nName"));
+        f.session->config().WriteString(QStringLiteral("GRID"), QStringLiteral("ColumnTitles"),
+                                        QStringLiteral("Name and heading"));
+        f.config->LoadSettings(); // what opening the dialog again does
+        QCOMPARE(titles->currentIndex(), 2);
     }
 
     void changingTheSystemClosesWindowsOnlyWhenConfirmed()

@@ -1,7 +1,8 @@
 #pragma once
 
 // A connection for tests that passes everything to another one (the embedded host) and
-// remembers the statements executed; a hook may refuse one before it reaches the host.
+// remembers the statements executed and the queries opened; a hook may refuse a statement
+// before it reaches the host.
 #include "db/connection.h"
 
 #include <QStringList>
@@ -13,6 +14,7 @@ class RecordingConnection : public db::Connection {
 public:
     explicit RecordingConnection(db::Connection &inner) : m_inner(inner) {}
     QStringList executed;
+    QStringList opened; // the statements of the cursors opened
     // Sees each statement to execute before the host does; may throw to refuse it.
     std::function<void(const QString &statement, const db::Params &params)> beforeExecute;
 
@@ -29,6 +31,7 @@ public:
     void prepare(const QString &statement) override { m_inner.prepare(statement); }
     std::unique_ptr<db::Cursor> openCursor(const QString &statement, const db::Params &params = {}) override
     {
+        opened << statement;
         return m_inner.openCursor(statement, params);
     }
 

@@ -84,6 +84,7 @@ QList<Row> rows()
     row("alternative scroll", Setting::GridAlternativeScroll, "GRID", "AlternativeScroll", false, true);
     row("use format", Setting::GridUseFormat, "GRID", "UseFormat", true, false);
     row("use field scale", Setting::GridUseFieldScale, "GRID", "UseFieldScale", true, false);
+    row("column titles", Setting::GridColumnTitles, "GRID", "ColumnTitles", 0, 2);
     row("save path", Setting::ExportSavePath, "Export", "SavePath", QString(), QStringLiteral("/home/u/out"));
     row("html title", Setting::HtmlExportTitle, "HTMLExport", "Title", QString(), QStringLiteral("Customers"));
     row("html template", Setting::HtmlExportTemplate, "HTMLExport", "Template", 1, 3);

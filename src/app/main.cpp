@@ -9,6 +9,7 @@
 #include "app/splash.h"
 #include "client/datadir.h"
 #include "platform/platform.h"
+#include "ui/icons.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvesta"));
     QApplication::setOrganizationName(QStringLiteral("Delvane"));
     QApplication::setApplicationVersion(about::buildInfo().version);
+    QApplication::setWindowIcon(ui::programIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orvesta, a workbench for IBM i databases"));

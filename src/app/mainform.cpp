@@ -11,6 +11,7 @@
 #include "sql/queryform.h"
 #include "table/dbform.h"
 #include "table/tableform.h"
+#include "ui/icons.h"
 #include "ui/sqleditor.h"
 #include "ui/prompt.h"
 #include "ui/statuslight.h"
@@ -41,6 +42,7 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(m_session.readOnly() ? QStringLiteral("Orvesta (read-only)") : QStringLiteral("Orvesta"));
+    setWindowIcon(ui::programIcon());
     createActions();
     createMenus();
     createToolBars();
@@ -240,6 +242,7 @@ QList<ui::TMyChildForm *> TMainForm::children() const
 void TMainForm::addChild(ui::TMyChildForm *child)
 {
     m_mdi->setUpdatesEnabled(false);
+    child->setWindowIcon(ui::imageIcon(child->WindowImageIndex));
     QMdiSubWindow *sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(
@@ -251,11 +254,12 @@ void TMainForm::addChild(ui::TMyChildForm *child)
 
 void TMainForm::registerChild(ui::TMyChildForm *child, const QString &caption)
 {
-    child->WindowMenuItem = new QAction(caption, m_windowMenu);
+    const QIcon image = ui::imageIcon(child->WindowImageIndex);
+    child->WindowMenuItem = new QAction(image, caption, m_windowMenu);
     m_windowMenu->addAction(child->WindowMenuItem);
     connect(child->WindowMenuItem, &QAction::triggered, this, [this, child] { showChild(child); });
 
-    child->WindowButton = new QAction(caption, m_windowBar);
+    child->WindowButton = new QAction(image, caption, m_windowBar);
     child->WindowButton->setCheckable(true);
     child->WindowButton->setObjectName(QStringLiteral("WindowButton"));
     m_windowGroup->addAction(child->WindowButton);
@@ -441,6 +445,7 @@ table::TTableForm *TMainForm::newTableWindow(const QString &name, const QString 
     form->setKind(kind);
     form->setAttribute(attribute);
     form->setDescription(description);
+    form->WindowImageIndex = int(ui::fileImage(kind, attribute));
     if (!member.isEmpty())
         form->setMember(member);
     form->RegisterWindow(QString());
@@ -478,6 +483,7 @@ table::TDBForm *TMainForm::CreateTable()
     }
     // Not registered: it has no Window menu item and no window-bar button.
     m_designer = new table::TDBForm(*this, m_session, m_session);
+    m_designer->WindowImageIndex = int(ui::Image::Designer);
     addChild(m_designer);
     return m_designer;
 }
@@ -487,7 +493,7 @@ table::TDBForm *TMainForm::OpenDesigner(const QList<host::FieldRecord> &fields, 
     m_mdi->setUpdatesEnabled(false);
     auto resume = qScopeGuard([this] { m_mdi->setUpdatesEnabled(true); });
     auto *form = new table::TDBForm(*this, m_session, m_session);
-    form->WindowImageIndex = 9;
+    form->WindowImageIndex = int(ui::Image::Designer);
     form->RegisterWindow(form->windowTitle());
     form->setFields(fields, library);
     addChild(form);

@@ -1,7 +1,9 @@
 #include "output/sourceviewer.h"
 
+#include "ui/icons.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
+#include "ui/toolbarstyle.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -23,8 +25,10 @@ TViewSource::TViewSource(const QString &caption, const QStringList &lines, QWidg
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolBar1"));
+    ui::followToolBarStyle(tools);
     auto *save = tools->addAction(QStringLiteral("Save Local"));
     save->setObjectName(QStringLiteral("B_SaveLocal"));
+    ui::setActionIcon(save);
     save->setToolTip(QStringLiteral("Save Local Copy"));
     save->setStatusTip(QStringLiteral("Save Local Copy"));
     layout->setMenuBar(tools);

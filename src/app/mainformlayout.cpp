@@ -148,6 +148,7 @@ void TMainForm::createToolBars()
     m_windowBar->setObjectName(QStringLiteral("WindowBar"));
     m_windowBar->setMovable(false);
     m_windowBar->setFixedHeight(26);
+    m_windowBar->setIconSize(QSize(16, 16)); // the window's image beside its caption, in the bar's height
     m_windowBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(Qt::BottomToolBarArea, m_windowBar);
     m_windowGroup = new QActionGroup(this);

@@ -84,8 +84,7 @@ void TQueryForm::createLayout()
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(20, 20));
-    ToolBar1->setFixedHeight(28 + 4);
+    ToolBar1->setIconSize(QSize(20, 20)); // its height follows the button style the user picks
     ui::followToolBarStyle(ToolBar1);
     for (const char *n : {"runqry", "|", "VerifySQL", "|", "LoadQuery", "SaveQuery", "Print", "|", "DataSetPrior1",
                           "DataSetNext1", "|", "RTVQuery", "|", "Beautify", "|", "ExcSQL"}) {

@@ -374,8 +374,16 @@ private slots:
         // Every tool bar follows at once, an open window's too.
         const auto expected = Qt::ToolButtonStyle(style);
         QCOMPARE(bar->toolButtonStyle(), expected);
-        for (QToolBar *b : query->findChildren<QToolBar *>())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QToolBar *b : query->findChildren<QToolBar *>()) {
             QCOMPARE(b->toolButtonStyle(), expected);
+            // No button is cut: the bar is as tall as the style makes them.
+            for (QAction *a : b->actions()) {
+                QWidget *button = b->widgetForAction(a);
+                if (button && button->isVisibleTo(b))
+                    QVERIFY2(b->contentsRect().height() >= button->sizeHint().height(), qPrintable(a->objectName()));
+            }
+        }
         menu = popUp();
         QVERIFY(menu);
         QVERIFY(menu->findChild<QAction *>(choice)->isChecked());

@@ -90,6 +90,11 @@ constexpr const char *Drawings[] = {
     "file-alias",
     "file-other",
     "qrydfn",
+    "toolbar-icons-only",
+    "toolbar-text-only",
+    "toolbar-text-beside",
+    "toolbar-text-under",
+    "toolbar-follow-style",
 };
 
 // Every action the program offers, by object name, with its icon's name. One name may be
@@ -228,12 +233,32 @@ constexpr ActionIcon Actions[] = {
     {"ExportOpen", "document-open"},
     {"ExportPrint", "document-print"},
     {"B_SaveLocal", "document-save"},
+    // Any tool bar's context menu
+    {"IconsOnly", "toolbar-icons-only"},
+    {"TextOnly", "toolbar-text-only"},
+    {"TextBesideIcons", "toolbar-text-beside"},
+    {"TextUnderIcons", "toolbar-text-under"},
+    {"FollowStyle", "toolbar-follow-style"},
 };
 
-// By image number.
-constexpr const char *Images[] = {
-    "network-server", "server-database",      "folder",         "file-physical", "query-window", "file-logical",
-    "file-source",    "x-office-spreadsheet", "query-builder", "table-designer", "file-alias",  "file-other",
+struct ImageIcon {
+    Image image;
+    const char *icon;
+};
+
+constexpr ImageIcon Images[] = {
+    {Image::Root, "network-server"},
+    {Image::Alias, "server-database"},
+    {Image::Folder, "folder"},
+    {Image::PhysicalFile, "file-physical"},
+    {Image::QueryWindow, "query-window"},
+    {Image::LogicalFile, "file-logical"},
+    {Image::SourceFile, "file-source"},
+    {Image::SqlTable, "x-office-spreadsheet"},
+    {Image::Builder, "query-builder"},
+    {Image::Designer, "table-designer"},
+    {Image::AliasFile, "file-alias"},
+    {Image::OtherFile, "file-other"},
 };
 
 struct FileImage {
@@ -282,9 +307,11 @@ void setActionIcon(QAction *action)
 
 QIcon imageIcon(int image)
 {
-    if (image < 0 || image >= int(std::size(Images)))
-        return {};
-    return icon(QString::fromLatin1(Images[image]));
+    for (const ImageIcon &i : Images) {
+        if (int(i.image) == image)
+            return icon(QString::fromLatin1(i.icon));
+    }
+    return {};
 }
 
 Image fileImage(QChar kind, QChar attribute)

@@ -1,5 +1,7 @@
 #include "ui/toolbarstyle.h"
 
+#include "ui/icons.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -89,6 +91,7 @@ QMenu *toolBarStyleMenu(QWidget *parent)
     for (const Choice &c : Choices) {
         QAction *a = menu->addAction(QString::fromLatin1(c.caption));
         a->setObjectName(QString::fromLatin1(c.name));
+        setActionIcon(a);
         a->setCheckable(true);
         a->setChecked(c.style == current);
         group->addAction(a);

@@ -226,6 +226,13 @@ private slots:
             collect(menu.get(), QStringLiteral("builder pop-up"), actions);
         }
 
+        // Any tool bar's context menu.
+        auto *bar = f.main->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        emit bar->customContextMenuRequested(QPoint(2, 2));
+        auto *styleMenu = bar->findChild<QMenu *>(QStringLiteral("ToolBarStyleMenu"));
+        QVERIFY(styleMenu);
+        collect(styleMenu, QStringLiteral("tool bar pop-up"), actions);
+
         TViewSource source(QStringLiteral("Source"), {QStringLiteral("A")});
         collect(&source, QStringLiteral("source viewer"), actions);
 
@@ -233,7 +240,7 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Actions without an icon:\n") + missing.join(u'\n')));
         // The walk reached the windows' own commands.
         for (const char *name : {"Exit", "runqry", "ViewData", "AppendField", "GenerateSQL", "LinkOptions", "Group",
-                                 "B_SaveLocal"}) {
+                                 "B_SaveLocal", "TextUnderIcons"}) {
             const auto found = std::find_if(actions.keyBegin(), actions.keyEnd(),
                                             [name](QAction *a) { return a->objectName() == QLatin1String(name); });
             QVERIFY2(found != actions.keyEnd(), name);
@@ -271,8 +278,10 @@ private slots:
         QVERIFY(files > 0);
         // The kinds look different from one another and from a folder.
         QSet<QByteArray> distinct;
-        for (ui::Image image : {ui::Image::Folder, ui::Image::PhysicalFile, ui::Image::LogicalFile,
-                                ui::Image::SourceFile, ui::Image::SqlTable, ui::Image::AliasFile, ui::Image::OtherFile}) {
+        const ui::Image images[] = {ui::Image::Folder,     ui::Image::PhysicalFile, ui::Image::LogicalFile,
+                                    ui::Image::SourceFile, ui::Image::SqlTable,     ui::Image::AliasFile,
+                                    ui::Image::OtherFile};
+        for (ui::Image image : images) {
             const QImage i = look(ui::imageIcon(image));
             distinct.insert(QByteArray(reinterpret_cast<const char *>(i.constBits()), i.sizeInBytes()));
         }

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
+packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqscintilla2-qt6-dev
           libsqlite3-dev unixodbc-dev unixodbc libsqliteodbc qtkeychain-qt6-dev poppler-utils
           libxlsxwriter-dev pkg-config unzip libedit-dev man-db groff-base
           dpkg-dev lintian file appstream desktop-file-utils

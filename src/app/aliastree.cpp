@@ -3,6 +3,7 @@
 #include "app/fconnect.h"
 #include "app/mainform.h"
 #include "host/mas400.h"
+#include "ui/icons.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
 
@@ -208,6 +209,7 @@ QTreeWidgetItem *TAliasTree::addAliasNode(const host::AliasRecord &record)
 {
     QTreeWidgetItem *root = m_tree.topLevelItem(0);
     auto *node = new QTreeWidgetItem(root, {record.alias});
+    node->setIcon(0, ui::imageIcon(ui::Image::Alias));
     QFont bold = node->font(0);
     bold.setBold(true);
     node->setFont(0, bold);
@@ -222,6 +224,7 @@ void TAliasTree::BuildAliasTree()
     BusyTree busy(*this);
     m_tree.clear();
     auto *root = new QTreeWidgetItem(&m_tree, {QStringLiteral("Alias")});
+    root->setIcon(0, ui::imageIcon(ui::Image::Root));
     QFont bold = root->font(0);
     bold.setBold(true);
     root->setFont(0, bold);
@@ -243,8 +246,10 @@ void TAliasTree::LoadAliasObjects(QTreeWidgetItem *aliasNode)
     QApplication::processEvents();
     m_main.setLastUsedAlias(aliasNode->text(0));
     QList<QTreeWidgetItem *> folderNodes;
-    for (const Folder &f : folders)
+    for (const Folder &f : folders) {
         folderNodes << new QTreeWidgetItem(aliasNode, {QString::fromLatin1(f.caption)});
+        folderNodes.last()->setIcon(0, ui::imageIcon(ui::Image::Folder));
+    }
     QStringList rows;
     m_main.session().AS400().ListFileInfo(aliasNode->data(0, LibraryRole).toString(), rows);
     for (const QString &raw : rows) {
@@ -255,6 +260,7 @@ void TAliasTree::LoadAliasObjects(QTreeWidgetItem *aliasNode)
         auto *node = new QTreeWidgetItem(folderNodes[folder], {row.left(10).trimmed()});
         node->setData(0, KindRole, folders[folder].kind);
         node->setData(0, AttributeRole, folders[folder].attribute);
+        node->setIcon(0, ui::imageIcon(ui::fileImage(folders[folder].kind, folders[folder].attribute)));
         node->setData(0, DescriptionRole, row.mid(11, 50));
         node->setToolTip(0, row.mid(11, 50).trimmed());
     }

@@ -10,6 +10,7 @@
 #include "app/splash.h"
 #include "client/datadir.h"
 #include "platform/platform.h"
+#include "ui/icons.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     // Lets the desktop match the windows to the installed orvesta.desktop and its icon.
     QApplication::setDesktopFileName(QStringLiteral("orvesta"));
     QApplication::setApplicationVersion(about::buildInfo().version);
+    QApplication::setWindowIcon(ui::programIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orvesta, a workbench for IBM i databases"));

@@ -12,6 +12,7 @@
 #include "sql/queryform.h"
 #include "table/dbform.h"
 #include "table/tableform.h"
+#include "ui/icons.h"
 #include "ui/sqleditor.h"
 #include "ui/prompt.h"
 #include "ui/statuslight.h"
@@ -44,6 +45,7 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     ui::setHelpPage(this, QStringLiteral("main.html"));
     ui::watchHelpKey(this, [this](const QString &page) { emit helpRequested(page); });
     setWindowTitle(m_session.readOnly() ? QStringLiteral("Orvesta (read-only)") : QStringLiteral("Orvesta"));
+    setWindowIcon(ui::programIcon());
     createActions();
     createMenus();
     createToolBars();
@@ -247,6 +249,7 @@ QList<ui::TMyChildForm *> TMainForm::children() const
 void TMainForm::addChild(ui::TMyChildForm *child)
 {
     m_mdi->setUpdatesEnabled(false);
+    child->setWindowIcon(ui::imageIcon(child->WindowImageIndex));
     QMdiSubWindow *sub = m_mdi->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(
@@ -258,11 +261,12 @@ void TMainForm::addChild(ui::TMyChildForm *child)
 
 void TMainForm::registerChild(ui::TMyChildForm *child, const QString &caption)
 {
-    child->WindowMenuItem = new QAction(caption, m_windowMenu);
+    const QIcon image = ui::imageIcon(child->WindowImageIndex);
+    child->WindowMenuItem = new QAction(image, caption, m_windowMenu);
     m_windowMenu->addAction(child->WindowMenuItem);
     connect(child->WindowMenuItem, &QAction::triggered, this, [this, child] { showChild(child); });
 
-    child->WindowButton = new QAction(caption, m_windowBar);
+    child->WindowButton = new QAction(image, caption, m_windowBar);
     child->WindowButton->setCheckable(true);
     child->WindowButton->setObjectName(QStringLiteral("WindowButton"));
     m_windowGroup->addAction(child->WindowButton);
@@ -448,6 +452,7 @@ table::TTableForm *TMainForm::newTableWindow(const QString &name, const QString 
     form->setKind(kind);
     form->setAttribute(attribute);
     form->setDescription(description);
+    form->WindowImageIndex = int(ui::fileImage(kind, attribute));
     if (!member.isEmpty())
         form->setMember(member);
     form->RegisterWindow(QString());
@@ -485,6 +490,7 @@ table::TDBForm *TMainForm::CreateTable()
     }
     // Not registered: it has no Window menu item and no window-bar button.
     m_designer = new table::TDBForm(*this, m_session, m_session);
+    m_designer->WindowImageIndex = int(ui::Image::Designer);
     addChild(m_designer);
     return m_designer;
 }
@@ -494,7 +500,7 @@ table::TDBForm *TMainForm::OpenDesigner(const QList<host::FieldRecord> &fields, 
     m_mdi->setUpdatesEnabled(false);
     auto resume = qScopeGuard([this] { m_mdi->setUpdatesEnabled(true); });
     auto *form = new table::TDBForm(*this, m_session, m_session);
-    form->WindowImageIndex = 9;
+    form->WindowImageIndex = int(ui::Image::Designer);
     form->RegisterWindow(form->windowTitle());
     form->setFields(fields, library);
     addChild(form);

@@ -3,7 +3,9 @@
 #include "app/libtreewidget.h"
 #include "app/mainform.h"
 #include "ui/actionhint.h"
+#include "ui/icons.h"
 #include "ui/statuslight.h"
+#include "ui/toolbarstyle.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,6 +25,7 @@ QAction *TMainForm::addAction(const char *name, const QString &caption, const QS
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
+    ui::setActionIcon(a);
     ui::setHint(a, hint); // the long part goes to status panel 0
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
@@ -129,6 +132,7 @@ void TMainForm::createToolBars()
     QToolBar *tools = addToolBar(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("ToolBar1"));
     tools->setMovable(false);
+    ui::followToolBarStyle(tools);
     tools->addActions({a("AddSystem"), a("EditSystem"), a("RemoveSystem")});
     tools->addSeparator();
     tools->addAction(a("Config"));
@@ -144,6 +148,7 @@ void TMainForm::createToolBars()
     m_windowBar->setObjectName(QStringLiteral("WindowBar"));
     m_windowBar->setMovable(false);
     m_windowBar->setFixedHeight(26);
+    m_windowBar->setIconSize(QSize(16, 16)); // the window's image beside its caption, in the bar's height
     m_windowBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(Qt::BottomToolBarArea, m_windowBar);
     m_windowGroup = new QActionGroup(this);

@@ -1,6 +1,7 @@
 #include "app/splash.h"
 
 #include "app/splashlogo.h"
+#include "ui/icons.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 TSplash::TSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Splash"));
+    setWindowIcon(ui::programIcon());
     setFixedSize(494, 290);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "app/splashlogo.h"
 
+#include "ui/icons.h"
+
 #include <QPainter>
 
 void SplashLogo::paintEvent(QPaintEvent *)
@@ -16,7 +18,13 @@ void SplashLogo::paintEvent(QPaintEvent *)
     f.setPointSizeF(std::max(8.0, 36 * scale));
     f.setBold(true);
     p.setFont(f);
-    p.drawText(rect().adjusted(0, 0, 0, int(-60 * scale)), Qt::AlignCenter, QStringLiteral("Orvesta"));
+    const QRect nameBox = rect().adjusted(0, 0, 0, int(-60 * scale));
+    const QString name = QStringLiteral("Orvesta");
+    p.drawText(nameBox, Qt::AlignCenter, name);
+    // The program's icon left of the name.
+    const int side = int(64 * scale);
+    const int nameLeft = nameBox.center().x() - QFontMetrics(f).horizontalAdvance(name) / 2;
+    ui::programIcon().paint(&p, QRect(nameLeft - side - int(12 * scale), nameBox.center().y() - side / 2, side, side));
     f.setPointSizeF(std::max(6.0, 11 * scale));
     f.setBold(false);
     p.setFont(f);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The program's logo, drawn rather than shipped as a bitmap: a gradient with the name. The
+// The program's logo, drawn rather than shipped as a bitmap: a gradient with the icon and name. The
 // splash and the about box show it.
 class SplashLogo : public QWidget {
 public:

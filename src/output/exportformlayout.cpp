@@ -1,6 +1,7 @@
 // The export dialog's pages, controls and buttons.
 #include "output/exportform.h"
 #include "ui/helppage.h"
+#include "ui/icons.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -192,7 +193,9 @@ void TExportForm::createLayout()
     for (const auto &b : Buttons) {
         auto *action = new QAction(QString::fromLatin1(b.caption), this);
         action->setObjectName(QString::fromLatin1(b.name));
+        ui::setActionIcon(action);
         auto *button = newButton(this, b.buttonName, action->text());
+        button->setIcon(action->icon());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
         buttons->addWidget(button);

@@ -1,8 +1,10 @@
 #include "output/sourceviewer.h"
 #include "ui/helppage.h"
 
+#include "ui/icons.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
+#include "ui/toolbarstyle.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -25,8 +27,10 @@ TViewSource::TViewSource(const QString &caption, const QStringList &lines, QWidg
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolBar1"));
+    ui::followToolBarStyle(tools);
     auto *save = tools->addAction(QStringLiteral("Save Local"));
     save->setObjectName(QStringLiteral("B_SaveLocal"));
+    ui::setActionIcon(save);
     save->setToolTip(QStringLiteral("Save Local Copy"));
     save->setStatusTip(QStringLiteral("Save Local Copy"));
     layout->setMenuBar(tools);

@@ -8,6 +8,7 @@
 #include "output/exportform.h"
 #include "qbuilder/sqlgenerator.h"
 #include "ui/datasetmodel.h"
+#include "ui/icons.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
 #include "ui/sqleditor.h"
@@ -61,6 +62,7 @@ void TOQBForm::createActions(QToolBar *bar)
     for (const CommandRow &row : Commands) {
         auto *a = new QAction(QString::fromLatin1(row.caption), this);
         a->setObjectName(QString::fromLatin1(row.name));
+        ui::setActionIcon(a);
         a->setToolTip(a->text());
         a->setStatusTip(a->text());
         bar->addAction(a);

@@ -4,9 +4,11 @@
 #include "qbform/qbengine.h"
 #include "qbform/qbscene.h"
 #include "ui/datasetmodel.h"
+#include "ui/icons.h"
 #include "ui/mainservices.h"
 #include "ui/prompt.h"
 #include "ui/sqleditor.h"
+#include "ui/toolbarstyle.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -116,6 +118,7 @@ QAction *addItem(QMenu *menu, const QString &name, const QString &text, const st
 {
     QAction *a = menu->addAction(text);
     a->setObjectName(name);
+    ui::setActionIcon(a);
     QObject::connect(a, &QAction::triggered, menu->parent(), change);
     return a;
 }
@@ -145,7 +148,7 @@ void TOQBForm::buildLayout()
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ui::followToolBarStyle(bar);
     layout->addWidget(bar);
 
     m_pageSplitter = new QSplitter(Qt::Vertical, this);
@@ -418,6 +421,7 @@ QMenu *TOQBForm::linkMenu(int link)
     auto *menu = new QMenu(this);
     QAction *title = menu->addAction(b1->name + QStringLiteral(" :: ") + b2->name);
     title->setObjectName(QStringLiteral("LinkName"));
+    ui::setActionIcon(title);
     title->setEnabled(false);
     menu->addSeparator();
     addItem(menu, QStringLiteral("LinkOptions"), QStringLiteral("Link options"),

@@ -5,8 +5,10 @@
 #include "ui/completionpopup.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
+#include "ui/icons.h"
 #include "ui/navigatorbar.h"
 #include "ui/sqleditor.h"
+#include "ui/toolbarstyle.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -32,6 +34,7 @@ QAction *makeAction(QWidget *owner, const char *name, const QString &caption, co
 {
     auto *a = new QAction(caption, owner);
     a->setObjectName(QString::fromLatin1(name));
+    ui::setActionIcon(a);
     ui::setHint(a, hint);
     if (!shortcut.isEmpty()) {
         a->setShortcut(shortcut);
@@ -81,9 +84,8 @@ void TQueryForm::createLayout()
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(20, 20));
-    ToolBar1->setFixedHeight(28 + 4);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1->setIconSize(QSize(20, 20)); // its height follows the button style the user picks
+    ui::followToolBarStyle(ToolBar1);
     for (const char *n : {"runqry", "|", "VerifySQL", "|", "LoadQuery", "SaveQuery", "Print", "|", "DataSetPrior1",
                           "DataSetNext1", "|", "RTVQuery", "|", "Beautify", "|", "ExcSQL"}) {
         if (n[0] == '|')
@@ -163,7 +165,7 @@ void TQueryForm::createLayout()
     resLayout->setSpacing(1);
     TB_Res = new QToolBar(TsResult);
     TB_Res->setObjectName(QStringLiteral("TB_Res"));
-    TB_Res->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ui::followToolBarStyle(TB_Res);
     TB_Res->addAction(action(QStringLiteral("Report")));
     TB_Res->addSeparator();
     TB_Res->addAction(action(QStringLiteral("Export")));

@@ -3,8 +3,10 @@
 #include "ui/helppage.h"
 #include "ui/actionhint.h"
 #include "ui/datagrid.h"
+#include "ui/icons.h"
 #include "ui/memtablemodel.h"
 #include "ui/sqleditor.h"
+#include "ui/toolbarstyle.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +34,7 @@ void TRtvQryDfn::createLayout()
     for (const auto &[name, caption] : actions) {
         auto *a = new QAction(QString::fromLatin1(caption), this);
         a->setObjectName(QString::fromLatin1(name));
+        ui::setActionIcon(a);
         addAction(a);
     }
     ui::setHint(action(QStringLiteral("CopyToQueryW")),
@@ -42,7 +45,7 @@ void TRtvQryDfn::createLayout()
     layout->setSpacing(2);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ui::followToolBarStyle(ToolBar1);
     ToolBar1->addAction(action(QStringLiteral("CopyToQueryW")));
     ToolBar1->addSeparator();
     ToolBar1->addWidget(new QLabel(QStringLiteral("  Alias  "), ToolBar1));

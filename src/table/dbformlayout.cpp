@@ -5,7 +5,9 @@
 #include "table/fieldtypechoice.h"
 #include "table/tabledefinition.h"
 #include "ui/actionhint.h"
+#include "ui/icons.h"
 #include "ui/memtablemodel.h"
+#include "ui/toolbarstyle.h"
 #include "ui/upperedit.h"
 
 #include <QAction>
@@ -29,16 +31,15 @@ struct ActionInfo {
     const char *name;
     const char *caption;
     const char *hint; // short hint, "|", long hint
-    QStyle::StandardPixmap icon;
 };
 
 constexpr ActionInfo Actions[] = {
-    {"EditField", "Edit Field", "Edit Field|Edit Current field", QStyle::SP_FileDialogDetailedView},
-    {"AppendField", "Append Field", "Add Field|Append a new field", QStyle::SP_FileDialogNewFolder},
-    {"InsertField", "Insert Field", "Insert Field", QStyle::SP_ArrowDown},
-    {"DeleteField", "Delete Field", "Delete Field|Delete Current Field", QStyle::SP_TrashIcon},
-    {"CreateViaDDS", "Create Via DDS", "Create Via DDS", QStyle::SP_DialogApplyButton},
-    {"CreateViaSQL", "Create with SQL", "Create with SQL", QStyle::SP_DialogApplyButton},
+    {"EditField", "Edit Field", "Edit Field|Edit Current field"},
+    {"AppendField", "Append Field", "Add Field|Append a new field"},
+    {"InsertField", "Insert Field", "Insert Field"},
+    {"DeleteField", "Delete Field", "Delete Field|Delete Current Field"},
+    {"CreateViaDDS", "Create Via DDS", "Create Via DDS"},
+    {"CreateViaSQL", "Create with SQL", "Create with SQL"},
 };
 
 const QList<ui::MemColumn> GridColumns = {
@@ -111,8 +112,9 @@ QPlainTextEdit *addMemo(QWidget *page, const char *name)
 void TDBForm::createActions()
 {
     for (const ActionInfo &info : Actions) {
-        auto *a = new QAction(style()->standardIcon(info.icon), QString::fromLatin1(info.caption), this);
+        auto *a = new QAction(QString::fromLatin1(info.caption), this);
         a->setObjectName(QString::fromLatin1(info.name));
+        ui::setActionIcon(a);
         ui::setHint(a, QString::fromLatin1(info.hint));
         m_actions.insert(a->objectName(), a);
     }
@@ -126,6 +128,7 @@ void TDBForm::createLayout()
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ui::followToolBarStyle(ToolBar1);
     // nullptr: a separator.
     for (const char *name : {"EditField", static_cast<const char *>(nullptr), "AppendField", "InsertField",
                              static_cast<const char *>(nullptr), "DeleteField", static_cast<const char *>(nullptr)}) {

@@ -11,12 +11,14 @@
 #include "table/tableservices.h"
 #include "ui/cobollexer.h"
 #include "ui/editorprinter.h"
+#include "ui/icons.h"
 #include "ui/mainservices.h"
 #include "ui/memtablemodel.h"
 #include "ui/prompt.h"
 #include "ui/settings.h"
 #include "ui/sqleditor.h"
 #include "ui/textfile.h"
+#include "ui/toolbarstyle.h"
 
 #include <Qsci/qscilexersql.h>
 
@@ -109,6 +111,7 @@ SourceTabs::SourceTabs(TTableForm &form, ui::MainServices &main, TableServices &
     for (const EditAction &e : EditActions) {
         auto *a = new QAction(QString::fromLatin1(e.caption), &m_form);
         a->setObjectName(QString::fromLatin1(e.name));
+        ui::setActionIcon(a);
         a->setShortcut(QKeySequence(e.key));
         a->setShortcutContext(Qt::WidgetShortcut); // the editor's own keys do the work there
         connect(a, &QAction::triggered, this, [this, e] {
@@ -134,6 +137,7 @@ void SourceTabs::createTab(Kind kind)
 
     auto *bar = new QToolBar(page);
     bar->setObjectName(QString::fromLatin1(info.toolBar));
+    ui::followToolBarStyle(bar);
     bar->addAction(m_form.action(QString::fromLatin1(info.save)));
     QAction *print = m_form.action(QStringLiteral("Print"));
     bar->addAction(print);

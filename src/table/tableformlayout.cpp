@@ -6,7 +6,9 @@
 #include "ui/datagrid.h"
 #include "ui/datagridview.h"
 #include "ui/datasetmodel.h"
+#include "ui/icons.h"
 #include "ui/navigatorbar.h"
+#include "ui/toolbarstyle.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -74,6 +76,7 @@ void TTableForm::createActions()
     for (const ActionInfo &info : Actions) {
         auto *a = new QAction(QString::fromLatin1(info.caption), this);
         a->setObjectName(QString::fromLatin1(info.name));
+        ui::setActionIcon(a);
         const QString hint = QString::fromLatin1(info.hint);
         a->setToolTip(hint.section(u'|', 0, 0));
         a->setStatusTip(hint.section(u'|', -1));
@@ -92,6 +95,7 @@ void TTableForm::createLayout()
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ui::followToolBarStyle(ToolBar1);
     ToolBar1->addAction(action(QStringLiteral("CloneTable")));
     ToolBar1->addAction(action(QStringLiteral("PrintTableDef")));
     layout->addWidget(ToolBar1);
@@ -113,6 +117,7 @@ void TTableForm::createLayout()
     data->setSpacing(0);
     TB_Data = new QToolBar(TSData);
     TB_Data->setObjectName(QStringLiteral("TB_Data"));
+    ui::followToolBarStyle(TB_Data);
     for (const char *name : {"ViewData", "Rollback", "Commit", "Export", "ChangeFormat"})
         TB_Data->addAction(action(QString::fromLatin1(name)));
     DBNavigator1 = new ui::NavigatorBar(ui::NavigatorBar::allButtons(), TB_Data);

@@ -5,6 +5,7 @@
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
 #include "emulator/sqlite.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqltranslator.h"
 
 #include <QHash>
@@ -139,12 +140,12 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
     Catalog &cat = m_job->catalog();
     const QualifiedName q = tr.readName(2);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    const auto info = cat.file(lib, q.name);
+    const QString file = systemFileName(cat, lib, q.name); // also named by its SQL name
+    const auto info = cat.file(lib, file);
     if (!info)
         throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("FILE")});
     if (info->kind != FileKind::SqlTable && info->kind != FileKind::Physical)
         throw sqlError(QStringLiteral("SQL0156"), {q.name, lib});
-    const QString file = q.name;
     const QList<FieldDef> oldFields = cat.fields(lib, file);
     QList<FieldDef> fields = oldFields;
     QHash<QString, QString> sourceOf;
@@ -160,8 +161,9 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
     for (const FieldDef &f : oldFields)
         names.insert(f.name);
     auto fieldIndex = [&](const QString &name) {
+        const QString system = systemColumnName(fields, name); // also named by its SQL name
         for (qsizetype k = 0; k < fields.size(); ++k) {
-            if (fields[k].name == name)
+            if (fields[k].name == system)
                 return k;
         }
         throw sqlError(QStringLiteral("SQL0205"), {name, file, lib});
@@ -283,7 +285,7 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
             if (!t[i].isName())
                 tr.syntaxError(i);
             ColumnDrop d;
-            d.column = t[i].text;
+            d.column = systemColumnName(fields, t[i].text);
             fields.removeAt(fieldIndex(d.column));
             sourceOf.remove(d.column);
             i = readDropBehaviour(t, i + 1, d.restrict);

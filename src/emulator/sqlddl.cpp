@@ -76,11 +76,7 @@ void completeColumns(FileSpec &spec)
         f.length = f.isGraphic() ? bytes / 2 : bytes;
     }
     assignSystemColumnNames(spec.fields);
-    auto systemName = [&](QString &name) {
-        for (const FieldDef &f : spec.fields)
-            if (!f.alias.isEmpty() && f.alias == name)
-                name = f.name;
-    };
+    auto systemName = [&](QString &name) { name = systemColumnName(spec.fields, name); };
     for (QStringList &u : spec.uniqueConstraints)
         for (QString &c : u)
             systemName(c);
@@ -356,8 +352,7 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    if (const QString system = systemNameOfSqlName(cat, lib, q.name); !system.isEmpty() && !cat.file(lib, q.name))
-        q.name = system; // named by its SQL name
+    q.name = systemFileName(cat, lib, q.name); // also named by its SQL name
     const auto info = cat.file(lib, q.name);
     const QChar kind = info ? info->kind : QChar();
     // DROP VIEW also takes a logical file, as the host's does.
@@ -492,9 +487,7 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
         throw sqlError(QStringLiteral("SQL0204"), {table.name, lib, QStringLiteral("FILE")});
     const QList<FieldDef> fields = m_job->catalog().fields(lib, table.name);
     for (Entry &e : entries) // a column named by its SQL name
-        for (const FieldDef &f : fields)
-            if (!f.alias.isEmpty() && f.alias == e.column && f.name != e.column)
-                e.column = f.name;
+        e.column = systemColumnName(fields, e.column);
     for (const Entry &e : entries) {
         const int limit = isComment ? CommentLimit : e.column.isEmpty() ? 50 : e.text ? 50 : 60;
         if (e.value.size() > limit)

@@ -9,6 +9,7 @@
 #include "emulator/sqltranslator.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace emu {
 
@@ -19,6 +20,23 @@ QString systemNameOfSqlName(const Catalog &catalog, const QString &library, cons
                       .arg(Catalog::schemaOf(library)),
                   library, sqlName)
         .toString();
+}
+
+QString systemFileName(const Catalog &catalog, const QString &library, const QString &name)
+{
+    if (catalog.file(library, name))
+        return name;
+    const QString system = systemNameOfSqlName(catalog, library, name);
+    return system.isEmpty() ? name : system;
+}
+
+QString systemColumnName(const QList<FieldDef> &fields, const QString &name)
+{
+    if (std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == name; }))
+        return name;
+    const auto byAlias =
+        std::find_if(fields.begin(), fields.end(), [&](const FieldDef &f) { return !f.alias.isEmpty() && f.alias == name; });
+    return byAlias == fields.end() ? name : byAlias->name;
 }
 
 QString generatedSystemName(const QString &sqlName, const std::function<bool(const QString &)> &taken)

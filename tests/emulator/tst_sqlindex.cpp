@@ -1,6 +1,6 @@
 // CREATE INDEX on the embedded host: a keyed logical file over its table, in the catalogue and
 // DSPDBR as IBM i shows an index, read in key order by CL, unique ones guarding the table.
-#include "catalogpeek.h"
+#include "statementcases.h"
 #include "testsupport.h"
 
 using testsupport::catalogValue;
@@ -23,9 +23,7 @@ private:
 private slots:
     void indexes_data()
     {
-        QTest::addColumn<QStringList>("statements"); // run in order; the last one gives the error
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("check"); // on the catalogue tables: 1 when right
+        testsupport::statementCaseColumns();
         const QString none = QStringLiteral("SELECT 1");
         auto index = [](const char *name, const char *where = "1 = 1") {
             return QStringLiteral("SELECT COUNT(*) FROM cat_file WHERE lib = 'IDXLIB' AND name = '%1' AND %2")
@@ -102,21 +100,7 @@ private slots:
             << QString() << QStringLiteral("SELECT 1 - (") + index("ITEMU") + u')';
     }
 
-    void indexes()
-    {
-        QFETCH(QStringList, statements);
-        QFETCH(QString, error);
-        QFETCH(QString, check);
-        testsupport::DataDir dir;
-        {
-            auto c = testsupport::connectEmbedded(dir.path());
-            fixture(*c);
-            for (qsizetype k = 0; k + 1 < statements.size(); ++k)
-                c->executeDirect(statements[k]);
-            QCOMPARE(errorId(*c, statements.last()), error);
-        }
-        QCOMPARE(catalogValue(dir.path(), check).toInt(), 1);
-    }
+    void indexes() { testsupport::runStatementCase(fixture); }
 
     // DSPDBR lists the index over its table; CL reads it in key order.
     void clSeesAKeyedLogicalFile()

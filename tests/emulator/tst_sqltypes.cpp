@@ -1,8 +1,6 @@
 // The SQL types of real scripts: how CREATE TABLE reads them, how DSPFFD describes them
 // (type letter, buffer length, varying) and the values they take and refuse.
-#include "emulator/hoststore.h"
-#include "emulator/job.h"
-#include "testsupport.h"
+#include "statementcases.h"
 
 using testsupport::errorId;
 using testsupport::value;
@@ -11,24 +9,20 @@ class TstSqlTypes : public QObject {
     Q_OBJECT
 
 private:
-    testsupport::DataDir m_dir;
-    std::unique_ptr<emu::EmuConnection> m_c;
-    std::unique_ptr<emu::Job> m_job; // the catalogue, read directly
+    testsupport::HostWithJob m_host; // the catalogue read directly by its job
     int m_table = 0;
 
     emu::FieldDef onlyField(const QString &file)
     {
-        const QList<emu::FieldDef> fields = m_job->catalog().fields(QStringLiteral("QGPL"), file);
+        const QList<emu::FieldDef> fields = m_host.job->catalog().fields(QStringLiteral("QGPL"), file);
         return fields.value(0);
     }
 
 private slots:
     void initTestCase()
     {
-        m_c = testsupport::connectEmbedded(m_dir.path());
-        m_job = std::make_unique<emu::Job>(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem),
-                                           emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
-        m_c->executeDirect(QStringLiteral(
+        m_host.open();
+        m_host.c->executeDirect(QStringLiteral(
             "CREATE TABLE QGPL.VALS (G GRAPHIC(3), VG VARGRAPHIC(3), B BINARY(4), VB VARBINARY(4), BL BLOB(10),"
             " DF DECFLOAT(16), DF34 DECFLOAT(34), BO BOOLEAN, CL CLOB(10), CB CHAR(4) FOR BIT DATA)"));
     }
@@ -36,7 +30,7 @@ private slots:
     void cleanup()
     {
         try {
-            m_c->executeDirect(QStringLiteral("DELETE FROM QGPL.VALS"));
+            m_host.c->executeDirect(QStringLiteral("DELETE FROM QGPL.VALS"));
         } catch (const db::DatabaseError &) {
         }
     }
@@ -87,16 +81,16 @@ private slots:
         QFETCH(int, bytes);
         QFETCH(QString, varying);
         const QString file = QStringLiteral("TYP%1").arg(++m_table);
-        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.%1 (C %2)").arg(file, type));
+        m_host.c->executeDirect(QStringLiteral("CREATE TABLE QGPL.%1 (C %2)").arg(file, type));
         const emu::FieldDef f = onlyField(file);
         QCOMPARE(f.sqlType, sqlType);
         if (length > 0)
             QCOMPARE(f.length, length);
         QCOMPARE(f.ccsid, ccsid);
-        m_c->executeDirect(testsupport::qcmdexc(
+        m_host.c->executeDirect(testsupport::qcmdexc(
             QStringLiteral("DSPFFD FILE(QGPL/%1) OUTPUT(*OUTFILE) OUTFILE(QTEMP/F%1)").arg(file)));
         const QList<db::Row> r =
-            testsupport::rows(*m_c, QStringLiteral("SELECT WHFLDT, WHFLDB, WHVARL FROM QTEMP.F%1").arg(file));
+            testsupport::rows(*m_host.c, QStringLiteral("SELECT WHFLDT, WHFLDB, WHVARL FROM QTEMP.F%1").arg(file));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toString(), letter);
         QCOMPARE(r[0][1].toInt(), bytes);
@@ -118,8 +112,8 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, id);
-        QCOMPARE(errorId(*m_c, QStringLiteral("CREATE TABLE QGPL.BAD (C %1)").arg(type)), id);
-        QVERIFY(!m_job->catalog().file(QStringLiteral("QGPL"), QStringLiteral("BAD")));
+        QCOMPARE(errorId(*m_host.c, QStringLiteral("CREATE TABLE QGPL.BAD (C %1)").arg(type)), id);
+        QVERIFY(!m_host.job->catalog().file(QStringLiteral("QGPL"), QStringLiteral("BAD")));
     }
 
     void values_data()
@@ -162,18 +156,18 @@ private slots:
         QFETCH(QString, expected);
         const QString insert = QStringLiteral("INSERT INTO QGPL.VALS (%1) VALUES (%2)").arg(column, literal);
         if (expected.startsWith(QLatin1String("error:"))) {
-            QCOMPARE(errorId(*m_c, insert), expected.mid(6));
-            QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.VALS")).toInt(), 0);
+            QCOMPARE(errorId(*m_host.c, insert), expected.mid(6));
+            QCOMPARE(value(*m_host.c, QStringLiteral("SELECT COUNT(*) FROM QGPL.VALS")).toInt(), 0);
             return;
         }
-        m_c->executeDirect(insert);
-        QCOMPARE(value(*m_c, QStringLiteral("SELECT %1 FROM QGPL.VALS").arg(read)).toString(), expected);
+        m_host.c->executeDirect(insert);
+        QCOMPARE(value(*m_host.c, QStringLiteral("SELECT %1 FROM QGPL.VALS").arg(read)).toString(), expected);
     }
 
     void resultColumnsDescribeTheirTypes()
     {
-        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.VALS (G, B, DF) VALUES ('x', X'01', 2)"));
-        auto cursor = m_c->openCursor(QStringLiteral("SELECT G, B, DF FROM QGPL.VALS"));
+        m_host.c->executeDirect(QStringLiteral("INSERT INTO QGPL.VALS (G, B, DF) VALUES ('x', X'01', 2)"));
+        auto cursor = m_host.c->openCursor(QStringLiteral("SELECT G, B, DF FROM QGPL.VALS"));
         const QList<db::ColumnInfo> &cols = cursor->columns();
         QCOMPARE(cols.size(), 3);
         QCOMPARE(cols[0].typeName, QStringLiteral("GRAPHIC"));

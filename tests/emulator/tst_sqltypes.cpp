@@ -164,6 +164,50 @@ private slots:
         QCOMPARE(value(*m_host.c, QStringLiteral("SELECT %1 FROM QGPL.VALS").arg(read)).toString(), expected);
     }
 
+    // CAST to the newer types follows the rules of assigning to a column of the type, but
+    // truncates where a cast does.
+    void casts_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected"); // its value as text, or error:ID
+        QTest::newRow("binary padded") << "HEX(CAST('ab' AS BINARY(4)))" << "61620000";
+        QTest::newRow("binary truncated") << "HEX(CAST('abcdef' AS BINARY(2)))" << "6162";
+        QTest::newRow("binary of one byte") << "HEX(CAST('a' AS BINARY))" << "61";
+        QTest::newRow("varbinary") << "HEX(CAST('ab' AS VARBINARY(8)))" << "6162";
+        QTest::newRow("blob with a unit") << "HEX(CAST('ab' AS BLOB(1K)))" << "6162";
+        QTest::newRow("graphic padded") << "LENGTH(CAST('x' AS GRAPHIC(3)))" << "3";
+        QTest::newRow("vargraphic truncated") << "CAST('abc' AS VARGRAPHIC(2))" << "ab";
+        QTest::newRow("clob") << "CAST('long text' AS CLOB(1 M))" << "long text";
+        QTest::newRow("dbclob") << "CAST('wide' AS DBCLOB(100))" << "wide";
+        QTest::newRow("decfloat") << "CAST('1.25' AS DECFLOAT(16))" << "1.25";
+        QTest::newRow("decfloat rounds half even") << "CAST('2.5' AS DECFLOAT(1))" << "2";
+        QTest::newRow("decfloat of text that is no number") << "CAST('abc' AS DECFLOAT)" << "error:SQL0420";
+        QTest::newRow("boolean from a string") << "CAST('yes' AS BOOLEAN)" << "1";
+        QTest::newRow("boolean from a number") << "CAST(0 AS BOOLEAN)" << "0";
+        QTest::newRow("boolean of a bad string") << "CAST('maybe' AS BOOLEAN)" << "error:SQL0420";
+        QTest::newRow("unknown type") << "CAST('x' AS NOSUCHTYPE)" << "error:SQL0104";
+    }
+
+    void casts()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        const QString select = QStringLiteral("SELECT %1 FROM SYSIBM.SYSDUMMY1").arg(expression);
+        if (expected.startsWith(QLatin1String("error:")))
+            QCOMPARE(errorId(*m_host.c, select), expected.mid(6));
+        else
+            QCOMPARE(value(*m_host.c, select).toString(), expected);
+    }
+
+    // A binary result of an expression comes back as bytes.
+    void castToBinaryReadsAsBytes()
+    {
+        QCOMPARE(value(*m_host.c, QStringLiteral("SELECT CAST('ab' AS BINARY(3)) FROM SYSIBM.SYSDUMMY1")),
+                 QVariant(QByteArray("ab\0", 3)));
+        auto cursor = m_host.c->openCursor(QStringLiteral("SELECT CAST('ab' AS VARBINARY(3)) FROM SYSIBM.SYSDUMMY1"));
+        QCOMPARE(cursor->columns().value(0).typeName, QStringLiteral("VARBINARY"));
+    }
+
     void resultColumnsDescribeTheirTypes()
     {
         m_host.c->executeDirect(QStringLiteral("INSERT INTO QGPL.VALS (G, B, DF) VALUES ('x', X'01', 2)"));

@@ -152,6 +152,17 @@ bool exactDecimal(sqlite3_stmt *stmt, int col, int type, int scale, QByteArray &
 
 } // namespace
 
+void useViewHeadings(sqlite3_stmt *stmt, QList<db::ColumnInfo> &columns, const QHash<QString, QString> &headings)
+{
+    if (headings.isEmpty())
+        return;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const char *name = sqlite3_column_name(stmt, int(c));
+        if (const auto h = headings.constFind(QString::fromUtf8(name ? name : "")); h != headings.constEnd())
+            columns[c].name = *h;
+    }
+}
+
 db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived,
                               QHash<QString, QList<FieldDef>> *fields)
 {

@@ -191,16 +191,26 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
 
 qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
 {
-    QString name;
-    const QString lib = checkNewObject(tr, t, i, i, name);
+    // A view is named as a table is: a long name gets a system name of its own.
+    FileSpec named;
+    named.library = checkNewObject(tr, t, i, i, named.name);
+    i = systemTableName(tr, t, i, named, m_job->catalog());
+    const QString lib = named.library;
+    const QString name = named.name;
     QString columns;
     const bool columnsGiven = t[i].isOp("(");
+    QList<FieldDef> listed; // the column list's names: long ones get system names
     if (columnsGiven) {
-        QStringList cols = columnList(t, i, tr);
-        for (QString &c : cols) {
+        for (const QString &c : columnList(t, i, tr)) {
             checkSqlName(c, SqlNameKind::Column);
-            c = quoteIdent(c);
+            FieldDef f;
+            f.name = c;
+            listed << f;
         }
+        assignSystemColumnNames(listed);
+        QStringList cols;
+        for (const FieldDef &f : std::as_const(listed))
+            cols << quoteIdent(f.name);
         columns = u'(' + cols.join(u',') + u')';
     }
     if (!t[i].is("AS"))
@@ -236,10 +246,17 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
         const bool hasRow = s.step();
         fields.clear();
         const int n = sqlite3_column_count(s.handle());
-        for (int c = 0; c < n; ++c)
+        for (int c = 0; c < n; ++c) {
             fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
+            fields.last().name = listed.value(c).name;
+            fields.last().alias = listed.value(c).alias;
+        }
     }
     m_job->catalog().registerView(lib, name, sqlRef, fields, QString());
+    if (!named.sqlName.isEmpty())
+        execBound(m_job->db(),
+                  QStringLiteral("UPDATE %1.cat_file SET sqlname = ? WHERE lib = ? AND name = ?").arg(schema),
+                  named.sqlName, lib, name);
     for (const auto &[baseLib, baseFile] : tr.resolvedFiles())
         m_job->catalog().addDependency(baseLib, baseFile, lib, name, u'V');
     return 0;

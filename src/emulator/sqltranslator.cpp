@@ -307,9 +307,13 @@ void SqlTranslator::collectColumnAliases()
             if (q.library.isEmpty() && m_cteNames.contains(q.name))
                 continue;
             const ResolvedTable r = resolve(q);
-            for (const FieldDef &f : m_job.catalog().fields(r.library, r.name))
-                if (!f.alias.isEmpty() && f.alias != f.name)
-                    m_columnAliases.insert(f.alias, f.name);
+            for (const FieldDef &f : m_job.catalog().fields(r.library, r.name)) {
+                if (f.alias.isEmpty() || f.alias == f.name)
+                    continue;
+                m_columnAliases.insert(f.alias, f.name);
+                if (r.file.kind == FileKind::View && !m_viewHeadings.contains(f.name))
+                    m_viewHeadings.insert(f.name, f.alias);
+            }
         } catch (const db::DatabaseError &) {
         } catch (const SqliteError &) {
         }

@@ -110,6 +110,59 @@ private slots:
         m_host.c->executeDirect(QStringLiteral("DELETE FROM QGPL.CUSTOMER_ORDERS"));
     }
 
+    // A view takes a long name as a table does, and a query on it heads its columns with their
+    // SQL names.
+    void longNamedViews_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QStringList>("heading");
+        QTest::addColumn<QStringList>("systemColumns");
+        QTest::newRow("for system name")
+            << QStringLiteral("CREATE VIEW QGPL.CUSTOMER_SUMMARY_VIEW FOR SYSTEM NAME CUSTSUMV AS"
+                              " SELECT CUSTOMER_NUMBER, CITY FROM QGPL.CUSTOMER_MASTER")
+            << "CUSTSUMV" << QStringList{"CUSTOMER_NUMBER", "CITY"} << QStringList{"CUSTO00001", "CITY"};
+        QTest::newRow("generated system name")
+            << QStringLiteral("CREATE VIEW QGPL.CUSTOMER_SUMMARY_VIEW AS SELECT CITY FROM QGPL.CUSTOMER_MASTER")
+            << "CUSTO00003" << QStringList{"CITY"} << QStringList{"CITY"};
+        QTest::newRow("expression named by a long name")
+            << QStringLiteral("CREATE VIEW QGPL.CUSTOMER_SUMMARY_VIEW FOR SYSTEM NAME CUSTSUMV AS"
+                              " SELECT CUSTOMER_NUMBER * 2 AS DOUBLED_NUMBER FROM QGPL.CUSTOMER_MASTER")
+            << "CUSTSUMV" << QStringList{"DOUBLED_NUMBER"} << QStringList{"DOUBL00001"};
+        QTest::newRow("column list of long names")
+            << QStringLiteral("CREATE VIEW QGPL.CUSTOMER_SUMMARY_VIEW FOR SYSTEM NAME CUSTSUMV"
+                              " (CUSTOMER_IDENTIFIER, TOWN) AS SELECT CUSTOMER_NUMBER, CITY"
+                              " FROM QGPL.CUSTOMER_MASTER")
+            << "CUSTSUMV" << QStringList{"CUSTOMER_IDENTIFIER", "TOWN"} << QStringList{"CUSTO00001", "TOWN"};
+    }
+
+    void longNamedViews()
+    {
+        QFETCH(QString, create);
+        QFETCH(QString, system);
+        QFETCH(QStringList, heading);
+        QFETCH(QStringList, systemColumns);
+        m_host.c->executeDirect(create);
+        const auto file = m_host.job->catalog().file(QStringLiteral("QGPL"), system);
+        QVERIFY(file);
+        QCOMPARE(file->sqlName, QStringLiteral("CUSTOMER_SUMMARY_VIEW"));
+        QCOMPARE(fieldNames(system, false), systemColumns);
+        for (const QString &name : {QStringLiteral("CUSTOMER_SUMMARY_VIEW"), system}) {
+            auto cursor = m_host.c->openCursor(QStringLiteral("SELECT * FROM QGPL.%1").arg(name));
+            QStringList names;
+            for (const db::ColumnInfo &c : cursor->columns())
+                names << c.name;
+            QCOMPARE(names, heading);
+        }
+        QCOMPARE(value(*m_host.c, QStringLiteral("SELECT TABLE_TYPE FROM QSYS2.SYSTABLES WHERE"
+                                                 " TABLE_NAME = 'CUSTOMER_SUMMARY_VIEW' AND SYSTEM_TABLE_NAME = '%1'")
+                                      .arg(system))
+                     .toString(),
+                 QStringLiteral("V"));
+        m_host.c->executeDirect(QStringLiteral("DROP VIEW QGPL.CUSTOMER_SUMMARY_VIEW"));
+        QVERIFY(!m_host.job->catalog().file(QStringLiteral("QGPL"), system));
+    }
+
     void systemNamingFindsTheSqlName()
     {
         auto sys = testsupport::connectEmbedded(m_host.dir.path(), true);

@@ -338,27 +338,6 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
         throw sqlError(QStringLiteral("SQL0204"),
                        {q.name, q.library.isEmpty() ? tr.defaultLibrary() : q.library, QLatin1String(a.type)});
     }
-    if (what == u"SEQUENCE") {
-        const QualifiedName q = tr.readName(i);
-        int k = q.next;
-        if (t[k].is("RESTRICT"))
-            ++k;
-        if (t[k].kind != SqlToken::End)
-            tr.syntaxError(k);
-        const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-        const QString seq = Catalog::schemaOf(lib) + QStringLiteral(".cat_seq");
-        if (!scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ?").arg(seq), lib, q.name)
-                 .isValid()) {
-            if (ifExists)
-                return 0;
-            throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("DTAARA")});
-        }
-        if (!prepareOnly) {
-            execBound(m_job->db(), QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ?").arg(seq), lib, q.name);
-            cat.deleteObject(lib, q.name, QStringLiteral("*DTAARA"));
-        }
-        return 0;
-    }
     if (what != u"TABLE" && what != u"VIEW" && what != u"ALIAS" && what != u"INDEX")
         tr.syntaxError(1);
     QualifiedName q = tr.readName(i);

@@ -120,7 +120,7 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
 }
 
 void Catalog::duplicateFile(const QString &library, const QString &name, const QString &newLibrary,
-                            const QString &newName, bool withData)
+                            const QString &newName, bool withData, bool withConstraints)
 {
     const std::optional<FileInfo> info = file(library, name);
     if (!info)
@@ -139,7 +139,8 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
                library, name)
             .toString();
     for (const QString &u : constraints.split(u';', Qt::SkipEmptyParts))
-        spec.uniqueConstraints << u.split(u',');
+        if (withConstraints)
+            spec.uniqueConstraints << u.split(u',');
     spec.addMember = false;
     if (info->isLogical()) {
         createLogicalFile(spec, info->baseLibrary, info->baseFile, selectOmit(library, name));

@@ -297,6 +297,25 @@ void add(Catalog &cat, const TableConstraint &c, bool buildIndex)
         refreshTriggers(cat, c.refLibrary, c.refFile);
 }
 
+void duplicate(Catalog &cat, const QString &library, const QString &file, const QString &newLibrary,
+               const QString &newFile)
+{
+    for (TableConstraint c : ofFile(cat, library, file)) {
+        const bool self = c.type == u'F' && c.refLibrary == library && c.refFile == file;
+        c.library = newLibrary;
+        c.file = newFile;
+        if (self) {
+            c.refLibrary = newLibrary;
+            c.refFile = newFile;
+        }
+        // IBM's documentation does not say what a copy into the same library names its
+        // constraints; ours takes the name of an unnamed constraint.
+        if (find(cat, newLibrary, c.name))
+            c.name = generatedName(cat, newLibrary, newFile, c.columns.value(0, QStringLiteral("CHECK")));
+        add(cat, c, false); // the copy's member tables were built with its unique keys
+    }
+}
+
 void remove(Catalog &cat, const TableConstraint &c)
 {
     execBound(cat.db(), QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ?").arg(table(c.library, "cat_cst")),

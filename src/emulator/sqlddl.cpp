@@ -60,6 +60,64 @@ int systemTableName(SqlTranslator &tr, const QList<SqlToken> &t, int i, FileSpec
     return i;
 }
 
+// CREATE TABLE ... LIKE copies the columns, never the constraints (IBM i copies none); an
+// identity or row change timestamp column stays one only when INCLUDING says so, and defaults
+// go unless EXCLUDING COLUMN DEFAULTS or USING TYPE DEFAULTS. Returns the index after the options.
+int likeOptions(SqlTranslator &tr, const QList<SqlToken> &t, int i, QList<FieldDef> &fields)
+{
+    bool identity = false, rowChange = false, defaults = true;
+    bool *const flags[] = {&identity, &rowChange, &defaults, nullptr};
+    static const struct {
+        std::initializer_list<const char *> words; // after INCLUDING or EXCLUDING
+        int flag;                                  // into flags: what the option sets
+    } options[] = {
+        {{"IDENTITY", "COLUMN", "ATTRIBUTES"}, 0},
+        {{"IDENTITY"}, 0},
+        {{"ROW", "CHANGE", "TIMESTAMP", "COLUMN", "ATTRIBUTES"}, 1},
+        {{"COLUMN", "DEFAULTS"}, 2},
+        {{"IMPLICITLY", "HIDDEN", "COLUMN", "ATTRIBUTES"}, 3}, // the host hides no columns
+    };
+    while (t[i].is("INCLUDING") || t[i].is("EXCLUDING") || t[i].is("USING")) {
+        if (t[i].is("USING")) { // USING TYPE DEFAULTS: every column's default is its type's
+            if (!t[i + 1].is("TYPE") || !t[i + 2].is("DEFAULTS"))
+                tr.syntaxError(i + 1);
+            defaults = false;
+            i += 3;
+            continue;
+        }
+        const bool including = t[i].is("INCLUDING");
+        bool matched = false;
+        for (const auto &o : options) {
+            int k = i + 1;
+            bool all = true;
+            for (const char *w : o.words)
+                all = all && t[k++].is(w);
+            if (!all)
+                continue;
+            if (flags[o.flag])
+                *flags[o.flag] = including;
+            i = k;
+            matched = true;
+            break;
+        }
+        if (!matched)
+            tr.syntaxError(i + 1);
+    }
+    for (FieldDef &f : fields) {
+        const bool isIdentity = f.generated.startsWith(QLatin1String("IDENTITY"));
+        const bool isRowChange = f.generated.startsWith(QLatin1String("ROW CHANGE"));
+        if ((isIdentity && !identity) || (isRowChange && !rowChange)) {
+            f.generated.clear();
+            f.generatedOptions.clear();
+        }
+        if (!defaults) {
+            f.hasDefault = false;
+            f.defaultSql.clear();
+        }
+    }
+    return i;
+}
+
 // After the column list: lengths of LONG VARCHAR/VARGRAPHIC columns and system names of long
 // column names, with the constraints and keys that name them by their SQL names.
 void completeColumns(FileSpec &spec)
@@ -102,7 +160,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
             const ResolvedTable src = tr.resolve(tr.readName(i + 1));
             spec.fields = m_job->catalog().fields(src.file.kind == FileKind::Alias ? src.library : src.file.library,
                                                   src.file.kind == FileKind::Alias ? src.name : src.file.name);
-            i = tr.readName(i + 1).next;
+            i = likeOptions(tr, t, tr.readName(i + 1).next, spec.fields);
         } else {
             if (!t[i + 1].isOp("("))
                 tr.syntaxError(i + 1);

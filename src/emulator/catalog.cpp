@@ -607,9 +607,24 @@ void Catalog::setFileText(const QString &library, const QString &name, const QSt
 
 void Catalog::replaceFields(const QString &library, const QString &file, const QList<FieldDef> &fields)
 {
+    // An identity column that stays goes on from its next value, not from its start again.
+    QHash<QString, QVariant> next;
+    {
+        Stmt s(m_db, QStringLiteral("SELECT name, gennext FROM %1 WHERE lib = ? AND file = ? AND gennext IS NOT NULL")
+                         .arg(t(library, "cat_fld")));
+        s.bindAll(library, file);
+        while (s.step())
+            next.insert(s.text(0), s.value(1));
+    }
     execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_fld")), library,
               file);
     insertFields(m_db, t(library, "cat_fld"), library, file, fields);
+    for (const FieldDef &f : fields)
+        if (!f.generated.isEmpty() && next.contains(f.name))
+            execBound(m_db,
+                      QStringLiteral("UPDATE %1 SET gennext = ? WHERE lib = ? AND file = ? AND name = ?")
+                          .arg(t(library, "cat_fld")),
+                      next.value(f.name), library, file, f.name);
 }
 
 void Catalog::setFieldText(const QString &library, const QString &file, const QString &field, const QString &text)

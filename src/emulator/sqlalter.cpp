@@ -114,7 +114,8 @@ static void rebuildMembers(Catalog &cat, const QString &library, const QString &
 }
 
 // A column definition read again through the column reader from DDL text: a changed type,
-// nullability or default; the rest of the field (texts, headings, alias) stays.
+// nullability or default; the rest of the field (texts, headings, alias, identity or other
+// generation) stays.
 static FieldDef redefined(const FieldDef &old, const QString &type, bool nullable, bool hasDefault,
                           const QString &defaultText, const std::function<FieldDef(const QList<SqlToken> &)> &read)
 {
@@ -132,6 +133,8 @@ static FieldDef redefined(const FieldDef &old, const QString &type, bool nullabl
     f.editCode = old.editCode;
     f.editWord = old.editWord;
     f.longComment = old.longComment;
+    f.generated = old.generated;
+    f.generatedOptions = old.generatedOptions;
     return f;
 }
 

@@ -266,6 +266,32 @@ private slots:
         QCOMPARE(testsupport::rowTexts(cat), QStringList{QStringLiteral("10|10|10|2147483647|NO|INTEGER")});
     }
 
+    // ALTER TABLE keeps an identity column an identity column going on from its next value,
+    // whichever column the statement changes.
+    void alterKeepsIdentity_data()
+    {
+        QTest::addColumn<QString>("alter");
+        QTest::newRow("add a column") << "ALTER TABLE QGPL.IDA ADD COLUMN X INTEGER";
+        QTest::newRow("alter another column") << "ALTER TABLE QGPL.IDA ALTER COLUMN N SET DATA TYPE BIGINT";
+        QTest::newRow("alter the identity column") << "ALTER TABLE QGPL.IDA ALTER COLUMN ID SET DATA TYPE BIGINT";
+        QTest::newRow("drop another column") << "ALTER TABLE QGPL.IDA DROP COLUMN M";
+    }
+
+    void alterKeepsIdentity()
+    {
+        QFETCH(QString, alter);
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.IDA (ID INTEGER GENERATED ALWAYS AS IDENTITY"
+                                          " (START WITH 100), N INTEGER, M INTEGER)"));
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.IDA (N) VALUES (1)"));
+        m_c->executeDirect(alter);
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.IDA (N) VALUES (2)"));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT ID FROM QGPL.IDA WHERE N = 2")).toInt(), 101);
+        QCOMPARE(errorId(*m_c, QStringLiteral("INSERT INTO QGPL.IDA (ID, N) VALUES (7, 3)")),
+                 QStringLiteral("SQL0798"));
+        QVERIFY(field(QStringLiteral("IDA"), QStringLiteral("ID")).generated.startsWith(QLatin1String("IDENTITY")));
+        m_c->executeDirect(QStringLiteral("DROP TABLE QGPL.IDA"));
+    }
+
     // A long-named sequence's *DTAARA object goes by its system name.
     void longNamedSequenceIsAnObject()
     {

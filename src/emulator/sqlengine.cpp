@@ -351,7 +351,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             }
             tr.syntaxError(i, validTokens::createObject);
         }
-        if (k.is("RENAME") && !t[1].is("INDEX"))
+        if (k.is("RENAME"))
             return renameTable(*m_job, tr, t, prepareOnly);
         if (k.is("ALTER") && t[1].is("SEQUENCE"))
             return alterSequence(*m_job, tr, t, 2, prepareOnly);

@@ -78,7 +78,8 @@ void assignSystemColumnNames(QList<FieldDef> &fields)
 
 qint64 renameTable(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
 {
-    int i = t[1].is("TABLE") ? 2 : 1;
+    const bool index = t[1].is("INDEX");
+    int i = t[1].is("TABLE") || index ? 2 : 1;
     const QualifiedName q = tr.readName(i);
     i = q.next;
     Catalog &cat = job.catalog();
@@ -87,7 +88,8 @@ qint64 renameTable(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, bool p
     if (!cat.file(lib, system))
         system = systemNameOfSqlName(cat, lib, q.name);
     const std::optional<FileInfo> info = system.isEmpty() ? std::nullopt : cat.file(lib, system);
-    if (!info || info->kind == FileKind::Alias || info->kind == FileKind::Source)
+    if (!info || info->kind == FileKind::Alias || info->kind == FileKind::Source
+        || (info->kind == FileKind::Index) != index)
         throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("FILE")});
     if (!t[i].is("TO"))
         tr.syntaxError(i);

@@ -33,9 +33,9 @@ QString generatedSystemName(const QString &sqlName, const std::function<bool(con
 // characters without FOR COLUMN keeps its name as the alias and gets a generated one.
 void assignSystemColumnNames(QList<FieldDef> &fields);
 
-// RENAME [TABLE] name TO {new-name [FOR SYSTEM NAME system-name] | SYSTEM NAME system-name}:
-// a table (or view) renamed by either of its names, getting the SQL and system names IBM i
-// gives a new name.
+// RENAME [TABLE | INDEX] name TO {new-name [FOR SYSTEM NAME system-name] | SYSTEM NAME
+// system-name}: a table (or view), or an index, renamed by either of its names, getting the SQL
+// and system names IBM i gives a new name.
 qint64 renameTable(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly);
 
 } // namespace emu

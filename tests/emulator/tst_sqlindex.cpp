@@ -98,6 +98,22 @@ private slots:
                            QStringLiteral("ALTER TABLE IDXLIB.ITEM DROP COLUMN NAME"),
                            QStringLiteral("INSERT INTO IDXLIB.ITEM VALUES (4, 'C')")}
             << QString() << QStringLiteral("SELECT 1 - (") + index("ITEMU") + u')';
+        // A renamed index keeps guarding its table, and dropping it by its new name frees the table.
+        const QString guard = QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name = 'orvidx/IDXLIB/"
+                                             "ITEMU2') - (SELECT COUNT(*) FROM sqlite_master WHERE name ="
+                                             " 'orvidx/IDXLIB/ITEMU')");
+        const QString unique = QStringLiteral("CREATE UNIQUE INDEX IDXLIB.ITEMU ON IDXLIB.ITEM (NAME)");
+        const QString duplicate = QStringLiteral("INSERT INTO IDXLIB.ITEM VALUES (4, 'Nut', 'C')");
+        for (const QString &rename : {QStringLiteral("RENAME INDEX IDXLIB.ITEMU TO ITEMU2"),
+                                      testsupport::qcmdexc(QStringLiteral("RNMOBJ OBJ(IDXLIB/ITEMU) OBJTYPE(*FILE)"
+                                                                          " NEWOBJ(ITEMU2)"))}) {
+            const QByteArray how = rename.startsWith(u'R') ? "RENAME INDEX" : "RNMOBJ";
+            QTest::newRow(how + " keeps the guard") << QStringList{unique, rename, duplicate}
+                                                   << QStringLiteral("SQL0803") << guard;
+            QTest::newRow(how + " then drop frees the table")
+                << QStringList{unique, rename, QStringLiteral("DROP INDEX IDXLIB.ITEMU2"), duplicate} << QString()
+                << QStringLiteral("SELECT 1 - COUNT(*) FROM sqlite_master WHERE name LIKE 'orvidx/%'");
+        }
     }
 
     void indexes() { testsupport::runStatementCase(fixture); }

@@ -207,6 +207,14 @@ private slots:
         QCOMPARE(errorId(*c, QStringLiteral("INSERT INTO CSTLIB.NODE VALUES (3, 7)")), QStringLiteral("SQL0530"));
         c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID = 1"));
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM CSTLIB.NODE")).toInt(), 0);
+        // ON DELETE CASCADE reaches every level under the row, and no row beside it.
+        c->executeDirect(QStringLiteral("INSERT INTO CSTLIB.NODE VALUES (1, NULL), (2, 1), (3, 2), (4, 3), (5, 1),"
+                                        " (6, NULL), (7, 6)"));
+        c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID = 2"));
+        QCOMPARE(testsupport::rowTexts(testsupport::rows(*c, QStringLiteral("SELECT ID FROM CSTLIB.NODE ORDER BY ID"))),
+                 (QStringList{"1", "5", "6", "7"}));
+        c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID IN (1, 6)"));
+        QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM CSTLIB.NODE")).toInt(), 0);
     }
 
     // A renamed or moved parent keeps its dependents' foreign keys, and they keep it.

@@ -199,8 +199,16 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
                 ++i;
             const qsizetype before = added.fields.size();
             i = readColumnDefinition(tr, t, i, added, names);
+            // BEFORE col places the new column ahead of that one; else it comes last.
+            qsizetype at = fields.size();
+            if (t[i].is("BEFORE")) {
+                if (!t[i + 1].isName())
+                    tr.syntaxError(i + 1);
+                at = fieldIndex(t[i + 1].text);
+                i += 2;
+            }
             for (qsizetype k = before; k < added.fields.size(); ++k)
-                fields << added.fields[k];
+                fields.insert(at++, added.fields[k]);
             rebuild = true;
         } else if (t[i].is("ALTER")) {
             ++i;

@@ -260,6 +260,8 @@ QString plainText(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: // binary data as its hex digits, as the exports write it
+        return QString::fromLatin1(value.toByteArray().toHex().toUpper());
     default:
         return value.toString();
     }

@@ -64,7 +64,7 @@ void Catalog::createSchema(sqlite3 *db, const QString &s)
             " chksql TEXT, lcomment TEXT, PRIMARY KEY(lib, name));"
             "CREATE TABLE IF NOT EXISTS %1.cat_seq(lib TEXT, name TEXT, sqltype TEXT, len INTEGER, scale INTEGER,"
             " start TEXT, incr TEXT, minv TEXT, maxv TEXT, cycle INTEGER NOT NULL DEFAULT 0, cache INTEGER,"
-            " next TEXT, lcomment TEXT, created TEXT, PRIMARY KEY(lib, name));"
+            " next TEXT, lcomment TEXT, created TEXT, sysname TEXT, PRIMARY KEY(lib, name));"
             // Privileges granted by SQL GRANT; the host has one user, so they are kept, not enforced.
             "CREATE TABLE IF NOT EXISTS %1.cat_auth(lib TEXT, name TEXT, objtype TEXT, grantee TEXT,"
             " privilege TEXT, grantable INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(lib, name, objtype, grantee,"
@@ -83,6 +83,7 @@ void Catalog::upgradeSchema(sqlite3 *db, const QString &s)
         {"cat_fld", "gen", "TEXT"},      {"cat_fld", "genopt", "TEXT"},    {"cat_fld", "lcomment", "TEXT"},
         {"cat_fld", "ref", "TEXT"},      {"cat_fld", "gennext", "TEXT"},
         {"cat_cst", "chksql", "TEXT"},   {"cat_cst", "lcomment", "TEXT"},
+        {"cat_seq", "sysname", "TEXT"}, // a sequence's system name when its SQL name is not one
     };
     for (const auto &a : added) {
         const QString table = QLatin1String(a.table);
@@ -606,9 +607,24 @@ void Catalog::setFileText(const QString &library, const QString &name, const QSt
 
 void Catalog::replaceFields(const QString &library, const QString &file, const QList<FieldDef> &fields)
 {
+    // An identity column that stays goes on from its next value, not from its start again.
+    QHash<QString, QVariant> next;
+    {
+        Stmt s(m_db, QStringLiteral("SELECT name, gennext FROM %1 WHERE lib = ? AND file = ? AND gennext IS NOT NULL")
+                         .arg(t(library, "cat_fld")));
+        s.bindAll(library, file);
+        while (s.step())
+            next.insert(s.text(0), s.value(1));
+    }
     execBound(m_db, QStringLiteral("DELETE FROM %1 WHERE lib = ? AND file = ?").arg(t(library, "cat_fld")), library,
               file);
     insertFields(m_db, t(library, "cat_fld"), library, file, fields);
+    for (const FieldDef &f : fields)
+        if (!f.generated.isEmpty() && next.contains(f.name))
+            execBound(m_db,
+                      QStringLiteral("UPDATE %1 SET gennext = ? WHERE lib = ? AND file = ? AND name = ?")
+                          .arg(t(library, "cat_fld")),
+                      next.value(f.name), library, file, f.name);
 }
 
 void Catalog::setFieldText(const QString &library, const QString &file, const QString &field, const QString &text)

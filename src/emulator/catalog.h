@@ -180,9 +180,10 @@ public:
     // Renames and/or moves a file with its members, fields, keys and rules. Both libraries
     // must be of the same store (QTEMP files stay in QTEMP).
     void renameFile(const QString &library, const QString &name, const QString &newLibrary, const QString &newName);
-    // A copy of a file (members with their names; rows when withData).
+    // A copy of a file (members with their names; rows when withData; the unique indexes of its
+    // primary and unique keys when withConstraints, whose records are constraints::duplicate's).
     void duplicateFile(const QString &library, const QString &name, const QString &newLibrary, const QString &newName,
-                       bool withData);
+                       bool withData, bool withConstraints = true);
     void clearMember(const QString &library, const QString &file, const QString &member);
     // Renames or moves an object that is not a file (query definitions and the like).
     void renameObject(const QString &library, const QString &name, const QString &type, const QString &newLibrary,

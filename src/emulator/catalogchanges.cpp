@@ -52,6 +52,21 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
     if (!info)
         return;
     const QString schema = schemaOf(library);
+    // A unique SQL index guards its table with a store index named after it: the guard takes
+    // the new name, so that dropping the index by it drops the guard.
+    const QString oldGuard = quoteIdent(QStringLiteral("orvidx/") + library + u'/' + name);
+    const QString newGuard = quoteIdent(QStringLiteral("orvidx/") + newLibrary + u'/' + newName);
+    for (const char *s : {"main", "temp"}) {
+        const QString guardSql =
+            scalar(m_db, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
+                             .arg(QLatin1String(s)),
+                   QStringLiteral("orvidx/") + library + u'/' + name)
+                .toString();
+        if (guardSql.isEmpty() || !guardSql.contains(oldGuard))
+            continue;
+        execSql(m_db, QStringLiteral("DROP INDEX %1.%2").arg(QLatin1String(s), oldGuard));
+        execSql(m_db, QString(guardSql).replace(guardSql.indexOf(oldGuard), oldGuard.size(), newGuard));
+    }
     // Member tables follow with their triggers and indexes; views over them are rewritten
     // by SQLite itself.
     for (const MemberInfo &m : members(library, name)) {
@@ -120,7 +135,7 @@ void Catalog::renameFile(const QString &library, const QString &name, const QStr
 }
 
 void Catalog::duplicateFile(const QString &library, const QString &name, const QString &newLibrary,
-                            const QString &newName, bool withData)
+                            const QString &newName, bool withData, bool withConstraints)
 {
     const std::optional<FileInfo> info = file(library, name);
     if (!info)
@@ -139,7 +154,8 @@ void Catalog::duplicateFile(const QString &library, const QString &name, const Q
                library, name)
             .toString();
     for (const QString &u : constraints.split(u';', Qt::SkipEmptyParts))
-        spec.uniqueConstraints << u.split(u',');
+        if (withConstraints)
+            spec.uniqueConstraints << u.split(u',');
     spec.addMember = false;
     if (info->isLogical()) {
         createLogicalFile(spec, info->baseLibrary, info->baseFile, selectOmit(library, name));

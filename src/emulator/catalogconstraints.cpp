@@ -81,6 +81,18 @@ void dropTriggers(sqlite3 *db, const QString &tbl)
         }
         for (const QString &n : names)
             execSql(db, QStringLiteral("DROP TRIGGER IF EXISTS %1.%2").arg(QLatin1String(schema), quoteIdent(n)));
+        // The views of descent lines the triggers of self-referencing foreign keys read.
+        QStringList views;
+        {
+            Stmt s(db,
+                   QStringLiteral("SELECT name FROM %1 WHERE type = 'view' AND substr(name, 1, ?) = ?").arg(master));
+            const QString stem = triggerPrefix + tbl + u'/';
+            s.bindAll(qint64(stem.size()), stem);
+            while (s.step())
+                views << s.text(0);
+        }
+        for (const QString &n : views)
+            execSql(db, QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(QLatin1String(schema), quoteIdent(n)));
     }
 }
 
@@ -139,7 +151,35 @@ void foreignKeyTriggers(Catalog &cat, const TableConstraint &c, bool childSide)
     const QString dependents = QStringLiteral("EXISTS (SELECT 1 FROM ") + quoteIdent(child) + QStringLiteral(" WHERE ")
                                + matchColumns(c.columns, c.refColumns, QStringLiteral("OLD.")) + u')';
     const QString where = QStringLiteral(" WHERE ") + matchColumns(c.columns, c.refColumns, QStringLiteral("OLD."));
-    if (c.deleteRule == u"CASCADE") {
+    if (c.deleteRule == u"CASCADE" && child == parent) {
+        // Every level under the row, not only its children: a trigger does not fire itself
+        // again, so a view of the table's descent lines names them all at once.
+        QStringList keys, firstLevel, next, match;
+        for (qsizetype k = 0; k < c.columns.size(); ++k) {
+            keys << QStringLiteral("k%1").arg(k);
+            firstLevel << quoteIdent(c.columns[k]);
+            next << QStringLiteral("d.k%1").arg(k);
+            match << QStringLiteral("c.") + quoteIdent(c.columns[k]) + QStringLiteral(" = p.")
+                         + quoteIdent(c.refColumns.value(k));
+        }
+        QStringList byKey;
+        for (qsizetype k = 0; k < c.refColumns.size(); ++k)
+            byKey << QStringLiteral("k%1 = OLD.").arg(k) + quoteIdent(c.refColumns[k]);
+        const QString schema = temp ? QStringLiteral("temp") : Catalog::schemaOf(c.library);
+        const QString view = quoteIdent(triggerPrefix + child + u'/' + c.name);
+        execSql(cat.db(), QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(schema, view));
+        execSql(cat.db(), QStringLiteral("CREATE VIEW %1.%2 AS WITH RECURSIVE d(%3, rid) AS (SELECT %4, rowid FROM %5"
+                                         " UNION SELECT %6, c.rowid FROM d JOIN %5 p ON p.rowid = d.rid JOIN %5 c"
+                                         " ON %7) SELECT * FROM d")
+                              .arg(schema, view, keys.join(u','), firstLevel.join(u','), quoteIdent(child),
+                                   next.join(u','), match.join(QStringLiteral(" AND "))));
+        createTrigger(cat.db(), c,
+                      {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("AFTER DELETE"), QString(),
+                       QStringLiteral("DELETE FROM ") + quoteIdent(child)
+                           + QStringLiteral(" WHERE rowid IN (SELECT rid FROM ") + view + QStringLiteral(" WHERE ")
+                           + byKey.join(QStringLiteral(" AND ")) + u')'},
+                      temp);
+    } else if (c.deleteRule == u"CASCADE") {
         createTrigger(cat.db(), c,
                       {c.refLibrary, parent, QStringLiteral("PD"), QStringLiteral("AFTER DELETE"), QString(),
                        QStringLiteral("DELETE FROM ") + quoteIdent(child) + where},
@@ -295,6 +335,25 @@ void add(Catalog &cat, const TableConstraint &c, bool buildIndex)
     refreshTriggers(cat, c.library, c.file);
     if (c.type == u'F' && !(c.refLibrary == c.library && c.refFile == c.file))
         refreshTriggers(cat, c.refLibrary, c.refFile);
+}
+
+void duplicate(Catalog &cat, const QString &library, const QString &file, const QString &newLibrary,
+               const QString &newFile)
+{
+    for (TableConstraint c : ofFile(cat, library, file)) {
+        const bool self = c.type == u'F' && c.refLibrary == library && c.refFile == file;
+        c.library = newLibrary;
+        c.file = newFile;
+        if (self) {
+            c.refLibrary = newLibrary;
+            c.refFile = newFile;
+        }
+        // IBM's documentation does not say what a copy into the same library names its
+        // constraints; ours takes the name of an unnamed constraint.
+        if (find(cat, newLibrary, c.name))
+            c.name = generatedName(cat, newLibrary, newFile, c.columns.value(0, QStringLiteral("CHECK")));
+        add(cat, c, false); // the copy's member tables were built with its unique keys
+    }
 }
 
 void remove(Catalog &cat, const TableConstraint &c)

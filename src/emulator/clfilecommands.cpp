@@ -4,6 +4,7 @@
 #include "emulator/clsupport.h"
 #include "emulator/hosterror.h"
 #include "emulator/job.h"
+#include "emulator/sqlconstraints.h"
 #include "emulator/sqlite.h"
 #include "emulator/sqllexer.h"
 
@@ -135,6 +136,10 @@ void crtdupobj(ClContext &c)
     QString newName = c.cmd.text(QStringLiteral("NEWOBJ"), QStringLiteral("*OBJ"));
     newName = newName == u"*OBJ" || newName == u"*SAME" ? name : checkedName(newName, QStringLiteral("NEWOBJ"));
     const QString data = c.cmd.text(QStringLiteral("DATA"), QStringLiteral("*NO"));
+    // Constraints go with a file by default (CST(*YES)), as on IBM i.
+    const QString cst = c.cmd.text(QStringLiteral("CST"), QStringLiteral("*YES"));
+    if (cst != u"*YES" && cst != u"*NO")
+        throwCl(QStringLiteral("CPF0006"), {}, {clMessage(QStringLiteral("CPD0084"), {cst, QStringLiteral("CST")})});
     requireObject(c.job, fromLib, name, type);
     requireLibrary(c, toLib);
     if (objectExists(c.job, toLib, newName, type))
@@ -149,7 +154,9 @@ void crtdupobj(ClContext &c)
                     {clMessage(QStringLiteral("CPF2160"), {type.mid(1)})});
     }
     if (type == File) {
-        c.job.catalog().duplicateFile(fromLib, name, toLib, newName, data == u"*YES");
+        c.job.catalog().duplicateFile(fromLib, name, toLib, newName, data == u"*YES", cst == u"*YES");
+        if (cst == u"*YES")
+            constraints::duplicate(c.job.catalog(), fromLib, name, toLib, newName);
     } else {
         const auto o = c.job.catalog().object(fromLib, name, type);
         c.job.catalog().addObject(toLib, newName, type, o->attribute, o->text);

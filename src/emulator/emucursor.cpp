@@ -152,6 +152,17 @@ bool exactDecimal(sqlite3_stmt *stmt, int col, int type, int scale, QByteArray &
 
 } // namespace
 
+void useViewHeadings(sqlite3_stmt *stmt, QList<db::ColumnInfo> &columns, const QHash<QString, QString> &headings)
+{
+    if (headings.isEmpty())
+        return;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const char *name = sqlite3_column_name(stmt, int(c));
+        if (const auto h = headings.constFind(QString::fromUtf8(name ? name : "")); h != headings.constEnd())
+            columns[c].name = *h;
+    }
+}
+
 db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived,
                               QHash<QString, QList<FieldDef>> *fields)
 {
@@ -203,6 +214,12 @@ db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow
             info.nativeSize = 8;
             info.nullable = false;
             break;
+        case SQLITE_BLOB: // a binary string (CAST AS BINARY, a BLOB function)
+            info.typeName = QStringLiteral("VARBINARY");
+            info.length = std::max(1, sqlite3_column_bytes(stmt, col));
+            info.nativeSize = info.length + 2;
+            info.nullable = true;
+            break;
         default: {
             info.typeName = QStringLiteral("VARCHAR");
             info.length = std::max(1, hasRow ? sqlite3_column_bytes(stmt, col) : 1);
@@ -238,6 +255,9 @@ QVariant columnValue(sqlite3_stmt *stmt, int col, const db::ColumnInfo &info, bo
             return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, col));
         if (type == SQLITE_FLOAT)
             return sqlite3_column_double(stmt, col);
+        if (type == SQLITE_BLOB)
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, col)),
+                              sqlite3_column_bytes(stmt, col));
         return rawText(stmt, col);
     }
     const QString &t = info.typeName;
@@ -448,6 +468,8 @@ db::Cell EmuCursor::cell(int col, QByteArray &scratch, QVariant &value) const
     };
     switch (m_reading[col]) {
     case Reading::Derived:
+        if (type == SQLITE_BLOB)
+            break; // bytes, as a stored binary string
         return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? number() : text(db::Cell::Kind::Text);
     case Reading::Char:
         if (!m_trimChar)

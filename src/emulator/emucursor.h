@@ -19,6 +19,9 @@ class Job;
 // `derived` is set when the column is an expression, whose values then keep their own kind.
 // `fields` caches the catalogue's field lists by table across the columns of one result.
 struct FieldDef;
+// Heads each column SQLite names by a view's system column name with that column's SQL name.
+void useViewHeadings(sqlite3_stmt *stmt, QList<db::ColumnInfo> &columns, const QHash<QString, QString> &headings);
+
 db::ColumnInfo describeColumn(Job &job, sqlite3_stmt *stmt, int col, bool hasRow, bool *derived = nullptr,
                               QHash<QString, QList<FieldDef>> *fields = nullptr);
 
@@ -42,6 +45,7 @@ public:
     // second pass, `stmt` is its first pass and its last column the row identity.
     EmuCursor(std::shared_ptr<Job> job, sqlite3_stmt *stmt, bool hasRow, bool trimChar, SecondPass second = {});
     ~EmuCursor() override;
+    void useViewHeadings(const QHash<QString, QString> &headings) { emu::useViewHeadings(m_stmt, m_columns, headings); }
 
     const QList<db::ColumnInfo> &columns() const override { return m_columns; }
     QList<db::Row> fetch(int n) override;

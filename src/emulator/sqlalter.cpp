@@ -5,6 +5,7 @@
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
 #include "emulator/sqlite.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqltranslator.h"
 
 #include <QHash>
@@ -113,7 +114,8 @@ static void rebuildMembers(Catalog &cat, const QString &library, const QString &
 }
 
 // A column definition read again through the column reader from DDL text: a changed type,
-// nullability or default; the rest of the field (texts, headings, alias) stays.
+// nullability or default; the rest of the field (texts, headings, alias, identity or other
+// generation) stays.
 static FieldDef redefined(const FieldDef &old, const QString &type, bool nullable, bool hasDefault,
                           const QString &defaultText, const std::function<FieldDef(const QList<SqlToken> &)> &read)
 {
@@ -131,6 +133,8 @@ static FieldDef redefined(const FieldDef &old, const QString &type, bool nullabl
     f.editCode = old.editCode;
     f.editWord = old.editWord;
     f.longComment = old.longComment;
+    f.generated = old.generated;
+    f.generatedOptions = old.generatedOptions;
     return f;
 }
 
@@ -139,12 +143,12 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
     Catalog &cat = m_job->catalog();
     const QualifiedName q = tr.readName(2);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    const auto info = cat.file(lib, q.name);
+    const QString file = systemFileName(cat, lib, q.name); // also named by its SQL name
+    const auto info = cat.file(lib, file);
     if (!info)
         throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("FILE")});
     if (info->kind != FileKind::SqlTable && info->kind != FileKind::Physical)
         throw sqlError(QStringLiteral("SQL0156"), {q.name, lib});
-    const QString file = q.name;
     const QList<FieldDef> oldFields = cat.fields(lib, file);
     QList<FieldDef> fields = oldFields;
     QHash<QString, QString> sourceOf;
@@ -160,8 +164,9 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
     for (const FieldDef &f : oldFields)
         names.insert(f.name);
     auto fieldIndex = [&](const QString &name) {
+        const QString system = systemColumnName(fields, name); // also named by its SQL name
         for (qsizetype k = 0; k < fields.size(); ++k) {
-            if (fields[k].name == name)
+            if (fields[k].name == system)
                 return k;
         }
         throw sqlError(QStringLiteral("SQL0205"), {name, file, lib});
@@ -194,8 +199,16 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
                 ++i;
             const qsizetype before = added.fields.size();
             i = readColumnDefinition(tr, t, i, added, names);
+            // BEFORE col places the new column ahead of that one; else it comes last.
+            qsizetype at = fields.size();
+            if (t[i].is("BEFORE")) {
+                if (!t[i + 1].isName())
+                    tr.syntaxError(i + 1);
+                at = fieldIndex(t[i + 1].text);
+                i += 2;
+            }
             for (qsizetype k = before; k < added.fields.size(); ++k)
-                fields << added.fields[k];
+                fields.insert(at++, added.fields[k]);
             rebuild = true;
         } else if (t[i].is("ALTER")) {
             ++i;
@@ -283,7 +296,7 @@ qint64 SqlEngine::alterTable(SqlTranslator &tr, const QList<SqlToken> &t, bool p
             if (!t[i].isName())
                 tr.syntaxError(i);
             ColumnDrop d;
-            d.column = t[i].text;
+            d.column = systemColumnName(fields, t[i].text);
             fields.removeAt(fieldIndex(d.column));
             sourceOf.remove(d.column);
             i = readDropBehaviour(t, i + 1, d.restrict);

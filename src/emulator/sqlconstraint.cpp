@@ -154,22 +154,12 @@ void SqlEngine::completeConstraint(TableConstraint &c, const QString &library, c
     // Columns and parents may be named by their SQL (long) names; the constraint keeps the
     // system names, as the fields and member tables do.
     auto systemNames = [](QStringList &columns, const QList<FieldDef> &of) {
-        for (QString &col : columns) {
-            const auto byAlias = std::find_if(of.begin(), of.end(), [&](const FieldDef &f) {
-                return !f.alias.isEmpty() && f.alias == col && f.name != col;
-            });
-            const bool bySystemName =
-                std::any_of(of.begin(), of.end(), [&](const FieldDef &f) { return f.name == col; });
-            if (!bySystemName && byAlias != of.end())
-                col = byAlias->name;
-        }
+        for (QString &col : columns)
+            col = systemColumnName(of, col);
     };
     systemNames(c.columns, fields);
     if (c.type == u'F') {
-        if (!cat.file(c.refLibrary, c.refFile)) {
-            if (const QString system = systemNameOfSqlName(cat, c.refLibrary, c.refFile); !system.isEmpty())
-                c.refFile = system;
-        }
+        c.refFile = systemFileName(cat, c.refLibrary, c.refFile);
         const bool self = c.refLibrary == library && c.refFile == file;
         systemNames(c.refColumns, self ? fields : cat.fields(c.refLibrary, c.refFile));
     }

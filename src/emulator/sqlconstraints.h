@@ -51,6 +51,11 @@ void forgetFile(Catalog &cat, const QString &library, const QString &file);
 // The rows of a table that break a new constraint: SQL0603 (duplicate keys), SQL0667 (foreign
 // key without parent), SQL0544 (check).
 void verifyRows(const Catalog &cat, const TableConstraint &c);
+// CRTDUPOBJ CST(*YES): the file's constraints given to its copy. A foreign key keeps its
+// parent, a self-reference names the copy; a name taken in the copy's library is replaced by one
+// made as for an unnamed constraint.
+void duplicate(Catalog &cat, const QString &library, const QString &file, const QString &newLibrary,
+               const QString &newFile);
 // The column lists of the file's primary and unique keys as its member table enforces them.
 QList<QStringList> uniqueKeyColumns(const Catalog &cat, const QString &library, const QString &file);
 // The member table's bare store name ("" when the file has no member).

@@ -60,6 +60,64 @@ int systemTableName(SqlTranslator &tr, const QList<SqlToken> &t, int i, FileSpec
     return i;
 }
 
+// CREATE TABLE ... LIKE copies the columns, never the constraints (IBM i copies none); an
+// identity or row change timestamp column stays one only when INCLUDING says so, and defaults
+// go unless EXCLUDING COLUMN DEFAULTS or USING TYPE DEFAULTS. Returns the index after the options.
+int likeOptions(SqlTranslator &tr, const QList<SqlToken> &t, int i, QList<FieldDef> &fields)
+{
+    bool identity = false, rowChange = false, defaults = true;
+    bool *const flags[] = {&identity, &rowChange, &defaults, nullptr};
+    static const struct {
+        std::initializer_list<const char *> words; // after INCLUDING or EXCLUDING
+        int flag;                                  // into flags: what the option sets
+    } options[] = {
+        {{"IDENTITY", "COLUMN", "ATTRIBUTES"}, 0},
+        {{"IDENTITY"}, 0},
+        {{"ROW", "CHANGE", "TIMESTAMP", "COLUMN", "ATTRIBUTES"}, 1},
+        {{"COLUMN", "DEFAULTS"}, 2},
+        {{"IMPLICITLY", "HIDDEN", "COLUMN", "ATTRIBUTES"}, 3}, // the host hides no columns
+    };
+    while (t[i].is("INCLUDING") || t[i].is("EXCLUDING") || t[i].is("USING")) {
+        if (t[i].is("USING")) { // USING TYPE DEFAULTS: every column's default is its type's
+            if (!t[i + 1].is("TYPE") || !t[i + 2].is("DEFAULTS"))
+                tr.syntaxError(i + 1);
+            defaults = false;
+            i += 3;
+            continue;
+        }
+        const bool including = t[i].is("INCLUDING");
+        bool matched = false;
+        for (const auto &o : options) {
+            int k = i + 1;
+            bool all = true;
+            for (const char *w : o.words)
+                all = all && t[k++].is(w);
+            if (!all)
+                continue;
+            if (flags[o.flag])
+                *flags[o.flag] = including;
+            i = k;
+            matched = true;
+            break;
+        }
+        if (!matched)
+            tr.syntaxError(i + 1);
+    }
+    for (FieldDef &f : fields) {
+        const bool isIdentity = f.generated.startsWith(QLatin1String("IDENTITY"));
+        const bool isRowChange = f.generated.startsWith(QLatin1String("ROW CHANGE"));
+        if ((isIdentity && !identity) || (isRowChange && !rowChange)) {
+            f.generated.clear();
+            f.generatedOptions.clear();
+        }
+        if (!defaults) {
+            f.hasDefault = false;
+            f.defaultSql.clear();
+        }
+    }
+    return i;
+}
+
 // After the column list: lengths of LONG VARCHAR/VARGRAPHIC columns and system names of long
 // column names, with the constraints and keys that name them by their SQL names.
 void completeColumns(FileSpec &spec)
@@ -76,11 +134,7 @@ void completeColumns(FileSpec &spec)
         f.length = f.isGraphic() ? bytes / 2 : bytes;
     }
     assignSystemColumnNames(spec.fields);
-    auto systemName = [&](QString &name) {
-        for (const FieldDef &f : spec.fields)
-            if (!f.alias.isEmpty() && f.alias == name)
-                name = f.name;
-    };
+    auto systemName = [&](QString &name) { name = systemColumnName(spec.fields, name); };
     for (QStringList &u : spec.uniqueConstraints)
         for (QString &c : u)
             systemName(c);
@@ -106,7 +160,7 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
             const ResolvedTable src = tr.resolve(tr.readName(i + 1));
             spec.fields = m_job->catalog().fields(src.file.kind == FileKind::Alias ? src.library : src.file.library,
                                                   src.file.kind == FileKind::Alias ? src.name : src.file.name);
-            i = tr.readName(i + 1).next;
+            i = likeOptions(tr, t, tr.readName(i + 1).next, spec.fields);
         } else {
             if (!t[i + 1].isOp("("))
                 tr.syntaxError(i + 1);
@@ -195,16 +249,26 @@ qint64 SqlEngine::createTable(SqlTranslator &tr, const QList<SqlToken> &t, int i
 
 qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i, bool prepareOnly)
 {
-    QString name;
-    const QString lib = checkNewObject(tr, t, i, i, name);
+    // A view is named as a table is: a long name gets a system name of its own.
+    FileSpec named;
+    named.library = checkNewObject(tr, t, i, i, named.name);
+    i = systemTableName(tr, t, i, named, m_job->catalog());
+    const QString lib = named.library;
+    const QString name = named.name;
     QString columns;
     const bool columnsGiven = t[i].isOp("(");
+    QList<FieldDef> listed; // the column list's names: long ones get system names
     if (columnsGiven) {
-        QStringList cols = columnList(t, i, tr);
-        for (QString &c : cols) {
+        for (const QString &c : columnList(t, i, tr)) {
             checkSqlName(c, SqlNameKind::Column);
-            c = quoteIdent(c);
+            FieldDef f;
+            f.name = c;
+            listed << f;
         }
+        assignSystemColumnNames(listed);
+        QStringList cols;
+        for (const FieldDef &f : std::as_const(listed))
+            cols << quoteIdent(f.name);
         columns = u'(' + cols.join(u',') + u')';
     }
     if (!t[i].is("AS"))
@@ -240,10 +304,17 @@ qint64 SqlEngine::createView(SqlTranslator &tr, const QList<SqlToken> &t, int i,
         const bool hasRow = s.step();
         fields.clear();
         const int n = sqlite3_column_count(s.handle());
-        for (int c = 0; c < n; ++c)
+        for (int c = 0; c < n; ++c) {
             fields << FieldDef::fromColumn(describeColumn(*m_job, s.handle(), c, hasRow));
+            fields.last().name = listed.value(c).name;
+            fields.last().alias = listed.value(c).alias;
+        }
     }
     m_job->catalog().registerView(lib, name, sqlRef, fields, QString());
+    if (!named.sqlName.isEmpty())
+        execBound(m_job->db(),
+                  QStringLiteral("UPDATE %1.cat_file SET sqlname = ? WHERE lib = ? AND name = ?").arg(schema),
+                  named.sqlName, lib, name);
     for (const auto &[baseLib, baseFile] : tr.resolvedFiles())
         m_job->catalog().addDependency(baseLib, baseFile, lib, name, u'V');
     return 0;
@@ -325,27 +396,6 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
         throw sqlError(QStringLiteral("SQL0204"),
                        {q.name, q.library.isEmpty() ? tr.defaultLibrary() : q.library, QLatin1String(a.type)});
     }
-    if (what == u"SEQUENCE") {
-        const QualifiedName q = tr.readName(i);
-        int k = q.next;
-        if (t[k].is("RESTRICT"))
-            ++k;
-        if (t[k].kind != SqlToken::End)
-            tr.syntaxError(k);
-        const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-        const QString seq = Catalog::schemaOf(lib) + QStringLiteral(".cat_seq");
-        if (!scalar(m_job->db(), QStringLiteral("SELECT 1 FROM %1 WHERE lib = ? AND name = ?").arg(seq), lib, q.name)
-                 .isValid()) {
-            if (ifExists)
-                return 0;
-            throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("DTAARA")});
-        }
-        if (!prepareOnly) {
-            execBound(m_job->db(), QStringLiteral("DELETE FROM %1 WHERE lib = ? AND name = ?").arg(seq), lib, q.name);
-            cat.deleteObject(lib, q.name, QStringLiteral("*DTAARA"));
-        }
-        return 0;
-    }
     if (what != u"TABLE" && what != u"VIEW" && what != u"ALIAS" && what != u"INDEX")
         tr.syntaxError(1);
     QualifiedName q = tr.readName(i);
@@ -356,8 +406,7 @@ qint64 SqlEngine::drop(SqlTranslator &tr, const QList<SqlToken> &t, bool prepare
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
     const QString lib = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
-    if (const QString system = systemNameOfSqlName(cat, lib, q.name); !system.isEmpty() && !cat.file(lib, q.name))
-        q.name = system; // named by its SQL name
+    q.name = systemFileName(cat, lib, q.name); // also named by its SQL name
     const auto info = cat.file(lib, q.name);
     const QChar kind = info ? info->kind : QChar();
     // DROP VIEW also takes a logical file, as the host's does.
@@ -492,9 +541,7 @@ qint64 SqlEngine::label(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
         throw sqlError(QStringLiteral("SQL0204"), {table.name, lib, QStringLiteral("FILE")});
     const QList<FieldDef> fields = m_job->catalog().fields(lib, table.name);
     for (Entry &e : entries) // a column named by its SQL name
-        for (const FieldDef &f : fields)
-            if (!f.alias.isEmpty() && f.alias == e.column && f.name != e.column)
-                e.column = f.name;
+        e.column = systemColumnName(fields, e.column);
     for (const Entry &e : entries) {
         const int limit = isComment ? CommentLimit : e.column.isEmpty() ? 50 : e.text ? 50 : 60;
         if (e.value.size() > limit)

@@ -78,6 +78,7 @@ QList<db::ColumnInfo> SqlEngine::describe(const QString &text)
     try {
         for (int i = 0; i < sqlite3_column_count(stmt); ++i)
             columns.append(describeColumn(*m_job, stmt, i, false, nullptr, &fields));
+        useViewHeadings(stmt, columns, m_viewHeadings);
     } catch (...) {
         sqlite3_finalize(stmt);
         throw;
@@ -143,9 +144,11 @@ sqlite3_stmt *SqlEngine::prepareQuery(const QList<SqlToken> &t, const db::Params
             ++i;
         }
     }
+    const QString sql = tr.translate(0, int(t.size()) - 1);
+    m_viewHeadings = tr.viewHeadings();
     if (!bind) // a statement only being checked has no values yet
-        return prepareUser(*m_job, tr.translate(0, int(t.size()) - 1));
-    return prepareBound(*m_job, tr.translate(0, int(t.size()) - 1), params);
+        return prepareUser(*m_job, sql);
+    return prepareBound(*m_job, sql, params);
 }
 
 sqlite3_stmt *SqlEngine::prepareBound(Job &job, const QString &sql, const db::Params &params)
@@ -180,6 +183,7 @@ std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Para
         const QString identity = quoteIdent(table) + QStringLiteral(".rowid");
         tr.setExtraColumn(identity);
         const QString full = tr.translate(0, int(t.size()) - 1) + u',' + identity;
+        m_viewHeadings = tr.viewHeadings();
         second.window = TopWindow;
         second.open = [full, params](Job &job) { return prepareBound(job, full, params); };
         stmt = prepareBound(*m_job, full + QStringLiteral(" LIMIT %1").arg(TopWindow + 1), params);
@@ -192,7 +196,9 @@ std::unique_ptr<db::Cursor> SqlEngine::query(const QString &text, const db::Para
         sqlite3_finalize(stmt);
         throw fromSqlite(e);
     }
-    return std::make_unique<EmuCursor>(m_job, stmt, rc == SQLITE_ROW, trimChar, std::move(second));
+    auto cursor = std::make_unique<EmuCursor>(m_job, stmt, rc == SQLITE_ROW, trimChar, std::move(second));
+    cursor->useViewHeadings(m_viewHeadings);
+    return cursor;
 }
 
 qint64 SqlEngine::runDml(const QList<SqlToken> &t, const db::Params &params, bool prepareOnly)
@@ -345,7 +351,7 @@ qint64 SqlEngine::runDdl(SqlTranslator &tr, const QList<SqlToken> &t, bool prepa
             }
             tr.syntaxError(i, validTokens::createObject);
         }
-        if (k.is("RENAME") && !t[1].is("INDEX"))
+        if (k.is("RENAME"))
             return renameTable(*m_job, tr, t, prepareOnly);
         if (k.is("ALTER") && t[1].is("SEQUENCE"))
             return alterSequence(*m_job, tr, t, 2, prepareOnly);

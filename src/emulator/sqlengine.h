@@ -77,6 +77,7 @@ private:
     // Constraints read from the statement being run, and a CONSTRAINT name waiting for its column constraint.
     QList<TableConstraint> m_pendingConstraints;
     QString m_pendingConstraintName;
+    QHash<QString, QString> m_viewHeadings; // of the query last prepared (SqlTranslator::viewHeadings)
 };
 
 } // namespace emu

@@ -100,11 +100,8 @@ qint64 SqlEngine::grant(SqlTranslator &tr, const QList<SqlToken> &t, bool prepar
             i = q.next;
             target.library = q.library.isEmpty() ? tr.defaultLibrary() : q.library;
             target.name = q.name;
-            if (kind != u"SEQUENCE" && !cat.file(target.library, target.name)) {
-                // A table named by its SQL name: privileges go with its system name.
-                if (const QString system = systemNameOfSqlName(cat, target.library, q.name); !system.isEmpty())
-                    target.name = system;
-            }
+            if (kind != u"SEQUENCE") // a table named by its SQL name: privileges go with its system name
+                target.name = systemFileName(cat, target.library, target.name);
             if (kind == u"SEQUENCE") {
                 target.objectType = kind;
                 const QString sequences = Catalog::schemaOf(target.library) + QStringLiteral(".cat_seq");

@@ -6,6 +6,7 @@
 #include "emulator/sqlddlsupport.h"
 #include "emulator/sqlengine.h"
 #include "emulator/sqlite.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqltranslator.h"
 
 namespace emu {
@@ -94,7 +95,8 @@ qint64 SqlEngine::createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i
     const QualifiedName base = tr.readName(i + 1);
     i = base.next;
     const QString baseLib = base.library.isEmpty() ? tr.defaultLibrary() : base.library;
-    const auto table = cat.file(baseLib, base.name);
+    const QString baseName = systemFileName(cat, baseLib, base.name);
+    const auto table = cat.file(baseLib, baseName);
     if (!table)
         throw sqlError(QStringLiteral("SQL0204"), {base.name, baseLib, QStringLiteral("FILE")});
     if (table->kind != FileKind::SqlTable && table->kind != FileKind::Physical)
@@ -102,19 +104,14 @@ qint64 SqlEngine::createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i
     if (!t[i].isOp("("))
         tr.syntaxError(i);
     ++i;
-    spec.fields = cat.fields(baseLib, base.name);
+    spec.fields = cat.fields(baseLib, baseName);
     while (true) {
         if (!t[i].isName())
             tr.syntaxError(i);
         KeyField k;
         k.name = t[i].text;
         // A key named by its SQL name (DDS ALIAS, a long column name) is kept by its system name.
-        const auto byAlias = std::find_if(spec.fields.begin(), spec.fields.end(),
-                                          [&](const FieldDef &f) { return !f.alias.isEmpty() && f.alias == k.name; });
-        const bool bySystemName =
-            std::any_of(spec.fields.begin(), spec.fields.end(), [&](const FieldDef &f) { return f.name == k.name; });
-        if (!bySystemName && byAlias != spec.fields.end())
-            k.name = byAlias->name;
+        k.name = systemColumnName(spec.fields, k.name);
         const bool known =
             std::any_of(spec.fields.begin(), spec.fields.end(), [&](const FieldDef &f) { return f.name == k.name; });
         if (!known)
@@ -157,7 +154,7 @@ qint64 SqlEngine::createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i
         }
     }
     // Validate the condition before anything is made.
-    const QString baseTable = constraints::memberTable(cat, baseLib, base.name);
+    const QString baseTable = constraints::memberTable(cat, baseLib, baseName);
     if (!conditionSql.isEmpty() && !baseTable.isEmpty())
         Stmt check(cat.db(), QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3")
                                  .arg(Catalog::schemaOf(baseLib), quoteIdent(baseTable), conditionSql));
@@ -165,7 +162,7 @@ qint64 SqlEngine::createIndex(SqlTranslator &tr, const QList<SqlToken> &t, int i
         return 0;
     spec.kind = FileKind::Logical;
     spec.uniqueKeys = uniq != 0;
-    cat.createLogicalFile(spec, baseLib, base.name, {});
+    cat.createLogicalFile(spec, baseLib, baseName, {});
     execBound(cat.db(),
               QStringLiteral("UPDATE %1.cat_file SET kind = 'I', uniq = ?, cond = ? WHERE lib = ? AND name = ?")
                   .arg(Catalog::schemaOf(spec.library)),

@@ -9,6 +9,7 @@
 #include "emulator/sqltranslator.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace emu {
 
@@ -19,6 +20,23 @@ QString systemNameOfSqlName(const Catalog &catalog, const QString &library, cons
                       .arg(Catalog::schemaOf(library)),
                   library, sqlName)
         .toString();
+}
+
+QString systemFileName(const Catalog &catalog, const QString &library, const QString &name)
+{
+    if (catalog.file(library, name))
+        return name;
+    const QString system = systemNameOfSqlName(catalog, library, name);
+    return system.isEmpty() ? name : system;
+}
+
+QString systemColumnName(const QList<FieldDef> &fields, const QString &name)
+{
+    if (std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == name; }))
+        return name;
+    const auto byAlias =
+        std::find_if(fields.begin(), fields.end(), [&](const FieldDef &f) { return !f.alias.isEmpty() && f.alias == name; });
+    return byAlias == fields.end() ? name : byAlias->name;
 }
 
 QString generatedSystemName(const QString &sqlName, const std::function<bool(const QString &)> &taken)
@@ -60,7 +78,8 @@ void assignSystemColumnNames(QList<FieldDef> &fields)
 
 qint64 renameTable(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, bool prepareOnly)
 {
-    int i = t[1].is("TABLE") ? 2 : 1;
+    const bool index = t[1].is("INDEX");
+    int i = t[1].is("TABLE") || index ? 2 : 1;
     const QualifiedName q = tr.readName(i);
     i = q.next;
     Catalog &cat = job.catalog();
@@ -69,7 +88,8 @@ qint64 renameTable(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, bool p
     if (!cat.file(lib, system))
         system = systemNameOfSqlName(cat, lib, q.name);
     const std::optional<FileInfo> info = system.isEmpty() ? std::nullopt : cat.file(lib, system);
-    if (!info || info->kind == FileKind::Alias || info->kind == FileKind::Source)
+    if (!info || info->kind == FileKind::Alias || info->kind == FileKind::Source
+        || (info->kind == FileKind::Index) != index)
         throw sqlError(QStringLiteral("SQL0204"), {q.name, lib, QStringLiteral("FILE")});
     if (!t[i].is("TO"))
         tr.syntaxError(i);

@@ -9,6 +9,7 @@
 #include "emulator/job.h"
 #include "emulator/names.h"
 #include "emulator/sqlite.h"
+#include "emulator/sqllongnames.h"
 #include "emulator/sqltranslator.h"
 
 #include <QHash>
@@ -240,6 +241,16 @@ QualifiedName sequenceName(SqlTranslator &tr, int i, QString &library)
     return q;
 }
 
+// The system name of the *DTAARA object of the sequence `name`; empty when there is none.
+QString sequenceSystemName(Job &job, const QString &library, const QString &name)
+{
+    return scalar(job.db(),
+                  QStringLiteral("SELECT COALESCE(sysname, name) FROM %1.cat_seq WHERE lib = ? AND name = ?")
+                      .arg(Catalog::schemaOf(library)),
+                  library, name)
+        .toString();
+}
+
 bool sequenceExists(Job &job, const QString &library, const QString &name)
 {
     return scalar(job.db(), QStringLiteral("SELECT 1 FROM %1.cat_seq WHERE lib = ? AND name = ?")
@@ -350,6 +361,24 @@ qint64 createSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int
     if (!job.catalog().libraryExists(lib))
         throw sqlError(QStringLiteral("SQL0204"), {lib, QStringLiteral("QSYS"), QStringLiteral("LIB")});
     i = q.next;
+    // The *DTAARA object's name: FOR SYSTEM NAME, else one IBM i makes of a name over ten
+    // characters (five characters and a five-digit number), as for a table.
+    QString system = q.name;
+    const QString oldSystem = sequenceSystemName(job, lib, q.name);
+    auto taken = [&](const QString &n) {
+        return n != oldSystem && job.catalog().objectExists(lib, n, QStringLiteral("*DTAARA"));
+    };
+    if (t[i].is("FOR") && t[i + 1].is("SYSTEM") && t[i + 2].is("NAME")) {
+        if (!t[i + 3].isName())
+            tr.syntaxError(i + 3);
+        system = t[i + 3].text;
+        checkSqlName(system, SqlNameKind::SystemName);
+        if (taken(system))
+            throw sqlError(QStringLiteral("SQL0601"), {system, lib, QStringLiteral("DTAARA")});
+        i += 4;
+    } else if (q.name.size() > 10) {
+        system = generatedSystemName(q.name, taken);
+    }
     SequenceOptions o;
     if (t[i].is("AS")) {
         const QString type = t[i + 1].text;
@@ -379,23 +408,21 @@ qint64 createSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int
     if (t[i].kind != SqlToken::End)
         tr.syntaxError(i);
     o.complete(q.name);
-    const bool exists = sequenceExists(job, lib, q.name);
-    if ((exists && !orReplace) || (!exists && job.catalog().objectExists(lib, q.name, QStringLiteral("*DTAARA"))))
+    const bool exists = !oldSystem.isEmpty();
+    if ((exists && !orReplace) || (!exists && taken(system)) || system.isEmpty())
         throw sqlError(QStringLiteral("SQL0601"), {q.name, lib, QStringLiteral("DTAARA")});
     if (prepareOnly)
         return 0;
     if (exists)
-        job.catalog().deleteObject(lib, q.name, QStringLiteral("*DTAARA"));
+        job.catalog().deleteObject(lib, oldSystem, QStringLiteral("*DTAARA"));
     execBound(job.db(),
               QStringLiteral("INSERT OR REPLACE INTO %1.cat_seq(lib, name, sqltype, len, scale, start, incr, minv, maxv,"
-                             " cycle, cache, next, created) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)")
+                             " cycle, cache, next, created, sysname) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(Catalog::schemaOf(lib)),
               lib, q.name, o.sqlType, o.length, QString::number(o.start), QString::number(o.increment),
               QString::number(o.minValue), QString::number(o.maxValue), int(o.cycle), o.cache,
-              QString::number(o.start), nowStamp());
-    // A sequence named longer than a system name works in SQL but lists as no object.
-    if (q.name.size() <= 10)
-        job.catalog().addObject(lib, q.name, QStringLiteral("*DTAARA"), QString(), QString());
+              QString::number(o.start), nowStamp(), system == q.name ? QVariant() : QVariant(system));
+    job.catalog().addObject(lib, system, QStringLiteral("*DTAARA"), QString(), QString());
     return 0;
 }
 
@@ -461,10 +488,11 @@ qint64 dropSequence(Job &job, SqlTranslator &tr, const QList<SqlToken> &t, int i
     }
     if (prepareOnly)
         return 0;
+    const QString system = sequenceSystemName(job, lib, q.name);
     execBound(job.db(),
               QStringLiteral("DELETE FROM %1.cat_seq WHERE lib = ? AND name = ?").arg(Catalog::schemaOf(lib)), lib,
               q.name);
-    job.catalog().deleteObject(lib, q.name, QStringLiteral("*DTAARA"));
+    job.catalog().deleteObject(lib, system, QStringLiteral("*DTAARA"));
     return 0;
 }
 
@@ -527,8 +555,9 @@ void createSequenceViews(sqlite3 *db)
                    " AS NUMERIC_PRECISION, NULL AS USER_DEFINED_TYPE_SCHEMA, NULL AS USER_DEFINED_TYPE_NAME,"
                    " CAST(q.start AS INTEGER) AS START, 'QSECOFR' AS SEQUENCE_DEFINER, q.created AS SEQUENCE_CREATED,"
                    " COALESCE(o.changed, q.created) AS LAST_ALTERED_TIMESTAMP, NULLIF(o.text, '') AS SEQUENCE_TEXT,"
-                   " q.lcomment AS LONG_COMMENT, q.lib AS SYSTEM_SEQUENCE_SCHEMA, q.name AS SYSTEM_SEQUENCE_NAME"
-                   " FROM %1.cat_seq q LEFT JOIN %1.cat_obj o ON o.lib = q.lib AND o.name = q.name"
+                   " q.lcomment AS LONG_COMMENT, q.lib AS SYSTEM_SEQUENCE_SCHEMA,"
+                   " COALESCE(q.sysname, q.name) AS SYSTEM_SEQUENCE_NAME FROM %1.cat_seq q"
+                   " LEFT JOIN %1.cat_obj o ON o.lib = q.lib AND o.name = COALESCE(q.sysname, q.name)"
                    " AND o.type = '*DTAARA'")
             .arg(QLatin1String(s));
     };

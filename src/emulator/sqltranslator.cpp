@@ -307,9 +307,13 @@ void SqlTranslator::collectColumnAliases()
             if (q.library.isEmpty() && m_cteNames.contains(q.name))
                 continue;
             const ResolvedTable r = resolve(q);
-            for (const FieldDef &f : m_job.catalog().fields(r.library, r.name))
-                if (!f.alias.isEmpty() && f.alias != f.name)
-                    m_columnAliases.insert(f.alias, f.name);
+            for (const FieldDef &f : m_job.catalog().fields(r.library, r.name)) {
+                if (f.alias.isEmpty() || f.alias == f.name)
+                    continue;
+                m_columnAliases.insert(f.alias, f.name);
+                if (r.file.kind == FileKind::View && !m_viewHeadings.contains(f.name))
+                    m_viewHeadings.insert(f.name, f.alias);
+            }
         } catch (const db::DatabaseError &) {
         } catch (const SqliteError &) {
         }
@@ -412,10 +416,16 @@ int SqlTranslator::emitCast(int i, int to, QString &out)
     QString expr;
     emitRange(open + 1, as, expr);
     const QString type = m_t[as + 1].text;
+    // The numbers of the type's attributes; a length may carry K, M or G.
     QStringList args;
     for (int k = as + 2; k < close; ++k) {
-        if (m_t[k].kind == SqlToken::Number)
-            args << m_t[k].text;
+        if (m_t[k].kind != SqlToken::Number)
+            continue;
+        qint64 n = m_t[k].text.toLongLong();
+        for (const auto &[unit, factor] : {std::pair{"K", 1024LL}, {"M", 1024LL * 1024}, {"G", 1024LL * 1024 * 1024}})
+            if (m_t[k + 1].is(unit))
+                n = std::min<qint64>(n * factor, 2147483647);
+        args << (n ? QString::number(n) : m_t[k].text);
     }
     auto call = [&](const QString &fn, const QStringList &extra) {
         out += fn + u'(' + expr;
@@ -423,23 +433,50 @@ int SqlTranslator::emitCast(int i, int to, QString &out)
             out += u',' + a;
         out += u')';
     };
+    // The function each target type casts with and the length it takes when none is given
+    // (empty: the function's own rule). DECFLOAT and BOOLEAN go by the rules of assigning to a
+    // column of the type, with the type's name for the messages.
+    static const struct {
+        std::initializer_list<const char *> types;
+        const char *fn;
+        const char *defaultLength;
+        const char *assignedAs;
+    } targets[] = {
+        {{"CHAR", "CHARACTER", "GRAPHIC"}, "char", "1", nullptr},
+        {{"VARCHAR", "VARGRAPHIC"}, "varchar", "32740", nullptr},
+        {{"CLOB", "DBCLOB"}, "varchar", "1048576", nullptr},
+        {{"INT", "INTEGER", "SMALLINT", "BIGINT"}, "integer", nullptr, nullptr},
+        {{"DOUBLE", "REAL", "FLOAT"}, "double", nullptr, nullptr},
+        {{"DATE"}, "date", nullptr, nullptr},
+        {{"TIME"}, "time", nullptr, nullptr},
+        {{"TIMESTAMP"}, "timestamp", nullptr, nullptr},
+        {{"BINARY"}, "binary", "1", nullptr},
+        {{"VARBINARY", "BLOB", "ROWID"}, "varbinary", "", nullptr},
+        {{"DECFLOAT"}, "orv_chk_decfloat", "34", "DECFLOAT"},
+        {{"BOOLEAN"}, "orv_chk_boolean", nullptr, "BOOLEAN"},
+    };
     if (type == u"DEC" || type == u"DECIMAL" || type == u"NUMERIC") {
         call(QStringLiteral("decimal"), {args.value(0, QStringLiteral("5")), args.value(1, QStringLiteral("0"))});
-    } else if (type == u"CHAR" || type == u"CHARACTER") {
-        const bool varying = m_t[as + 2].is("VARYING");
-        call(varying ? QStringLiteral("varchar") : QStringLiteral("char"), {args.value(0, QStringLiteral("1"))});
-    } else if (type == u"VARCHAR") {
-        call(QStringLiteral("varchar"), {args.value(0, QStringLiteral("32740"))});
-    } else if (type == u"INT" || type == u"INTEGER" || type == u"SMALLINT" || type == u"BIGINT") {
-        call(QStringLiteral("integer"), {});
-    } else if (type == u"DOUBLE" || type == u"REAL" || type == u"FLOAT") {
-        call(QStringLiteral("double"), {});
-    } else if (type == u"DATE" || type == u"TIME" || type == u"TIMESTAMP") {
-        call(type.toLower(), {});
-    } else {
-        syntaxError(as + 1);
+        return close + 1;
     }
-    return close + 1;
+    for (const auto &target : targets) {
+        auto named = [&](const char *n) { return type == QLatin1String(n); };
+        if (std::none_of(target.types.begin(), target.types.end(), named))
+            continue;
+        // CHARACTER VARYING is VARCHAR.
+        const bool varying = m_t[as + 2].is("VARYING");
+        QStringList extra;
+        if (target.defaultLength) {
+            const QString length = args.value(0, QLatin1String(target.defaultLength));
+            if (!length.isEmpty())
+                extra << length;
+        }
+        if (target.assignedAs)
+            extra << quoteString(QLatin1String(target.assignedAs));
+        call(varying ? QStringLiteral("varchar") : QLatin1String(target.fn), extra);
+        return close + 1;
+    }
+    syntaxError(as + 1);
 }
 
 void SqlTranslator::emitRange(int from, int to, QString &out)

@@ -70,6 +70,9 @@ public:
     void addCommonTableName(const QString &name) { m_cteNames.insert(name); }
     // Every file resolved so far (library, name of the rows' file), in order of appearance.
     const QList<std::pair<QString, QString>> &resolvedFiles() const { return m_resolved; }
+    // The SQL names of the columns of the views the statement reads, by their system names:
+    // a result heads such a column with its SQL name, as IBM i does.
+    const QHash<QString, QString> &viewHeadings() const { return m_viewHeadings; }
 
     // SQL0104 for the token at i; `expected` lists the tokens valid there (see validTokens).
     [[noreturn]] void syntaxError(int i, const char *expected = validTokens::expression) const;
@@ -97,6 +100,7 @@ private:
     QString m_pendingWhere;
     QString m_extraColumn;
     QHash<QString, QString> m_columnAliases; // SQL column name -> system name
+    QHash<QString, QString> m_viewHeadings;  // a view's system column name -> its SQL name
     bool m_aliasesCollected = false;
     bool m_whereOpen = false;
     int m_depth = 0; // nesting of translate()

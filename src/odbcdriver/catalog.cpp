@@ -56,6 +56,44 @@ constexpr ResultColumn columnsColumns[] = {
     {"ORDINAL_POSITION", "INTEGER", 10, false}, {"IS_NULLABLE", "VARCHAR", 3, true},
 };
 
+constexpr ResultColumn typeInfoColumns[] = {
+    {"TYPE_NAME", "VARCHAR", 128, false},        {"DATA_TYPE", "SMALLINT", 5, false},
+    {"COLUMN_SIZE", "INTEGER", 10, true},        {"LITERAL_PREFIX", "VARCHAR", 128, true},
+    {"LITERAL_SUFFIX", "VARCHAR", 128, true},    {"CREATE_PARAMS", "VARCHAR", 128, true},
+    {"NULLABLE", "SMALLINT", 5, false},          {"CASE_SENSITIVE", "SMALLINT", 5, false},
+    {"SEARCHABLE", "SMALLINT", 5, false},        {"UNSIGNED_ATTRIBUTE", "SMALLINT", 5, true},
+    {"FIXED_PREC_SCALE", "SMALLINT", 5, false},  {"AUTO_UNIQUE_VALUE", "SMALLINT", 5, true},
+    {"LOCAL_TYPE_NAME", "VARCHAR", 128, true},   {"MINIMUM_SCALE", "SMALLINT", 5, true},
+    {"MAXIMUM_SCALE", "SMALLINT", 5, true},      {"SQL_DATA_TYPE", "SMALLINT", 5, false},
+    {"SQL_DATETIME_SUB", "SMALLINT", 5, true},   {"NUM_PREC_RADIX", "INTEGER", 10, true},
+    {"INTERVAL_PRECISION", "SMALLINT", 5, true},
+};
+
+// The host's SQL types for SQLGetTypeInfo, with DB2 for i's largest sizes. The SQL type each
+// reports comes from the same place as a described column's.
+enum class Quoted { No, Text, Hex, Date, Time, Stamp };
+struct TypeInfo {
+    const char *name;
+    int maxSize;
+    Quoted literal;
+    const char *createParams;
+    int maxScale; // -1: the type has no scale
+};
+constexpr TypeInfo typeInfos[] = {
+    {"CHAR", 32765, Quoted::Text, "length", -1},       {"VARCHAR", 32739, Quoted::Text, "max length", -1},
+    {"CLOB", 2147483647, Quoted::Text, "length", -1},  {"GRAPHIC", 16382, Quoted::Text, "length", -1},
+    {"VARGRAPHIC", 16369, Quoted::Text, "max length", -1},
+    {"DBCLOB", 1073741823, Quoted::Text, "length", -1},
+    {"BINARY", 32765, Quoted::Hex, "length", -1},      {"VARBINARY", 32739, Quoted::Hex, "max length", -1},
+    {"BLOB", 2147483647, Quoted::Hex, "length", -1},   {"ROWID", 40, Quoted::No, nullptr, -1},
+    {"DECIMAL", 63, Quoted::No, "precision,scale", 63}, {"NUMERIC", 63, Quoted::No, "precision,scale", 63},
+    {"SMALLINT", 5, Quoted::No, nullptr, 0},           {"INTEGER", 10, Quoted::No, nullptr, 0},
+    {"BIGINT", 19, Quoted::No, nullptr, 0},            {"REAL", 7, Quoted::No, nullptr, -1},
+    {"DOUBLE", 15, Quoted::No, nullptr, -1},           {"DECFLOAT", 34, Quoted::No, "precision", -1},
+    {"BOOLEAN", 1, Quoted::No, nullptr, -1},           {"DATE", 10, Quoted::Date, nullptr, -1},
+    {"TIME", 8, Quoted::Time, nullptr, -1},            {"TIMESTAMP", 26, Quoted::Stamp, nullptr, -1},
+};
+
 template <size_t N> QList<db::ColumnInfo> describe(const ResultColumn (&table)[N])
 {
     QList<db::ColumnInfo> list;
@@ -208,8 +246,12 @@ QList<db::Row> tableRows(Stmt &s, const std::optional<QString> &catalog, const s
 // The catalogue's type of a column (SYSCOLUMNS.DATA_TYPE spells some types its own way).
 QString typeName(const QString &dataType, int length)
 {
-    if (dataType == u"TIMESTMP")
-        return QStringLiteral("TIMESTAMP");
+    static const struct {
+        const char16_t *catalogue, *sql;
+    } spelled[] = {{u"TIMESTMP", u"TIMESTAMP"}, {u"VARG", u"VARGRAPHIC"}, {u"VARBIN", u"VARBINARY"}};
+    for (const auto &s : spelled)
+        if (dataType == QStringView(s.catalogue))
+            return QString::fromUtf16(s.sql);
     if (dataType == u"FLOAT")
         return length == 4 ? QStringLiteral("REAL") : QStringLiteral("DOUBLE");
     return dataType;
@@ -236,7 +278,9 @@ QList<db::Row> columnRows(Stmt &s, const std::optional<QString> &catalog, const 
          q.rows(s, select, "SYSCOLUMNS", QStringLiteral("TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION"))) {
         db::ColumnInfo c;
         c.typeName = typeName(r.value(3).toString(), r.value(4).toInt());
-        c.length = r.value(7).isNull() ? r.value(6).toInt() : r.value(7).toInt();
+        c.length = !r.value(7).isNull()   ? r.value(7).toInt()
+                   : !r.value(6).isNull() ? r.value(6).toInt()
+                                          : r.value(4).toInt(); // ROWID, BOOLEAN: their bytes
         c.scale = r.value(5).toInt();
         c.nullable = r.value(8).toString() == u"Y";
         const ColumnShape shape = shapeOf(c);
@@ -245,13 +289,55 @@ QList<db::Row> columnRows(Stmt &s, const std::optional<QString> &catalog, const 
         const bool floating = shape.sqlType == SQL_REAL || shape.sqlType == SQL_DOUBLE;
         const bool hasDigits = c.isDecimal() || (shape.numeric && !floating) || shape.sqlType == SQL_TYPE_TIMESTAMP;
         const qint64 digits = c.isDecimal() ? c.scale : shape.sqlType == SQL_TYPE_TIMESTAMP ? 6 : 0;
+        const bool string = !shape.numeric && !datetime && shape.sqlType != SQL_BIT; // characters or bytes
         out.append({QVariant(), r.value(0), r.value(1), r.value(2), qint64(shape.sqlType), c.typeName,
                     qint64(shape.columnSize), qint64(shape.octetLength), orNull(hasDigits, digits),
                     orNull(shape.numeric, floating ? 2 : 10), qint64(c.nullable ? SQL_NULLABLE : SQL_NO_NULLS),
                     r.value(9), r.value(10), qint64(datetime ? SQL_DATETIME : shape.sqlType),
-                    orNull(datetime, shape.sqlType - SQL_DATETIME * 10), orNull(c.isCharacter(), c.length),
+                    orNull(datetime, shape.sqlType - SQL_DATETIME * 10), orNull(string, shape.octetLength),
                     r.value(11), c.nullable ? QStringLiteral("YES") : QStringLiteral("NO")});
     }
+    return out;
+}
+
+QList<db::Row> typeInfoRows(SQLSMALLINT dataType)
+{
+    // ODBC 2 spells the date and time types 9 to 11.
+    static const SQLSMALLINT odbc3[][2] = {{SQL_DATE, SQL_TYPE_DATE}, {SQL_TIME, SQL_TYPE_TIME},
+                                           {SQL_TIMESTAMP, SQL_TYPE_TIMESTAMP}};
+    for (const auto &m : odbc3)
+        if (dataType == m[0])
+            dataType = m[1];
+    static const char *const prefixes[][2] = {{nullptr, nullptr}, {"'", "'"},           {"X'", "'"},
+                                              {"DATE '", "'"},    {"TIME '", "'"}, {"TIMESTAMP '", "'"}};
+    auto text = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
+    QList<db::Row> out;
+    for (const TypeInfo &t : typeInfos) {
+        db::ColumnInfo c;
+        c.typeName = QLatin1String(t.name);
+        c.length = t.maxSize;
+        const ColumnShape shape = shapeOf(c);
+        if (dataType != SQL_ALL_TYPES && dataType != shape.sqlType)
+            continue;
+        const bool datetime = shape.sqlType == SQL_TYPE_DATE || shape.sqlType == SQL_TYPE_TIME
+                              || shape.sqlType == SQL_TYPE_TIMESTAMP;
+        const bool floating = shape.sqlType == SQL_REAL || shape.sqlType == SQL_DOUBLE;
+        const auto *literal = prefixes[int(t.literal)];
+        const bool quoted = t.literal == Quoted::Text;
+        out.append({c.typeName, qint64(shape.sqlType), qint64(shape.columnSize),
+                    text(literal[0]), text(literal[1]), text(t.createParams), qint64(SQL_NULLABLE),
+                    qint64(quoted ? SQL_TRUE : SQL_FALSE), qint64(quoted ? SQL_SEARCHABLE : SQL_ALL_EXCEPT_LIKE),
+                    shape.numeric ? QVariant(qint64(SQL_FALSE)) : QVariant(),
+                    qint64(shape.sqlType == SQL_DECIMAL || shape.sqlType == SQL_NUMERIC ? SQL_TRUE : SQL_FALSE),
+                    shape.numeric ? QVariant(qint64(SQL_FALSE)) : QVariant(), c.typeName,
+                    orNull(t.maxScale >= 0, 0), orNull(t.maxScale >= 0, t.maxScale),
+                    qint64(datetime ? SQL_DATETIME : shape.sqlType),
+                    orNull(datetime, shape.sqlType - SQL_DATETIME * 10), orNull(shape.numeric, floating ? 2 : 10),
+                    QVariant()});
+    }
+    // ODBC orders by DATA_TYPE; the table's order stays within one.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const db::Row &a, const db::Row &b) { return a.value(1).toInt() < b.value(1).toInt(); });
     return out;
 }
 
@@ -300,5 +386,13 @@ SQLRETURN SQL_API SQLColumns(SQLHSTMT statementHandle, SQLCHAR *catalogName, SQL
         QList<db::Row> rows = columnRows(s, argument(catalogName, nameLength1), argument(schemaName, nameLength2),
                                          argument(tableName, nameLength3), argument(columnName, nameLength4));
         return answer(s, describe(columnsColumns), std::move(rows));
+    });
+}
+
+SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT statementHandle, SQLSMALLINT dataType)
+{
+    return guarded<Stmt>(statementHandle, HandleKind::Stmt, [&](Stmt &s) -> SQLRETURN {
+        begin(s);
+        return answer(s, describe(typeInfoColumns), typeInfoRows(dataType));
     });
 }

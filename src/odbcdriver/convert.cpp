@@ -40,7 +40,29 @@ constexpr TypeRecord typeRecords[] = {
     {"DATE", SQL_TYPE_DATE, SQL_C_TYPE_DATE, 10, SQLLEN(sizeof(SQL_DATE_STRUCT)), false},
     {"TIME", SQL_TYPE_TIME, SQL_C_TYPE_TIME, 8, SQLLEN(sizeof(SQL_TIME_STRUCT)), false},
     {"TIMESTAMP", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, 26, SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT)), false},
+    // The newer types as IBM i Access reports them. The host's graphic strings are all UCS-2 or
+    // UTF-16 (CCSID 13488 or 1200), which it reports as wide text; DECFLOAT is text to it.
+    {"GRAPHIC", SQL_WCHAR, SQL_C_WCHAR, 0, 0, false},
+    {"VARGRAPHIC", SQL_WVARCHAR, SQL_C_WCHAR, 0, 0, false},
+    {"DBCLOB", SQL_WLONGVARCHAR, SQL_C_WCHAR, 0, 0, false},
+    {"CLOB", SQL_LONGVARCHAR, SQL_C_CHAR, 0, 0, false},
+    {"BINARY", SQL_BINARY, SQL_C_BINARY, 0, 0, false},
+    {"VARBINARY", SQL_VARBINARY, SQL_C_BINARY, 0, 0, false},
+    {"BLOB", SQL_LONGVARBINARY, SQL_C_BINARY, 0, 0, false},
+    {"ROWID", SQL_VARBINARY, SQL_C_BINARY, 40, 0, false},
+    {"BOOLEAN", SQL_BIT, SQL_C_BIT, 1, 1, false},
+    {"DECFLOAT", SQL_VARCHAR, SQL_C_CHAR, 0, 0, false},
 };
+
+bool isBinary(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
+}
+
+bool isWide(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_WCHAR || sqlType == SQL_WVARCHAR || sqlType == SQL_WLONGVARCHAR;
+}
 
 const TypeRecord &recordOf(const QString &typeName)
 {
@@ -105,6 +127,10 @@ QByteArray textOf(const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::Int:
         return QByteArray::number(v.toLongLong());
+    case QMetaType::Bool: // a bit reads 1 or 0 as text, as ODBC converts SQL_BIT
+        return v.toBool() ? "1" : "0";
+    case QMetaType::QByteArray: // binary data reads as its hex digits
+        return v.toByteArray().toHex().toUpper();
     default:
         break;
     }
@@ -125,7 +151,7 @@ struct Whole {
 
 Whole wholeOf(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool)
         return {static_cast<long double>(v.toLongLong()), false};
     bool ok = false;
     const double d = v.typeId() == QMetaType::Double ? (ok = true, v.toDouble())
@@ -250,7 +276,14 @@ ColumnShape shapeOf(const db::ColumnInfo &column)
     const TypeRecord &r = recordOf(column.typeName);
     ColumnShape s{r.sqlType, r.defaultC, r.fixedSize ? r.fixedSize : SQLULEN(qMax(column.length, 0)), 0, r.octets,
                   r.numeric};
-    if (r.sqlType == SQL_DECIMAL || r.sqlType == SQL_NUMERIC)
+    // DECFLOAT goes out as text: room for its longest value, -9.999999999999999E+384 (23
+    // characters) or the 34-digit form with a four-digit exponent (42). IBM's driver documents
+    // the SQL_VARCHAR mapping but not the size it reports; these are ours.
+    if (column.typeName == u"DECFLOAT")
+        s.columnSize = column.length > 16 ? 42 : 23;
+    if (isBinary(r.sqlType))
+        s.displaySize = SQLLEN(s.columnSize) * 2; // two hex digits a byte
+    else if (r.sqlType == SQL_DECIMAL || r.sqlType == SQL_NUMERIC)
         s.displaySize = SQLLEN(s.columnSize) + (column.scale > 0 ? 2 : 1); // sign and point
     else if (r.sqlType == SQL_REAL)
         s.displaySize = 14;
@@ -261,7 +294,7 @@ ColumnShape shapeOf(const db::ColumnInfo &column)
     else
         s.displaySize = SQLLEN(s.columnSize);
     if (!s.octetLength)
-        s.octetLength = r.numeric ? s.displaySize : SQLLEN(s.columnSize);
+        s.octetLength = r.numeric ? s.displaySize : SQLLEN(s.columnSize) * (isWide(r.sqlType) ? 2 : 1);
     return s;
 }
 
@@ -290,7 +323,17 @@ SQLRETURN writeValue(Handle &h, const QVariant &value, const db::ColumnInfo &col
         return writeText(h, utf16, int(sizeof(SQLWCHAR)), target, bufferLength, indicator, offset);
     }
     case SQL_C_BINARY:
+        if (value.typeId() == QMetaType::QByteArray) // the bytes themselves, not their hex digits
+            return writeText(h, value.toByteArray(), 0, target, bufferLength, indicator, offset);
+        if (value.typeId() == QMetaType::Bool)
+            return writeText(h, QByteArray(1, value.toBool() ? '\1' : '\0'), 0, target, bufferLength, indicator,
+                             offset);
         return writeText(h, textOf(value), 0, target, bufferLength, indicator, offset);
+    case SQL_C_BIT:
+        if (const Whole w = wholeOf(value); w.value < 0 || w.value >= 2)
+            throw DriverError("22003", QStringLiteral("Numeric value out of range."));
+        rc = writeInteger<SQLCHAR>(h, value, target, indicator);
+        break;
     case SQL_C_SHORT:
     case SQL_C_SSHORT:
         rc = writeInteger<SQLSMALLINT>(h, value, target, indicator);
@@ -358,6 +401,7 @@ SQLLEN elementBytes(SQLSMALLINT cType, const db::ColumnInfo &column, SQLLEN buff
         return sizeof(SQLBIGINT);
     case SQL_C_TINYINT:
     case SQL_C_STINYINT:
+    case SQL_C_BIT:
         return 1;
     case SQL_C_DOUBLE:
         return sizeof(SQLDOUBLE);
@@ -434,6 +478,14 @@ QVariant parameterValue(const ParamBinding &p)
     case SQL_C_TINYINT:
     case SQL_C_STINYINT:
         return qint64(*static_cast<const SQLSCHAR *>(v));
+    case SQL_C_BIT:
+        return qint64(*static_cast<const SQLCHAR *>(v) != 0);
+    case SQL_C_BINARY: {
+        if (ind == SQL_NTS || ind < 0)
+            throw DriverError("HY090",
+                              QStringLiteral("Invalid string or buffer length: binary data needs its length."));
+        return QByteArray(static_cast<const char *>(v), ind);
+    }
     case SQL_C_DOUBLE:
         return *static_cast<const SQLDOUBLE *>(v);
     case SQL_C_FLOAT:

@@ -186,6 +186,8 @@ void TestDisplayFormat::plainText_data()
                           << "ABC ";
     QTest::newRow("null") << QVariant() << "DECIMAL"
                           << "";
+    QTest::newRow("binary as hex") << QVariant(QByteArray::fromHex("00ff1a")) << "VARBINARY"
+                                   << "00FF1A";
 }
 
 void TestDisplayFormat::plainText()

@@ -266,6 +266,42 @@ private slots:
         QCOMPARE(testsupport::rowTexts(cat), QStringList{QStringLiteral("10|10|10|2147483647|NO|INTEGER")});
     }
 
+    // ALTER TABLE keeps an identity column an identity column going on from its next value,
+    // whichever column the statement changes.
+    void alterKeepsIdentity_data()
+    {
+        QTest::addColumn<QString>("alter");
+        QTest::newRow("add a column") << "ALTER TABLE QGPL.IDA ADD COLUMN X INTEGER";
+        QTest::newRow("alter another column") << "ALTER TABLE QGPL.IDA ALTER COLUMN N SET DATA TYPE BIGINT";
+        QTest::newRow("alter the identity column") << "ALTER TABLE QGPL.IDA ALTER COLUMN ID SET DATA TYPE BIGINT";
+        QTest::newRow("drop another column") << "ALTER TABLE QGPL.IDA DROP COLUMN M";
+    }
+
+    void alterKeepsIdentity()
+    {
+        QFETCH(QString, alter);
+        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.IDA (ID INTEGER GENERATED ALWAYS AS IDENTITY"
+                                          " (START WITH 100), N INTEGER, M INTEGER)"));
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.IDA (N) VALUES (1)"));
+        m_c->executeDirect(alter);
+        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.IDA (N) VALUES (2)"));
+        QCOMPARE(value(*m_c, QStringLiteral("SELECT ID FROM QGPL.IDA WHERE N = 2")).toInt(), 101);
+        QCOMPARE(errorId(*m_c, QStringLiteral("INSERT INTO QGPL.IDA (ID, N) VALUES (7, 3)")),
+                 QStringLiteral("SQL0798"));
+        QVERIFY(field(QStringLiteral("IDA"), QStringLiteral("ID")).generated.startsWith(QLatin1String("IDENTITY")));
+        m_c->executeDirect(QStringLiteral("DROP TABLE QGPL.IDA"));
+    }
+
+    // A long-named sequence's *DTAARA object goes by its system name.
+    void longNamedSequenceIsAnObject()
+    {
+        m_c->executeDirect(QStringLiteral("CREATE SEQUENCE QGPL.SHIPMENT_SEQUENCE FOR SYSTEM NAME SHIPSEQ"));
+        const QString lib = QStringLiteral("QGPL"), dtaara = QStringLiteral("*DTAARA");
+        QVERIFY(m_job->catalog().objectExists(lib, QStringLiteral("SHIPSEQ"), dtaara));
+        m_c->executeDirect(QStringLiteral("DROP SEQUENCE QGPL.SHIPMENT_SEQUENCE"));
+        QVERIFY(!m_job->catalog().objectExists(lib, QStringLiteral("SHIPSEQ"), dtaara));
+    }
+
     void sequenceStatements_data()
     {
         QTest::addColumn<QStringList>("statements");
@@ -303,6 +339,24 @@ private slots:
         QTest::newRow("long name") << QStringList{"CREATE SEQUENCE QGPL.ORDER_NUMBER_SEQUENCE START WITH 4",
                                                   "VALUES NEXT VALUE FOR QGPL.ORDER_NUMBER_SEQUENCE"}
                                    << "4";
+        const QString systemName =
+            QStringLiteral("SELECT SYSTEM_SEQUENCE_NAME FROM QSYS2.SYSSEQUENCES WHERE SEQUENCE_NAME = '%1'");
+        QTest::newRow("for system name")
+            << QStringList{"CREATE SEQUENCE QGPL.INVOICE_NUMBER_SEQUENCE FOR SYSTEM NAME INVSEQ START WITH 9",
+                           systemName.arg("INVOICE_NUMBER_SEQUENCE")}
+            << "INVSEQ";
+        QTest::newRow("generated system name")
+            << QStringList{"CREATE SEQUENCE QGPL.PAYMENT_NUMBER_SEQUENCE", systemName.arg("PAYMENT_NUMBER_SEQUENCE")}
+            << "PAYME00001";
+        QTest::newRow("system name taken")
+            << QStringList{"CREATE SEQUENCE QGPL.S2", "CREATE SEQUENCE QGPL.SECOND_SEQUENCE FOR SYSTEM NAME S2"}
+            << "error:SQL0601";
+        QTest::newRow("drop frees the system name")
+            << QStringList{"CREATE SEQUENCE QGPL.RECEIPT_SEQUENCE FOR SYSTEM NAME S2",
+                           "DROP SEQUENCE QGPL.RECEIPT_SEQUENCE",
+                           "CREATE SEQUENCE QGPL.OTHER_SEQUENCE FOR SYSTEM NAME S2 START WITH 6",
+                           "VALUES NEXT VALUE FOR QGPL.OTHER_SEQUENCE"}
+            << "6";
         QTest::newRow("start out of range") << QStringList{"CREATE SEQUENCE QGPL.S2 AS SMALLINT START WITH 99999"}
                                             << "error:SQL0574";
     }
@@ -318,7 +372,8 @@ private slots:
             QCOMPARE(errorId(*c, statements.last()), last.mid(6));
         else
             QCOMPARE(value(*c, statements.last()).toString(), last);
-        c->executeDirect(QStringLiteral("DROP SEQUENCE IF EXISTS QGPL.S2"));
+        for (const char *drop : {"DROP SEQUENCE IF EXISTS QGPL.S2", "DROP SEQUENCE IF EXISTS QGPL.OTHER_SEQUENCE"})
+            c->executeDirect(QString::fromLatin1(drop));
         QVERIFY(!m_job->catalog().objectExists(QStringLiteral("QGPL"), QStringLiteral("S2"), QStringLiteral("*DTAARA")));
     }
 };

@@ -35,6 +35,15 @@ private slots:
         row("add two columns", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD A1 INT ADD COLUMN A2 INT DEFAULT 2")},
             QString(), checkOf(QStringLiteral("(SELECT SUM(A2) FROM ALTLIB.ITEM) = 6 AND ")
                 + column(QStringLiteral("A1"), {})));
+        row("add column before another",
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN CODE CHAR(2) DEFAULT 'X' BEFORE NAME")}, QString(),
+            checkOf(rowsKept + QStringLiteral(" AND ")
+                    + column(QStringLiteral("CODE"), QStringLiteral("ORDINAL_POSITION = 2")) + QStringLiteral(" AND ")
+                    + column(QStringLiteral("NAME"), QStringLiteral("ORDINAL_POSITION = 3"))
+                    + QStringLiteral(" AND (SELECT COUNT(*) FROM ALTLIB.ITEM WHERE CODE = 'X' AND NAME = 'Nut') = 1")));
+        row("add column before a missing one",
+            {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN CODE CHAR(2) BEFORE NOPE")}, QStringLiteral("SQL0205"),
+            checkOf(rowsKept));
         row("add duplicate column", {QStringLiteral("ALTER TABLE ALTLIB.ITEM ADD COLUMN QTY INT")},
             QStringLiteral("SQL0612"), checkOf(rowsKept));
         row("add column with unique constraint over duplicates",

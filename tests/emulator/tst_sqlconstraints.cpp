@@ -207,6 +207,14 @@ private slots:
         QCOMPARE(errorId(*c, QStringLiteral("INSERT INTO CSTLIB.NODE VALUES (3, 7)")), QStringLiteral("SQL0530"));
         c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID = 1"));
         QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM CSTLIB.NODE")).toInt(), 0);
+        // ON DELETE CASCADE reaches every level under the row, and no row beside it.
+        c->executeDirect(QStringLiteral("INSERT INTO CSTLIB.NODE VALUES (1, NULL), (2, 1), (3, 2), (4, 3), (5, 1),"
+                                        " (6, NULL), (7, 6)"));
+        c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID = 2"));
+        QCOMPARE(testsupport::rowTexts(testsupport::rows(*c, QStringLiteral("SELECT ID FROM CSTLIB.NODE ORDER BY ID"))),
+                 (QStringList{"1", "5", "6", "7"}));
+        c->executeDirect(QStringLiteral("DELETE FROM CSTLIB.NODE WHERE ID IN (1, 6)"));
+        QCOMPARE(value(*c, QStringLiteral("SELECT COUNT(*) FROM CSTLIB.NODE")).toInt(), 0);
     }
 
     // A renamed or moved parent keeps its dependents' foreign keys, and they keep it.
@@ -236,6 +244,67 @@ private slots:
         c->executeDirect(QStringLiteral("DROP TABLE %1").arg(parent));
         // The foreign key went with its parent.
         c->executeDirect(QStringLiteral("INSERT INTO CSTLIB.EMP VALUES (9, 'Z99', 1)"));
+    }
+
+    // CRTDUPOBJ copies a file's constraints unless CST(*NO); CREATE TABLE LIKE copies none, and
+    // an identity column only with INCLUDING IDENTITY.
+    void copiesOfAFile_data()
+    {
+        QTest::addColumn<QString>("copy");      // makes the copy
+        QTest::addColumn<QString>("statement"); // tried on the copy
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("check"); // 1 when right
+        const QString dup = QStringLiteral("CALL QSYS2.QCMDEXC('CRTDUPOBJ OBJ(EMP) FROMLIB(CSTLIB) OBJTYPE(*FILE)"
+                                           " TOLIB(%1) NEWOBJ(%2) DATA(*YES)%3')");
+        const QString constraintsOf =
+            QStringLiteral("SELECT COUNT(*) = %1 FROM QSYS2.SYSCST WHERE TABLE_SCHEMA = '%2' AND TABLE_NAME = '%3'");
+        QTest::newRow("foreign key copied") << dup.arg("CSTLIB2", "EMP", "")
+                                            << QStringLiteral("INSERT INTO CSTLIB2.EMP VALUES (9, 'Z99', 1)")
+                                            << QStringLiteral("SQL0530") << constraintsOf.arg("3", "CSTLIB2", "EMP");
+        QTest::newRow("primary key copied") << dup.arg("CSTLIB2", "EMP", "")
+                                            << QStringLiteral("INSERT INTO CSTLIB2.EMP VALUES (1, 'A00', 5)")
+                                            << QStringLiteral("SQL0803") << constraintsOf.arg("3", "CSTLIB2", "EMP");
+        QTest::newRow("check copied") << dup.arg("CSTLIB2", "EMP", "")
+                                      << QStringLiteral("INSERT INTO CSTLIB2.EMP VALUES (9, 'A00', -1)")
+                                      << QStringLiteral("SQL0545") << constraintsOf.arg("3", "CSTLIB2", "EMP");
+        QTest::newRow("copy in the same library gets names of its own")
+            << dup.arg("CSTLIB", "EMP2", "") << QStringLiteral("INSERT INTO CSTLIB.EMP2 VALUES (9, 'Z99', 1)")
+            << QStringLiteral("SQL0530")
+            << QStringLiteral("SELECT COUNT(*) = 3 FROM QSYS2.SYSCST WHERE TABLE_NAME = 'EMP2'"
+                              " AND CONSTRAINT_NAME NOT LIKE 'EMP%'");
+        QTest::newRow("CST(*NO)") << dup.arg("CSTLIB2", "EMP", " CST(*NO)")
+                                  << QStringLiteral("INSERT INTO CSTLIB2.EMP VALUES (1, 'Z99', -1)") << QString()
+                                  << constraintsOf.arg("0", "CSTLIB2", "EMP");
+        QTest::newRow("LIKE copies no constraint")
+            << QStringLiteral("CREATE TABLE CSTLIB.EMPL LIKE CSTLIB.EMP")
+            << QStringLiteral("INSERT INTO CSTLIB.EMPL VALUES (1, 'Z99', -1), (1, 'Z99', -1)") << QString()
+            << constraintsOf.arg("0", "CSTLIB", "EMPL");
+        const QString identity =
+            QStringLiteral("CREATE TABLE CSTLIB.IDT (ID INTEGER GENERATED ALWAYS AS IDENTITY, N INTEGER)");
+        QTest::newRow("LIKE leaves identity out")
+            << identity + QStringLiteral(";CREATE TABLE CSTLIB.IDL LIKE CSTLIB.IDT")
+            << QStringLiteral("INSERT INTO CSTLIB.IDL VALUES (5, 1)") << QString()
+            << QStringLiteral("SELECT ID = 5 FROM CSTLIB.IDL");
+        QTest::newRow("LIKE INCLUDING IDENTITY")
+            << identity + QStringLiteral(";CREATE TABLE CSTLIB.IDL LIKE CSTLIB.IDT INCLUDING IDENTITY")
+            << QStringLiteral("INSERT INTO CSTLIB.IDL VALUES (5, 1)") << QStringLiteral("SQL0798")
+            << QStringLiteral("SELECT COUNT(*) = 0 FROM CSTLIB.IDL");
+    }
+
+    void copiesOfAFile()
+    {
+        QFETCH(QString, copy);
+        QFETCH(QString, statement);
+        QFETCH(QString, error);
+        QFETCH(QString, check);
+        testsupport::DataDir dir;
+        auto c = testsupport::connectEmbedded(dir.path());
+        fixture(*c, QStringLiteral("RESTRICT"));
+        c->executeDirect(QStringLiteral("CREATE SCHEMA CSTLIB2"));
+        for (const QString &s : copy.split(u';'))
+            c->executeDirect(s);
+        QCOMPARE(errorId(*c, statement), error);
+        QCOMPARE(value(*c, check).toInt(), 1);
     }
 
     // Rows copied by a CL command meet the same constraints as SQL's.

@@ -1,6 +1,6 @@
 // CREATE INDEX on the embedded host: a keyed logical file over its table, in the catalogue and
 // DSPDBR as IBM i shows an index, read in key order by CL, unique ones guarding the table.
-#include "catalogpeek.h"
+#include "statementcases.h"
 #include "testsupport.h"
 
 using testsupport::catalogValue;
@@ -23,9 +23,7 @@ private:
 private slots:
     void indexes_data()
     {
-        QTest::addColumn<QStringList>("statements"); // run in order; the last one gives the error
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("check"); // on the catalogue tables: 1 when right
+        testsupport::statementCaseColumns();
         const QString none = QStringLiteral("SELECT 1");
         auto index = [](const char *name, const char *where = "1 = 1") {
             return QStringLiteral("SELECT COUNT(*) FROM cat_file WHERE lib = 'IDXLIB' AND name = '%1' AND %2")
@@ -100,23 +98,25 @@ private slots:
                            QStringLiteral("ALTER TABLE IDXLIB.ITEM DROP COLUMN NAME"),
                            QStringLiteral("INSERT INTO IDXLIB.ITEM VALUES (4, 'C')")}
             << QString() << QStringLiteral("SELECT 1 - (") + index("ITEMU") + u')';
+        // A renamed index keeps guarding its table, and dropping it by its new name frees the table.
+        const QString guard = QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name = 'orvidx/IDXLIB/"
+                                             "ITEMU2') - (SELECT COUNT(*) FROM sqlite_master WHERE name ="
+                                             " 'orvidx/IDXLIB/ITEMU')");
+        const QString unique = QStringLiteral("CREATE UNIQUE INDEX IDXLIB.ITEMU ON IDXLIB.ITEM (NAME)");
+        const QString duplicate = QStringLiteral("INSERT INTO IDXLIB.ITEM VALUES (4, 'Nut', 'C')");
+        for (const QString &rename : {QStringLiteral("RENAME INDEX IDXLIB.ITEMU TO ITEMU2"),
+                                      testsupport::qcmdexc(QStringLiteral("RNMOBJ OBJ(IDXLIB/ITEMU) OBJTYPE(*FILE)"
+                                                                          " NEWOBJ(ITEMU2)"))}) {
+            const QByteArray how = rename.startsWith(u'R') ? "RENAME INDEX" : "RNMOBJ";
+            QTest::newRow(how + " keeps the guard") << QStringList{unique, rename, duplicate}
+                                                   << QStringLiteral("SQL0803") << guard;
+            QTest::newRow(how + " then drop frees the table")
+                << QStringList{unique, rename, QStringLiteral("DROP INDEX IDXLIB.ITEMU2"), duplicate} << QString()
+                << QStringLiteral("SELECT 1 - COUNT(*) FROM sqlite_master WHERE name LIKE 'orvidx/%'");
+        }
     }
 
-    void indexes()
-    {
-        QFETCH(QStringList, statements);
-        QFETCH(QString, error);
-        QFETCH(QString, check);
-        testsupport::DataDir dir;
-        {
-            auto c = testsupport::connectEmbedded(dir.path());
-            fixture(*c);
-            for (qsizetype k = 0; k + 1 < statements.size(); ++k)
-                c->executeDirect(statements[k]);
-            QCOMPARE(errorId(*c, statements.last()), error);
-        }
-        QCOMPARE(catalogValue(dir.path(), check).toInt(), 1);
-    }
+    void indexes() { testsupport::runStatementCase(fixture); }
 
     // DSPDBR lists the index over its table; CL reads it in key order.
     void clSeesAKeyedLogicalFile()

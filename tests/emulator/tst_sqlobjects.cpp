@@ -1,6 +1,6 @@
 // COMMENT ON, GRANT/REVOKE and the IF EXISTS forms of DROP on the embedded host: accepted as
 // IBM i accepts them, kept in the catalogue, refused with IBM's message ids.
-#include "catalogpeek.h"
+#include "statementcases.h"
 #include "support/clirun.h"
 #include "testsupport.h"
 
@@ -21,28 +21,8 @@ private:
             c.executeDirect(QString::fromLatin1(s));
     }
 
-    static void runCase()
-    {
-        QFETCH(QStringList, statements);
-        QFETCH(QString, error);
-        QFETCH(QString, check);
-        testsupport::DataDir dir;
-        {
-            auto c = testsupport::connectEmbedded(dir.path());
-            fixture(*c);
-            for (qsizetype k = 0; k + 1 < statements.size(); ++k)
-                c->executeDirect(statements[k]);
-            QCOMPARE(errorId(*c, statements.last()), error);
-        }
-        QCOMPARE(catalogValue(dir.path(), check).toInt(), 1);
-    }
-
-    static void columns()
-    {
-        QTest::addColumn<QStringList>("statements"); // run in order; the last one gives the error
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("check"); // on the catalogue tables: 1 when right
-    }
+    static void runCase() { testsupport::runStatementCase(fixture); }
+    static void columns() { testsupport::statementCaseColumns(); }
 
 private slots:
     void comments_data()

@@ -1,8 +1,6 @@
 // The SQL types of real scripts: how CREATE TABLE reads them, how DSPFFD describes them
 // (type letter, buffer length, varying) and the values they take and refuse.
-#include "emulator/hoststore.h"
-#include "emulator/job.h"
-#include "testsupport.h"
+#include "statementcases.h"
 
 using testsupport::errorId;
 using testsupport::value;
@@ -11,24 +9,20 @@ class TstSqlTypes : public QObject {
     Q_OBJECT
 
 private:
-    testsupport::DataDir m_dir;
-    std::unique_ptr<emu::EmuConnection> m_c;
-    std::unique_ptr<emu::Job> m_job; // the catalogue, read directly
+    testsupport::HostWithJob m_host; // the catalogue read directly by its job
     int m_table = 0;
 
     emu::FieldDef onlyField(const QString &file)
     {
-        const QList<emu::FieldDef> fields = m_job->catalog().fields(QStringLiteral("QGPL"), file);
+        const QList<emu::FieldDef> fields = m_host.job->catalog().fields(QStringLiteral("QGPL"), file);
         return fields.value(0);
     }
 
 private slots:
     void initTestCase()
     {
-        m_c = testsupport::connectEmbedded(m_dir.path());
-        m_job = std::make_unique<emu::Job>(emu::HostStore::storePath(m_dir.path(), emu::HostStore::DemoSystem),
-                                           emu::HostStore::DemoSystem, emu::HostStore::DefaultUser);
-        m_c->executeDirect(QStringLiteral(
+        m_host.open();
+        m_host.c->executeDirect(QStringLiteral(
             "CREATE TABLE QGPL.VALS (G GRAPHIC(3), VG VARGRAPHIC(3), B BINARY(4), VB VARBINARY(4), BL BLOB(10),"
             " DF DECFLOAT(16), DF34 DECFLOAT(34), BO BOOLEAN, CL CLOB(10), CB CHAR(4) FOR BIT DATA)"));
     }
@@ -36,7 +30,7 @@ private slots:
     void cleanup()
     {
         try {
-            m_c->executeDirect(QStringLiteral("DELETE FROM QGPL.VALS"));
+            m_host.c->executeDirect(QStringLiteral("DELETE FROM QGPL.VALS"));
         } catch (const db::DatabaseError &) {
         }
     }
@@ -87,16 +81,16 @@ private slots:
         QFETCH(int, bytes);
         QFETCH(QString, varying);
         const QString file = QStringLiteral("TYP%1").arg(++m_table);
-        m_c->executeDirect(QStringLiteral("CREATE TABLE QGPL.%1 (C %2)").arg(file, type));
+        m_host.c->executeDirect(QStringLiteral("CREATE TABLE QGPL.%1 (C %2)").arg(file, type));
         const emu::FieldDef f = onlyField(file);
         QCOMPARE(f.sqlType, sqlType);
         if (length > 0)
             QCOMPARE(f.length, length);
         QCOMPARE(f.ccsid, ccsid);
-        m_c->executeDirect(testsupport::qcmdexc(
+        m_host.c->executeDirect(testsupport::qcmdexc(
             QStringLiteral("DSPFFD FILE(QGPL/%1) OUTPUT(*OUTFILE) OUTFILE(QTEMP/F%1)").arg(file)));
         const QList<db::Row> r =
-            testsupport::rows(*m_c, QStringLiteral("SELECT WHFLDT, WHFLDB, WHVARL FROM QTEMP.F%1").arg(file));
+            testsupport::rows(*m_host.c, QStringLiteral("SELECT WHFLDT, WHFLDB, WHVARL FROM QTEMP.F%1").arg(file));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toString(), letter);
         QCOMPARE(r[0][1].toInt(), bytes);
@@ -118,8 +112,8 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, id);
-        QCOMPARE(errorId(*m_c, QStringLiteral("CREATE TABLE QGPL.BAD (C %1)").arg(type)), id);
-        QVERIFY(!m_job->catalog().file(QStringLiteral("QGPL"), QStringLiteral("BAD")));
+        QCOMPARE(errorId(*m_host.c, QStringLiteral("CREATE TABLE QGPL.BAD (C %1)").arg(type)), id);
+        QVERIFY(!m_host.job->catalog().file(QStringLiteral("QGPL"), QStringLiteral("BAD")));
     }
 
     void values_data()
@@ -162,18 +156,62 @@ private slots:
         QFETCH(QString, expected);
         const QString insert = QStringLiteral("INSERT INTO QGPL.VALS (%1) VALUES (%2)").arg(column, literal);
         if (expected.startsWith(QLatin1String("error:"))) {
-            QCOMPARE(errorId(*m_c, insert), expected.mid(6));
-            QCOMPARE(value(*m_c, QStringLiteral("SELECT COUNT(*) FROM QGPL.VALS")).toInt(), 0);
+            QCOMPARE(errorId(*m_host.c, insert), expected.mid(6));
+            QCOMPARE(value(*m_host.c, QStringLiteral("SELECT COUNT(*) FROM QGPL.VALS")).toInt(), 0);
             return;
         }
-        m_c->executeDirect(insert);
-        QCOMPARE(value(*m_c, QStringLiteral("SELECT %1 FROM QGPL.VALS").arg(read)).toString(), expected);
+        m_host.c->executeDirect(insert);
+        QCOMPARE(value(*m_host.c, QStringLiteral("SELECT %1 FROM QGPL.VALS").arg(read)).toString(), expected);
+    }
+
+    // CAST to the newer types follows the rules of assigning to a column of the type, but
+    // truncates where a cast does.
+    void casts_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected"); // its value as text, or error:ID
+        QTest::newRow("binary padded") << "HEX(CAST('ab' AS BINARY(4)))" << "61620000";
+        QTest::newRow("binary truncated") << "HEX(CAST('abcdef' AS BINARY(2)))" << "6162";
+        QTest::newRow("binary of one byte") << "HEX(CAST('a' AS BINARY))" << "61";
+        QTest::newRow("varbinary") << "HEX(CAST('ab' AS VARBINARY(8)))" << "6162";
+        QTest::newRow("blob with a unit") << "HEX(CAST('ab' AS BLOB(1K)))" << "6162";
+        QTest::newRow("graphic padded") << "LENGTH(CAST('x' AS GRAPHIC(3)))" << "3";
+        QTest::newRow("vargraphic truncated") << "CAST('abc' AS VARGRAPHIC(2))" << "ab";
+        QTest::newRow("clob") << "CAST('long text' AS CLOB(1 M))" << "long text";
+        QTest::newRow("dbclob") << "CAST('wide' AS DBCLOB(100))" << "wide";
+        QTest::newRow("decfloat") << "CAST('1.25' AS DECFLOAT(16))" << "1.25";
+        QTest::newRow("decfloat rounds half even") << "CAST('2.5' AS DECFLOAT(1))" << "2";
+        QTest::newRow("decfloat of text that is no number") << "CAST('abc' AS DECFLOAT)" << "error:SQL0420";
+        QTest::newRow("boolean from a string") << "CAST('yes' AS BOOLEAN)" << "1";
+        QTest::newRow("boolean from a number") << "CAST(0 AS BOOLEAN)" << "0";
+        QTest::newRow("boolean of a bad string") << "CAST('maybe' AS BOOLEAN)" << "error:SQL0420";
+        QTest::newRow("unknown type") << "CAST('x' AS NOSUCHTYPE)" << "error:SQL0104";
+    }
+
+    void casts()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        const QString select = QStringLiteral("SELECT %1 FROM SYSIBM.SYSDUMMY1").arg(expression);
+        if (expected.startsWith(QLatin1String("error:")))
+            QCOMPARE(errorId(*m_host.c, select), expected.mid(6));
+        else
+            QCOMPARE(value(*m_host.c, select).toString(), expected);
+    }
+
+    // A binary result of an expression comes back as bytes.
+    void castToBinaryReadsAsBytes()
+    {
+        QCOMPARE(value(*m_host.c, QStringLiteral("SELECT CAST('ab' AS BINARY(3)) FROM SYSIBM.SYSDUMMY1")),
+                 QVariant(QByteArray("ab\0", 3)));
+        auto cursor = m_host.c->openCursor(QStringLiteral("SELECT CAST('ab' AS VARBINARY(3)) FROM SYSIBM.SYSDUMMY1"));
+        QCOMPARE(cursor->columns().value(0).typeName, QStringLiteral("VARBINARY"));
     }
 
     void resultColumnsDescribeTheirTypes()
     {
-        m_c->executeDirect(QStringLiteral("INSERT INTO QGPL.VALS (G, B, DF) VALUES ('x', X'01', 2)"));
-        auto cursor = m_c->openCursor(QStringLiteral("SELECT G, B, DF FROM QGPL.VALS"));
+        m_host.c->executeDirect(QStringLiteral("INSERT INTO QGPL.VALS (G, B, DF) VALUES ('x', X'01', 2)"));
+        auto cursor = m_host.c->openCursor(QStringLiteral("SELECT G, B, DF FROM QGPL.VALS"));
         const QList<db::ColumnInfo> &cols = cursor->columns();
         QCOMPARE(cols.size(), 3);
         QCOMPARE(cols[0].typeName, QStringLiteral("GRAPHIC"));

@@ -462,7 +462,6 @@ void TestOdbcDriver::unsupportedCallsGiveIm001_data()
     QTest::addColumn<int>("call");
     QTest::newRow("SQLStatistics") << 0;
     QTest::newRow("SQLSpecialColumns") << 1;
-    QTest::newRow("SQLGetTypeInfo") << 2;
     QTest::newRow("SQLPrimaryKeys") << 3;
 }
 
@@ -478,9 +477,6 @@ void TestOdbcDriver::unsupportedCallsGiveIm001()
     case 1:
         rc = SQLSpecialColumns(m_stmt, SQL_BEST_ROWID, nullptr, 0, lib, SQL_NTS, file, SQL_NTS, SQL_SCOPE_CURROW,
                                SQL_NULLABLE);
-        break;
-    case 2:
-        rc = SQLGetTypeInfo(m_stmt, SQL_ALL_TYPES);
         break;
     default:
         rc = SQLPrimaryKeys(m_stmt, nullptr, 0, lib, SQL_NTS, file, SQL_NTS);

@@ -112,6 +112,12 @@ private slots:
     void describeBeforeExecute_data();
     void describeBeforeExecute();
     void describeBeforeExecuteOfNonQuery();
+    void newerTypes_data();
+    void newerTypes();
+    void newerTypeValues_data();
+    void newerTypeValues();
+    void typeInfo_data();
+    void typeInfo();
 
 private:
     SQLHDBC connect(const QString &connectionString);
@@ -136,7 +142,13 @@ void TestOdbcDriverCatalog::initTestCase()
                             " TS TIMESTAMP, F DOUBLE)",
                             "LABEL ON TABLE CATT.ITEMS IS 'Items on sale'",
                             "CREATE VIEW CATT.ITEMV AS SELECT ID, NAME FROM CATT.ITEMS",
-                            "CREATE TABLE CATT.A_B (K INTEGER)", "CREATE TABLE CATT.AXB (K INTEGER)"})
+                            "CREATE TABLE CATT.A_B (K INTEGER)", "CREATE TABLE CATT.AXB (K INTEGER)",
+                            "CALL QSYS2.QCMDEXC('CRTLIB LIB(NEWTY)')",
+                            "CREATE TABLE NEWTY.NEWT (G GRAPHIC(3), VG VARGRAPHIC(5), DC DBCLOB(100), CL CLOB(100),"
+                            " B BINARY(4), VB VARBINARY(8), BL BLOB(50), BO BOOLEAN, DF DECFLOAT(16),"
+                            " DQ DECFLOAT(34))",
+                            "INSERT INTO NEWTY.NEWT VALUES ('ab', 'xyz', 'long', 'clob', X'0102FF00',"
+                            " X'CAFE', X'00FF', TRUE, 1.5, 2.25)"})
         m_host->executeDirect(QString::fromLatin1(sql));
     QCOMPARE(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_SUCCESS);
     QCOMPARE(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_SUCCESS);
@@ -414,3 +426,117 @@ void TestOdbcDriverCatalog::describeBeforeExecuteOfNonQuery()
 
 QTEST_GUILESS_MAIN(TestOdbcDriverCatalog)
 #include "tst_odbcdrivercatalog.moc"
+
+// The newer types are described with their own SQL types (as IBM i Access reports them), and
+// SQLColumns agrees with the description of a query.
+void TestOdbcDriverCatalog::newerTypes_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("sqlType");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("graphic") << "G" << int(SQL_WCHAR) << 3 << "GRAPHIC";
+    QTest::newRow("vargraphic") << "VG" << int(SQL_WVARCHAR) << 5 << "VARGRAPHIC";
+    QTest::newRow("dbclob") << "DC" << int(SQL_WLONGVARCHAR) << 100 << "DBCLOB";
+    QTest::newRow("clob") << "CL" << int(SQL_LONGVARCHAR) << 100 << "CLOB";
+    QTest::newRow("binary") << "B" << int(SQL_BINARY) << 4 << "BINARY";
+    QTest::newRow("varbinary") << "VB" << int(SQL_VARBINARY) << 8 << "VARBINARY";
+    QTest::newRow("blob") << "BL" << int(SQL_LONGVARBINARY) << 50 << "BLOB";
+    QTest::newRow("boolean") << "BO" << int(SQL_BIT) << 1 << "BOOLEAN";
+    QTest::newRow("decfloat(16)") << "DF" << int(SQL_VARCHAR) << 23 << "DECFLOAT";
+    QTest::newRow("decfloat(34)") << "DQ" << int(SQL_VARCHAR) << 42 << "DECFLOAT";
+}
+
+void TestOdbcDriverCatalog::newerTypes()
+{
+    QFETCH(QString, column);
+    QFETCH(int, sqlType);
+    QFETCH(int, size);
+    QFETCH(QString, typeName);
+    QByteArray sql = "SELECT " + column.toLatin1() + " FROM NEWTY.NEWT";
+    QVERIFY2(SQLExecDirect(m_stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS) == SQL_SUCCESS,
+             qPrintable(diagText(SQL_HANDLE_STMT, m_stmt)));
+    const QList<Described> described = describeAll(m_stmt);
+    QCOMPARE(described.size(), qsizetype(1));
+    QCOMPARE(int(described[0].type), sqlType);
+    QCOMPARE(int(described[0].size), size);
+    QCOMPARE(described[0].typeName, typeName);
+    QCOMPARE(SQLCloseCursor(m_stmt), SQL_SUCCESS);
+    Arg schema(QStringLiteral("NEWTY")), table(QStringLiteral("NEWT")), name(column);
+    QCOMPARE(SQLColumns(m_stmt, nullptr, 0, schema.ptr(), schema.len(), table.ptr(), table.len(), name.ptr(),
+                        name.len()),
+             SQL_SUCCESS);
+    const QList<QStringList> rows = fetchText(m_stmt);
+    QCOMPARE(rows.size(), qsizetype(1));
+    QCOMPARE(rows[0].value(4).toInt(), sqlType);
+    QCOMPARE(rows[0].value(5), typeName);
+    QCOMPARE(rows[0].value(6).toInt(), size);
+}
+
+// Values of the newer types in the C types a client asks for: bytes as bytes (or their hex
+// digits as text), a boolean as a bit, wide text as UTF-16.
+void TestOdbcDriverCatalog::newerTypeValues_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("cType");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("binary as bytes") << "B" << int(SQL_C_BINARY) << QByteArray::fromHex("0102FF00");
+    QTest::newRow("binary by default") << "B" << int(SQL_C_DEFAULT) << QByteArray::fromHex("0102FF00");
+    QTest::newRow("binary as text") << "B" << int(SQL_C_CHAR) << QByteArray("0102FF00");
+    QTest::newRow("varbinary") << "VB" << int(SQL_C_BINARY) << QByteArray::fromHex("CAFE");
+    QTest::newRow("blob") << "BL" << int(SQL_C_BINARY) << QByteArray::fromHex("00FF");
+    QTest::newRow("boolean as a bit") << "BO" << int(SQL_C_BIT) << QByteArray(1, '\1');
+    QTest::newRow("boolean by default") << "BO" << int(SQL_C_DEFAULT) << QByteArray(1, '\1');
+    QTest::newRow("boolean as text") << "BO" << int(SQL_C_CHAR) << QByteArray("1");
+    QTest::newRow("graphic as wide text") << "VG" << int(SQL_C_WCHAR) << QByteArray("x\0y\0z\0", 6);
+    QTest::newRow("decfloat as text") << "DF" << int(SQL_C_CHAR) << QByteArray("1.5");
+}
+
+void TestOdbcDriverCatalog::newerTypeValues()
+{
+    QFETCH(QString, column);
+    QFETCH(int, cType);
+    QFETCH(QByteArray, expected);
+    QByteArray sql = "SELECT " + column.toLatin1() + " FROM NEWTY.NEWT";
+    QVERIFY2(SQLExecDirect(m_stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS) == SQL_SUCCESS,
+             qPrintable(diagText(SQL_HANDLE_STMT, m_stmt)));
+    QCOMPARE(SQLFetch(m_stmt), SQL_SUCCESS);
+    char buf[64] = {};
+    SQLLEN ind = 0;
+    const SQLRETURN rc = SQLGetData(m_stmt, 1, SQLSMALLINT(cType), buf, sizeof buf, &ind);
+    QVERIFY2(rc == SQL_SUCCESS, qPrintable(diagText(SQL_HANDLE_STMT, m_stmt)));
+    QCOMPARE(QByteArray(buf, int(ind)), expected);
+}
+
+void TestOdbcDriverCatalog::typeInfo_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QStringList>("expected"); // TYPE_NAME DATA_TYPE COLUMN_SIZE
+    QTest::newRow("bit") << int(SQL_BIT) << QStringList{"BOOLEAN -7 1"};
+    QTest::newRow("binary") << int(SQL_BINARY) << QStringList{"BINARY -2 32765"};
+    QTest::newRow("varbinary: ROWID too") << int(SQL_VARBINARY) << QStringList{"VARBINARY -3 32739", "ROWID -3 40"};
+    QTest::newRow("wide text") << int(SQL_WCHAR) << QStringList{"GRAPHIC -8 16382"};
+    QTest::newRow("decfloat is text") << int(SQL_VARCHAR) << QStringList{"VARCHAR 12 32739", "DECFLOAT 12 42"};
+    QTest::newRow("ODBC 2 date") << int(SQL_DATE) << QStringList{"DATE 91 10"};
+    QTest::newRow("no such type") << int(SQL_GUID) << QStringList{};
+}
+
+void TestOdbcDriverCatalog::typeInfo()
+{
+    QFETCH(int, dataType);
+    QFETCH(QStringList, expected);
+    QVERIFY2(SQLGetTypeInfo(m_stmt, SQLSMALLINT(dataType)) == SQL_SUCCESS,
+             qPrintable(diagText(SQL_HANDLE_STMT, m_stmt)));
+    QCOMPARE(resultNames(m_stmt).size(), qsizetype(19));
+    QStringList got;
+    for (const QStringList &r : fetchText(m_stmt))
+        got << r.mid(0, 3).join(u' ');
+    QCOMPARE(got, expected);
+    QCOMPARE(SQLCloseCursor(m_stmt), SQL_SUCCESS);
+    // Every type the host has comes back for SQL_ALL_TYPES, in DATA_TYPE order.
+    QCOMPARE(SQLGetTypeInfo(m_stmt, SQL_ALL_TYPES), SQL_SUCCESS);
+    const QList<QStringList> all = fetchText(m_stmt);
+    QCOMPARE(all.size(), qsizetype(22));
+    for (qsizetype i = 1; i < all.size(); ++i)
+        QVERIFY(all[i - 1].value(1).toInt() <= all[i].value(1).toInt());
+}

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cwchar>
+#include <fcntl.h>
 #include <histedit.h>
 #include <poll.h>
 #include <unistd.h>
@@ -13,10 +14,26 @@ namespace cli {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+// A Ctrl+C may be handled on any of the program's threads, not the one waiting for a key: the
+// handler also writes to this pipe, whose reading end the wait watches.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 extern "C" void onInterrupt(int)
 {
     interrupted = 1;
+    if (wakeWrite >= 0) {
+        const int saved = errno;
+        [[maybe_unused]] const ssize_t n = ::write(wakeWrite, "!", 1);
+        errno = saved;
+    }
+}
+
+void drainWakePipe()
+{
+    char bytes[64];
+    while (wakeRead >= 0 && ::read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
 }
 
 } // namespace
@@ -29,6 +46,7 @@ bool interruptRequested()
 void clearInterrupt()
 {
     interrupted = 0;
+    drainWakePipe();
 }
 
 struct InterruptCatcher::Saved {
@@ -37,6 +55,11 @@ struct InterruptCatcher::Saved {
 
 InterruptCatcher::InterruptCatcher() : m_saved(std::make_unique<Saved>())
 {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead = fds[0];
+        wakeWrite = fds[1];
+    }
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -48,6 +71,11 @@ InterruptCatcher::InterruptCatcher() : m_saved(std::make_unique<Saved>())
 InterruptCatcher::~InterruptCatcher()
 {
     sigaction(SIGINT, &m_saved->action, nullptr);
+    for (int *fd : {&wakeRead, &wakeWrite}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 struct LineEditor::Private {
@@ -85,13 +113,17 @@ struct LineEditor::Private {
             }
             sigset_t waitMask = old;
             sigdelset(&waitMask, SIGINT);
-            pollfd pfd{STDIN_FILENO, POLLIN, 0};
-            const int ready = ppoll(&pfd, 1, nullptr, &waitMask);
+            pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+            const int ready = ppoll(pfd, wakeRead >= 0 ? 2 : 1, nullptr, &waitMask);
             pthread_sigmask(SIG_SETMASK, &old, nullptr);
             if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 return -1;
+            }
+            if (pfd[1].revents != 0) {
+                drainWakePipe();
+                continue; // the flag decides
             }
             char byte = 0;
             const ssize_t n = ::read(STDIN_FILENO, &byte, 1);

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -84,6 +85,29 @@ public:
                 return true;
             }
             if (!readSome(deadline))
+                return false;
+        }
+    }
+
+    // A prompt is on the screen a moment before the line editor takes the terminal out of
+    // line mode; keys typed in between reach it changed (Ctrl+D as a NUL). Waits for the prompt
+    // and then for that mode, reading output meanwhile.
+    bool waitForPrompt(const QString &prompt, int timeoutMs = WaitMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        if (!waitFor(prompt, timeoutMs))
+            return false;
+        for (;;) {
+            termios mode{};
+            if (::tcgetattr(m_master, &mode) != 0)
+                return false;
+            if ((mode.c_lflag & ICANON) == 0)
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            // Nothing else to wait on: look again after a short poll of the output.
+            pollfd pfd{m_master, POLLIN, 0};
+            if (::poll(&pfd, 1, 5) > 0 && !readSome(deadline))
                 return false;
         }
     }

@@ -34,12 +34,12 @@ private slots:
     {
         auto s = start();
         QVERIFY(s);
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         s->write("SELECT CMCUST\r");
-        QVERIFY2(s->waitFor(Continued), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Continued), qPrintable(s->output()));
         s->write("FROM ORVDEMO.CUSTMAST ORDER BY CMCUST FETCH FIRST 2 ROWS ONLY;\r");
         QVERIFY2(s->waitFor(QStringLiteral("2 rows selected.")), qPrintable(s->output()));
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         s->write("\\q\r");
         QCOMPARE(s->finish(), 0);
         // The statement is kept in the history of the data directory, whole.
@@ -54,13 +54,13 @@ private slots:
     {
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("VALUES 'A;' || 'B' -- not the end;\r");
-        QVERIFY2(s->waitFor(Continued), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Continued), qPrintable(s->output()));
         s->write(";\r");
         QVERIFY2(s->waitFor(QStringLiteral("A;B")), qPrintable(s->output()));
         QVERIFY(s->waitFor(QStringLiteral("1 row selected.")));
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("\x04");
         QCOMPARE(s->finish(), 0);
     }
@@ -78,10 +78,10 @@ private slots:
         QFETCH(QByteArray, typed);
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write(typed);
         s->write("\x03");
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         // What was typed is dropped: the next statement runs alone.
         s->write("VALUES 'K' || 'EPT';\r");
         QVERIFY2(s->waitFor(QStringLiteral("1 row selected.")), qPrintable(s->output()));
@@ -95,14 +95,14 @@ private slots:
     {
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("WITH R(N) AS (SELECT 1 FROM SYSIBM.SYSDUMMY1 UNION ALL SELECT N + 1 FROM R WHERE N < 3000000) "
                  "SELECT N FROM R;\r");
         // The first rows are out: stop the rest.
         QVERIFY2(s->waitFor(QStringLiteral("----\r\n   1\r\n")), qPrintable(s->output().left(2000)));
         s->write("\x03");
         QVERIFY2(s->waitFor(QStringLiteral("Cancelled")), qPrintable(s->output().right(2000)));
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output().right(2000)));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output().right(2000)));
         QVERIFY(!s->output().contains(QStringLiteral("rows selected.")));
         s->write("VALUES 42;\r");
         QVERIFY2(s->waitFor(QStringLiteral("1 row selected.")), qPrintable(s->output().right(2000)));
@@ -137,10 +137,10 @@ private slots:
         QFETCH(QStringList, expected);
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         const qsizetype from = s->output().size();
         s->write(command + '\r');
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         const QString out = s->output().mid(from);
         for (const QString &text : expected)
             QVERIFY2(out.contains(text), qPrintable(text + QStringLiteral(" missing in:\n") + out));
@@ -164,12 +164,12 @@ private slots:
         QFETCH(QByteArray, name);
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("\\schema " + name + '\r');
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         QVERIFY2(!s->output().contains(QStringLiteral("Schema ")), qPrintable(s->output()));
         s->write("SELECT COUNT(*) AS N FROM CUSTMAST;\r");
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         QVERIFY2(!s->output().contains(QStringLiteral("1 row selected.")), qPrintable(s->output()));
         s->write("\\schema orvdemo\r");
         QVERIFY2(s->waitFor(QStringLiteral("Schema ORVDEMO.")), qPrintable(s->output()));
@@ -183,13 +183,13 @@ private slots:
     {
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("\\naming system\r");
         QVERIFY2(s->waitFor(QStringLiteral("DEMO400 (system)> ")), qPrintable(s->output()));
         s->write("SELECT COUNT(*) AS N FROM ORVDEMO/CUSTMAST;\r");
         QVERIFY2(s->waitFor(QStringLiteral("1 row selected.")), qPrintable(s->output()));
         s->write("\\naming sql\r");
-        QVERIFY2(s->waitFor(Prompt), qPrintable(s->output()));
+        QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         s->write("\\q\r");
         QCOMPARE(s->finish(), 0);
     }
@@ -198,13 +198,13 @@ private slots:
     {
         auto s = start();
         QVERIFY(s);
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("SELECT * FROM ORVDEMO.NOSUCHFILE;\r");
         QVERIFY2(s->waitFor(QStringLiteral("Message id:")), qPrintable(s->output()));
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("VALUES 7;\r");
         QVERIFY2(s->waitFor(QStringLiteral("1 row selected.")), qPrintable(s->output()));
-        QVERIFY(s->waitFor(Prompt));
+        QVERIFY(s->waitForPrompt(Prompt));
         s->write("\x04");
         QCOMPARE(s->finish(), 0);
     }

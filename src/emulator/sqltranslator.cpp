@@ -486,6 +486,7 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         bool fromList = false;
         int id = 0;
         bool orderBy = false; // inside its ORDER BY's sort keys
+        bool joinCondition = false; // in a join's ON condition, which a "," ends as a FROM entry
     };
     QList<Frame> frames{{true, false, ++m_frameSeq}};
     bool expectTable = false;
@@ -570,15 +571,21 @@ void SqlTranslator::emitRange(int from, int to, QString &out)
         if (t.isOp(",")) {
             out += u',';
             ++i;
-            if (f.query && f.fromList && m_t[i].isName()) {
+            // A search condition holds no "," of its own outside parentheses: after ON it starts
+            // the next entry of the FROM list.
+            if (f.query && (f.fromList || f.joinCondition) && m_t[i].isName()) {
                 expectTable = true;
                 tableAlias = true;
+                f.fromList = true;
+                f.joinCondition = false;
             }
             continue;
         }
         if (t.kind == SqlToken::Ident) {
-            if (f.query && isClauseEnd(t))
+            if (f.query && isClauseEnd(t)) {
+                f.joinCondition = (t.is("ON") || t.is("USING")) && (f.fromList || f.joinCondition);
                 f.fromList = false;
+            }
             if (t.is("FROM") && f.query) {
                 if (frames.size() == 1 && m_depth == 1 && !m_extraColumn.isEmpty())
                     out += u',' + std::exchange(m_extraColumn, QString());

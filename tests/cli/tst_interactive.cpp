@@ -79,7 +79,13 @@ private slots:
         auto s = start();
         QVERIFY(s);
         QVERIFY(s->waitForPrompt(Prompt));
-        s->write(typed);
+        // Each finished line waits for its continuation prompt, as a person sees it before typing on.
+        const QList<QByteArray> lines = typed.split('\r');
+        for (qsizetype n = 0; n + 1 < lines.size(); ++n) {
+            s->write(lines[n] + '\r');
+            QVERIFY2(s->waitForPrompt(Continued), qPrintable(s->output()));
+        }
+        s->write(lines.last());
         s->write("\x03");
         QVERIFY2(s->waitForPrompt(Prompt), qPrintable(s->output()));
         // What was typed is dropped: the next statement runs alone.

@@ -73,6 +73,15 @@ private slots:
                             "ON C.CMCUST = H.OHCUST LEFT OUTER JOIN ORVDEMO.SALESREP R "
                             "ON R.REPID = H.OHSREP"),
              QStringLiteral("120"));
+        both("comma after a join condition",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR H JOIN ORVDEMO.CUSTMAST C "
+                            "ON C.CMCUST = H.OHCUST AND H.OHSTAT IN ('O', 'C'), SYSIBM.SYSDUMMY1 D, "
+                            "SYSIBM.SYSDUMMY1 E WHERE D.IBMREQD = E.IBMREQD"),
+             QStringLiteral("10"));
+        both("comma after USING",
+             QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR JOIN (SELECT CMCUST AS OHCUST FROM ORVDEMO.CUSTMAST) C "
+                            "USING (OHCUST), SYSIBM.SYSDUMMY1 D"),
+             QStringLiteral("120"));
         both("comma join",
              QStringLiteral("SELECT COUNT(*) FROM ORVDEMO.ORDHDR, ORVDEMO.CUSTMAST WHERE CMCUST = OHCUST"),
              QStringLiteral("120"));

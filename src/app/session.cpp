@@ -111,7 +111,7 @@ Session::~Session() = default;
 
 QSettings Session::registry()
 {
-    return QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+    return ui::programRegistry();
 }
 
 void Session::logCommand(const QString &command)

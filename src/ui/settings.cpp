@@ -5,6 +5,11 @@
 
 namespace ui {
 
+QSettings programRegistry()
+{
+    return QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
+}
+
 namespace {
 
 using Type = SettingKey::Type;

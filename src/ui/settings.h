@@ -6,11 +6,15 @@
 
 #include <QFont>
 #include <QList>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 namespace ui {
+
+// The program's registry key (window placement, tool bar style), shared by every layer above.
+QSettings programRegistry();
 
 // The keys of Orvesta.cfg the program reads and writes.
 enum class Setting {

@@ -1,6 +1,7 @@
 #include "ui/toolbarstyle.h"
 
 #include "ui/icons.h"
+#include "ui/settings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,12 +29,6 @@ constexpr Choice Choices[] = {
     {Qt::ToolButtonFollowStyle, "FollowStyle", "Follow style"},
 };
 
-// The program's registry key, as the main window keeps its placement there.
-QSettings registry()
-{
-    return QSettings(QStringLiteral("Delvane"), QStringLiteral("Orvesta"));
-}
-
 // Tells the tool bars that follow the choice of a new one.
 class Hub : public QObject {
     Q_OBJECT
@@ -51,7 +46,7 @@ signals:
 
 Qt::ToolButtonStyle toolBarStyle()
 {
-    const QString kept = registry().value(Key).toString();
+    const QString kept = programRegistry().value(Key).toString();
     for (const Choice &c : Choices) {
         if (kept == QLatin1String(c.name))
             return c.style;
@@ -63,7 +58,7 @@ void setToolBarStyle(Qt::ToolButtonStyle style)
 {
     for (const Choice &c : Choices) {
         if (c.style == style) {
-            registry().setValue(Key, QString::fromLatin1(c.name));
+            programRegistry().setValue(Key, QString::fromLatin1(c.name));
             emit Hub::instance().changed(style);
             return;
         }
